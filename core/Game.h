@@ -1,0 +1,208 @@
+// The game object: owns the long-lived parts, starts them, runs one frame per
+// tick and shuts them down; every other part reaches the others through it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class SceneRenderer;
+class ScreenManager;
+class GameSoundManager;
+class GameSetup;
+class PhysicsWorld;
+class NetSession;
+class InputManager;
+class Player;
+class MatchWorld;
+class GameObject;
+class Model;
+class MatrixStack;
+struct DebugPointRecord;
+struct DebugShapeRecord;
+
+namespace platform {
+class Window;
+}
+
+// The last frame's duration in milliseconds after clamping (0..100).
+extern int32_t FrameMilliseconds;
+
+// Window-message numbers the screens receive.
+enum ScreenMessage : uint32_t {
+  MSG_KEYDOWN = 256,
+  MSG_KEYUP = 257,
+  MSG_CHAR = 258,
+  MSG_COMMAND = 273,
+  MSG_MOUSEMOVE = 512,
+  MSG_LBUTTONDOWN = 513,
+  MSG_LBUTTONUP = 514,
+  MSG_FRAME = 1024,
+  MSG_CHATLINE = 1043,
+  MSG_SESSIONLOST = 1054,
+  MSG_PEERJOINED = 1098,
+  MSG_PEERLEFT = 1099,
+  MSG_LEAVEMATCH = 1104,
+  MSG_TIEMATCH = 1109,
+};
+
+// The renderer asks its status-text sources for lines to show.
+class StatusTextSource {
+ public:
+  virtual ~StatusTextSource() = default;
+  virtual std::string Text() = 0;
+};
+
+// The parts a game object is made of. The default set is taken from each
+// part's own getter; tests hand in stand-ins.
+struct GameParts {
+  SceneRenderer* renderer = nullptr;
+  ScreenManager* screens = nullptr;
+  GameSoundManager* sound = nullptr;
+  PhysicsWorld* physics = nullptr;
+  InputManager* input = nullptr;
+  GameSetup* setup = nullptr;
+  MatchWorld* match = nullptr;
+  static GameParts Defaults();
+};
+
+class Game {
+ public:
+  static Game& Instance();
+  // The game object when one exists, without making one.
+  static Game* Existing();
+
+  Game();
+  explicit Game(const GameParts& parts);
+  virtual ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  int Init();
+  void Shutdown();
+  int Tick();
+
+  // Parts.
+  static GameSoundManager* Sound();
+  static SceneRenderer* Renderer();
+  static InputManager* Input();
+  static PhysicsWorld* Physics();
+  static ScreenManager* Screens();
+  GameSetup* Setup() const { return setup_; }
+  MatchWorld* Match() const { return match_; }
+  Player* CurrentPlayer() const { return currentPlayer_; }
+  ::NetSession* NetSession();
+  void EndNetSession();
+  bool HasNetSession() const { return session_ != nullptr; }
+
+  // Settings of the game.
+  int GameMode() const { return gameMode_; }
+  void SetGameMode(int mode) { gameMode_ = mode; }
+  int MatchType();
+  void SetMatchType(int type) { matchType_ = type; }
+  int TimeLimit();
+  void SetTimeLimit(int minutes);
+  const char* TimeLimitText();
+  int HazardsEnabled() const { return hazardsEnabled_; }
+  void SetHazardsEnabled(int on) { hazardsEnabled_ = on; }
+  uint8_t Forces() const { return forces_; }
+  void SetForces(uint8_t v) { forces_ = v; }
+  uint8_t HostArbitration() const { return hostArbitration_; }
+  void SetHostArbitration(uint8_t v) { hostArbitration_ = v; }
+  int IsInitialised() const { return initialised_; }
+  int IsInactive() const { return inactive_; }
+  void SetInactive(int inactive) { inactive_ = inactive; }
+  void SetClientSize(int width, int height);
+  int ClientWidth() const { return clientWidth_; }
+  int ClientHeight() const { return clientHeight_; }
+  const char* UpdateFps(uint32_t ms);
+  const char* FpsText() const { return fpsText_; }
+  void PollMouse();
+
+  // Window and screens.
+  void SetMainWindow(platform::Window* window) { mainWindow_ = window; }
+  platform::Window* MainWindow() const { return mainWindow_; }
+  void CloseModalDialogs();
+  intptr_t OnWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  void OnWindowMoved(int x, int y);
+  int ConfigureMainWindow(int fullScreen, int width, int height);
+  void SetMousePosition(int x, int y);
+  void DrawCursor(void* target);
+  void DrawCurrentScreen(void* target, int a, int b);
+  void* ScreenImage();
+
+  void SetupCurrentPlayer();
+  void EnterMatchDisplayMode();
+  void EnterInterfaceDisplayMode();
+
+  // Forwarders to the renderer; neutral answers without one.
+  int DisplayWidth();
+  int DisplayHeight();
+  int Display3DWidth();
+  int Display3DHeight();
+  Model* LoadModel(const char* file);
+  void RenderScene();
+  void SetCameraEye(float x, float y, float z);
+  void SetCameraOffset(float a, float b, float c);
+  void RotateCamera(float a, float b, float c);
+  void SetCameraSubject(GameObject* object);
+  void SetCameraManual(int flag);
+  void ZoomCameraByWheel();
+  void CycleCamera();
+  void SetCameraMode(int mode);
+  const float* CameraEye();
+  std::string CameraModeName();
+  void ForgetCameraSubject(GameObject* object);
+  void FreezeCamera();
+  void ClearCameraSubjects();
+  bool MountedCameraLost();
+  int LoadTexture(const char* name);
+
+  // Forwarders to the physics world; neutral answers without one.
+  int DebugPointCount();
+  const DebugPointRecord* DebugPoint(int i);
+  int DebugShapeCount();
+  const DebugShapeRecord* DebugShape(int i);
+  void ExpireCollisionRecords(float dt);
+  void EnablePhysics(int flag);
+  void RemoveAllBodies();
+
+ private:
+  void Construct(const GameParts& parts);
+  void CharacterInput();
+
+  SceneRenderer* renderer_ = nullptr;
+  ScreenManager* screens_ = nullptr;
+  GameSoundManager* sound_ = nullptr;
+  GameSetup* setup_ = nullptr;
+  PhysicsWorld* physics_ = nullptr;
+  ::NetSession* session_ = nullptr;
+  InputManager* input_ = nullptr;
+  int initialised_ = 0;
+  int clientWidth_ = 640;
+  int clientHeight_ = 480;
+  float frameRing_[10] = {};
+  int ringIndex_ = 0;
+  char fpsText_[40] = {};
+  int gameMode_ = 0;
+  int timeLimit_ = 5;
+  char timeLimitText_[40] = {};
+  int matchType_ = 1;
+  int hazardsEnabled_ = 1;
+  int inactive_ = 0;
+  uint8_t forces_ = 0;
+  uint8_t hostArbitration_ = 0;
+  Player* currentPlayer_ = nullptr;
+  MatchWorld* match_ = nullptr;
+  platform::Window* mainWindow_ = nullptr;
+  bool shutDown_ = false;
+
+  // Tick state kept per game object so that tests start from a clean slate.
+  int32_t prevInput_[289] = {};
+  uint32_t prevTick_ = 0;
+  bool tickStarted_ = false;
+  uint32_t fpsRefresh_ = 0;
+  bool fpsStarted_ = false;
+  int32_t mouseButton_ = 0;
+};
+
+// Switches to the screen of that name (unknown names give the main menu).
+int SwitchScreen(const char* name, int transition);

@@ -1,0 +1,1 @@
+#include "match/protocol/NetGame.h"

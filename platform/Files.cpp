@@ -1,0 +1,180 @@
+#include "platform/Files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/Text.h"
+
+namespace platform {
+
+unsigned char Cp1251ToLower(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
+  if (c >= 0xC0 && c <= 0xDF) return static_cast<unsigned char>(c + 32);  // А..Я
+  if (c == 0xA8) return 0xB8;                                             // Ё
+  return c;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Cp1251ToLower(static_cast<unsigned char>(a[i])) != Cp1251ToLower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+std::optional<std::string> NormalizeDataName(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) return std::nullopt;
+  if (name.size() >= 2 && name[1] == ':') return std::nullopt;
+  std::string out;
+  size_t i = 0;
+  while (i <= name.size()) {
+    size_t j = i;
+    while (j < name.size() && name[j] != '\\' && name[j] != '/') ++j;
+    std::string_view comp = name.substr(i, j - i);
+    if (comp == "..") return std::nullopt;
+    if (!comp.empty() && comp != ".") {
+      if (!out.empty()) out += '/';
+      out.append(comp);
+    }
+    i = j + 1;
+  }
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
+namespace {
+
+std::string RootPrefix(std::string_view root) {
+  if (root.empty() || root == "." || root == "./") return std::string();
+  std::string r(root);
+  for (auto& c : r)
+    if (c == '\\') c = '/';
+  if (r.back() != '/') r += '/';
+  return r;
+}
+
+bool PathExists(const std::string& p) {
+  struct stat st;
+  return ::stat(p.empty() ? "." : p.c_str(), &st) == 0;
+}
+
+// The entry of folder `dir` (native, may be empty for the current folder)
+// whose name equals `compCp1251` without regard to case; exact match first.
+std::optional<std::string> MatchComponent(const std::string& dir, const std::string& compCp1251) {
+  std::string exact = Cp1251ToUtf8(compCp1251);
+  if (PathExists(dir + exact)) return exact;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return std::nullopt;
+  std::optional<std::string> found;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (EqualsNoCase(Utf8ToCp1251(n), compCp1251)) {
+      found = n;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+std::vector<std::string> Split(const std::string& s) {
+  std::vector<std::string> parts;
+  std::stringstream ss(s);
+  std::string p;
+  while (std::getline(ss, p, '/')) parts.push_back(p);
+  return parts;
+}
+
+}  // namespace
+
+std::string ResolveDataPath(std::string_view root, std::string_view nameCp1251) {
+  auto norm = NormalizeDataName(nameCp1251);
+  if (!norm) return std::string();
+  std::string path = RootPrefix(root);
+  if (!path.empty() && !PathExists(path)) return std::string();
+  auto parts = Split(*norm);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    auto m = MatchComponent(path, parts[i]);
+    if (!m) return std::string();
+    path += *m;
+    if (i + 1 < parts.size()) path += '/';
+  }
+  return path;
+}
+
+std::string NativeWritePath(std::string_view root, std::string_view nameCp1251) {
+  auto norm = NormalizeDataName(nameCp1251);
+  if (!norm) return std::string();
+  std::string path = RootPrefix(root);
+  auto parts = Split(*norm);
+  bool matching = true;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::optional<std::string> m;
+    if (matching) m = MatchComponent(path, parts[i]);
+    if (!m) {
+      matching = false;
+      m = Cp1251ToUtf8(parts[i]);
+    }
+    path += *m;
+    if (i + 1 < parts.size()) path += '/';
+  }
+  return path;
+}
+
+std::vector<std::string> ListFolder(std::string_view nativePath, bool foldersOnly) {
+  std::vector<std::string> names;
+  std::string dir(nativePath.empty() ? "." : nativePath);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (foldersOnly) {
+      struct stat st;
+      if (::stat((dir + "/" + n).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    }
+    names.push_back(Utf8ToCp1251(n));
+  }
+  ::closedir(d);
+  return names;
+}
+
+namespace {
+// The mount table writes blanks and the like as octal escapes (\040).
+std::string DecodeMountField(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '7' &&
+        s[i + 2] >= '0' && s[i + 2] <= '7' && s[i + 3] >= '0' && s[i + 3] <= '7') {
+      out += static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+}  // namespace
+
+std::vector<std::string> OpticalDriveRoots(const std::string& mountTable, size_t max) {
+  std::vector<std::string> roots;
+  std::ifstream in(mountTable);
+  std::string line;
+  while (roots.size() < max && std::getline(in, line)) {
+    std::istringstream ls(line);
+    std::string dev, mnt, type;
+    if (!(ls >> dev >> mnt >> type)) continue;
+    if (type != "iso9660" && type != "udf") continue;
+    std::string root = DecodeMountField(mnt);
+    if (root.empty() || root.back() != '/') root += '/';
+    roots.push_back(root);
+  }
+  return roots;
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#include "platform/MessageBox.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/Text.h"
+#include "platform/Window.h"
+
+namespace platform {
+namespace {
+MessageBoxResponder& Responder() {
+  static MessageBoxResponder r;
+  return r;
+}
+}  // namespace
+
+void SetMessageBoxResponder(MessageBoxResponder responder) { Responder() = std::move(responder); }
+
+int MessageBox(Window* parent, std::string_view textCp1251, std::string_view captionCp1251, unsigned type) {
+  if (Responder()) return Responder()(textCp1251, captionCp1251, type);
+  const bool okCancel = (type & 0x0F) == MB_OKCANCEL;
+  std::string text = Cp1251ToUtf8(textCp1251);
+  std::string caption = Cp1251ToUtf8(captionCp1251);
+  if (IsHeadless()) {
+    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    return okCancel ? IDCANCEL : IDOK;
+  }
+  SDL_MessageBoxButtonData buttons[2] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"},
+  };
+  if (!okCancel) buttons[0].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+  SDL_MessageBoxData data{};
+  data.flags = (type & 0xF0) == MB_ICONERROR ? SDL_MESSAGEBOX_ERROR
+               : (type & 0xF0) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
+                                                 : SDL_MESSAGEBOX_INFORMATION;
+  data.window = parent ? static_cast<SDL_Window*>(parent->Native()) : nullptr;
+  data.title = caption.c_str();
+  data.message = text.c_str();
+  data.numbuttons = okCancel ? 2 : 1;
+  data.buttons = buttons;
+  int chosen = -1;
+  if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+    // No way to show it: say it on standard error and take the safe answer.
+    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    return okCancel ? IDCANCEL : IDOK;
+  }
+  if (chosen < 0) return okCancel ? IDCANCEL : IDOK;  // closed without a button
+  return chosen;
+}
+
+}  // namespace platform

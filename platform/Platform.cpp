@@ -1,0 +1,58 @@
+#include "platform/Platform.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+namespace {
+int g_headless = -1;  // -1: not decided yet, read from the environment
+bool g_initialised = false;
+}  // namespace
+
+bool IsHeadless() {
+  if (g_headless < 0) {
+    const char* v = std::getenv("BRAWLWORKS_HEADLESS");
+    g_headless = (v && *v && std::strcmp(v, "0") != 0) ? 1 : 0;
+  }
+  return g_headless == 1;
+}
+
+void SetHeadless(bool headless) { g_headless = headless ? 1 : 0; }
+
+bool Init() {
+  if (g_initialised) return true;
+  if (IsHeadless()) {
+    // Keep an explicit choice of the caller (tests may ask for "dummy").
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+  }
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
+  g_initialised = true;
+  return true;
+}
+
+void Shutdown() {
+  if (!g_initialised) return;
+  SDL_Quit();
+  g_initialised = false;
+}
+
+bool IsInitialised() { return g_initialised; }
+
+std::string ExecutableFolder() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "./";
+  buf[n] = 0;
+  std::string path(buf);
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include "platform/Text.h"
+
+namespace platform {
+namespace {
+Window* g_main = nullptr;
+
+// A small generated program icon: a steel-grey robot head with a red eye slit.
+void SetGeneratedIcon(SDL_Window* w) {
+  const int n = 32;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return;
+  auto* px = static_cast<uint32_t*>(s->pixels);
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      uint8_t r = 0, g = 0, b = 0, a = 0;
+      bool body = x >= 5 && x < 27 && y >= 8 && y < 28;
+      bool antenna = x >= 15 && x < 17 && y >= 2 && y < 8;
+      if (body || antenna) {
+        r = g = b = static_cast<uint8_t>(150 - y * 2);
+        a = 255;
+      }
+      if (y >= 14 && y < 18 && x >= 9 && x < 23) { r = 230; g = 40; b = 20; }
+      px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, r, g, b, a);
+    }
+  }
+  SDL_SetWindowIcon(w, s);
+  SDL_FreeSurface(s);
+}
+}  // namespace
+
+Window* Window::Create(std::string_view captionCp1251, int width, int height) {
+  std::string caption = Cp1251ToUtf8(captionCp1251);
+  SDL_Window* w = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  if (!w) {
+    // Without an OpenGL-capable driver a plain window still serves the interface.
+    w = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_SHOWN);
+  }
+  if (!w) return nullptr;
+  SetGeneratedIcon(w);
+  auto* win = new Window(w);
+  g_main = win;
+  return win;
+}
+
+Window::~Window() {
+  if (g_main == this) g_main = nullptr;
+  SDL_DestroyWindow(static_cast<SDL_Window*>(native_));
+}
+
+Window* Window::Main() { return g_main; }
+
+void Window::Show() { SDL_ShowWindow(static_cast<SDL_Window*>(native_)); }
+void Window::Hide() { SDL_HideWindow(static_cast<SDL_Window*>(native_)); }
+
+void Window::SetMode(bool fullScreen, int width, int height) {
+  auto* w = static_cast<SDL_Window*>(native_);
+  SDL_HideWindow(w);
+  SDL_SetWindowBordered(w, fullScreen ? SDL_FALSE : SDL_TRUE);
+  SDL_SetWindowSize(w, width, height);
+  SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_ShowWindow(w);
+}
+
+void Window::SetCaption(std::string_view captionCp1251) {
+  SDL_SetWindowTitle(static_cast<SDL_Window*>(native_), Cp1251ToUtf8(captionCp1251).c_str());
+}
+
+void Window::ClientSize(int& width, int& height) const {
+  SDL_GetWindowSize(static_cast<SDL_Window*>(native_), &width, &height);
+}
+
+void Window::Position(int& x, int& y) const { SDL_GetWindowPosition(static_cast<SDL_Window*>(native_), &x, &y); }
+
+bool Window::IsMinimised() const {
+  return (SDL_GetWindowFlags(static_cast<SDL_Window*>(native_)) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool Window::HasInputFocus() const {
+  return (SDL_GetWindowFlags(static_cast<SDL_Window*>(native_)) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+uint32_t Window::Id() const { return SDL_GetWindowID(static_cast<SDL_Window*>(native_)); }
+
+void SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void WarpCursor(Window* window, int x, int y) {
+  if (window) SDL_WarpMouseInWindow(static_cast<SDL_Window*>(window->Native()), x, y);
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#include "render/BitmapWriter.h"
+
+#include <cstdio>
+
+namespace bmp {
+namespace {
+void Put16(std::string& s, uint32_t v) {
+  s.push_back(static_cast<char>(v & 0xFF));
+  s.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void Put32(std::string& s, uint32_t v) {
+  Put16(s, v & 0xFFFF);
+  Put16(s, v >> 16);
+}
+}  // namespace
+
+std::string Encode24(const RgbImage& image) {
+  const uint32_t rowBytes = (static_cast<uint32_t>(image.width) * 3 + 3) & ~3u;
+  const uint32_t dataSize = rowBytes * static_cast<uint32_t>(image.height);
+  std::string s;
+  s.reserve(54 + dataSize);
+  s += "BM";
+  Put32(s, 54 + dataSize);
+  Put32(s, 0);
+  Put32(s, 54);
+  Put32(s, 40);
+  Put32(s, static_cast<uint32_t>(image.width));
+  Put32(s, static_cast<uint32_t>(image.height));
+  Put16(s, 1);
+  Put16(s, 24);
+  Put32(s, 0);  // uncompressed
+  Put32(s, dataSize);
+  Put32(s, 2835);  // 72 dpi
+  Put32(s, 2835);
+  Put32(s, 0);
+  Put32(s, 0);
+  for (int y = image.height - 1; y >= 0; --y) {
+    uint32_t written = 0;
+    for (int x = 0; x < image.width; ++x) {
+      uint32_t p = image.At(x, y);
+      s.push_back(static_cast<char>(p & 0xFF));
+      s.push_back(static_cast<char>((p >> 8) & 0xFF));
+      s.push_back(static_cast<char>((p >> 16) & 0xFF));
+      written += 3;
+    }
+    for (; written < rowBytes; ++written) s.push_back(0);
+  }
+  return s;
+}
+
+bool Write24(const std::string& nativePath, const RgbImage& image) {
+  std::string bytes = Encode24(image);
+  FILE* f = std::fopen(nativePath.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = (std::fclose(f) == 0) && ok;
+  return ok;
+}
+
+}  // namespace bmp

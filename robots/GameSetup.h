@@ -1,0 +1,55 @@
+// What the next game will be: the player roster, the network mode and the
+// game parameters of the configuration file.
+#pragma once
+#include <list>
+#include <string>
+
+class PlayerProfileEntry {
+ public:
+  virtual ~PlayerProfileEntry() = default;
+  const std::string& Name() const { return name_; }
+  void SetName(const std::string& v) { name_ = v; }
+  const std::string& FileName() const { return fileName_; }
+  void SetFileName(const std::string& v) { fileName_ = v; }
+  const std::string& Folder() const { return folder_; }
+  void SetFolder(const std::string& v) { folder_ = v; }
+
+ private:
+  std::string name_ = "Player Name";
+  std::string fileName_ = "File Name";
+  std::string folder_;
+};
+
+class GameSetup {
+ public:
+  GameSetup();
+  virtual ~GameSetup();
+
+  // Roster: players are the folders under "save" that hold "player.bwp".
+  void LoadPlayers();
+  void CreatePlayer(const std::string& name);
+  void AddPlayerRecord(const std::string& name);
+  void ClearRoster();
+  void SelectPlayer(const std::string& name);
+  std::string CurrentPlayerName() const;
+  std::string CurrentPlayerFilePath() const;
+  size_t PlayerCount() const { return roster_.size(); }
+
+  // Mode: 0 host, 1 join, 2 single player.
+  void SetModeHost() { mode_ = 0; }
+  void SetModeJoin() { mode_ = 1; }
+  void SetModeSingle() { mode_ = 2; }
+  bool IsHosting() const { return mode_ == 0; }
+  bool IsSinglePlayer() const { return mode_ == 2; }
+
+  // The game-parameter section (MRU, Forces, HostArbitration).
+  int ReadGameParameterConfig(const std::string& path);
+  int WriteGameParameterConfig(const std::string& path);
+  bool GameParameterConfigRead() const { return configRead_; }
+
+ private:
+  std::list<PlayerProfileEntry*> roster_;
+  int mode_ = 2;
+  int protocol_ = 2;
+  bool configRead_ = false;
+};

@@ -1,0 +1,3 @@
+#include "screens/MultiplayHostScreen.h"
+
+uint8_t MultiplayHostScreen::gameCreated = 0;

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, prepares the program folder and starts the game.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/install-deps.sh"
+"$top/scripts/build.sh" release
+prog="$top/build/release/program"
+cd "$prog"
+exec ./brawlworks "$@"

@@ -1,0 +1,40 @@
+// Shared test helpers.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace bwtest {
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }
+  // Path of a file inside the folder.
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // Writes a file (folders made as needed) and returns its path.
+  std::string Write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string path_;
+};
+
+// Changes the current folder for the life of the object.
+class ScopedChdir {
+ public:
+  explicit ScopedChdir(const std::string& dir);
+  ~ScopedChdir();
+
+ private:
+  std::string previous_;
+};
+
+std::string ReadFileBytes(const std::string& path);
+// The source tree and the generated program folder (set by CTest).
+std::string SourceDir();
+std::string ProgramDir();
+
+}  // namespace bwtest

@@ -1,0 +1,70 @@
+// datagen OUTDIR [GENERATOR...]: writes the data set into the program folder.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "tools/datagen/Generator.h"
+
+namespace datagen {
+
+std::vector<Entry>& Generators() {
+  static std::vector<Entry> list;
+  return list;
+}
+
+Registration::Registration(const char* name, GeneratorFn fn) { Generators().push_back({name, fn}); }
+
+void Context::WriteFile(const std::string& relativeName, const std::string& bytes) {
+  std::string rel = relativeName;
+  for (auto& c : rel)
+    if (c == '\\') c = '/';
+  std::filesystem::path p = std::filesystem::path(outDir_) / rel;
+  std::filesystem::create_directories(p.parent_path());
+  {
+    std::ifstream old(p, std::ios::binary);
+    if (old) {
+      std::ostringstream ss;
+      ss << old.rdbuf();
+      if (ss.str() == bytes) {
+        written_.push_back(rel);
+        return;
+      }
+    }
+  }
+  std::string tmp = p.string() + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + p.string());
+  }
+  std::filesystem::rename(tmp, p);
+  written_.push_back(rel);
+}
+
+}  // namespace datagen
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: datagen OUTDIR [GENERATOR...]\n");
+    return 2;
+  }
+  datagen::Context ctx(argv[1]);
+  int failures = 0;
+  for (auto& g : datagen::Generators()) {
+    bool wanted = argc == 2;
+    for (int i = 2; i < argc; ++i) wanted = wanted || std::strcmp(argv[i], g.name) == 0;
+    if (!wanted) continue;
+    try {
+      g.fn(ctx);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "datagen: %s: %s\n", g.name, e.what());
+      ++failures;
+    }
+  }
+  std::printf("datagen: %zu files in %s\n", ctx.Written().size(), argv[1]);
+  return failures ? 1 : 0;
+}
