@@ -56,3 +56,13 @@ std::string ExecutableFolder() {
 }
 
 }  // namespace platform
+
+// Sanitizer builds: leaks inside the system libraries the platform layer
+// stands on (GL drivers, SDL, fontconfig, OpenAL) are not the program's. The
+// deep unwinder is needed to see through driver frames without frame pointers.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libSDL2\nleak:libGLX\nleak:libGL.so\nleak:libEGL\nleak:libgallium\nleak:swrast_dri\n"
+         "leak:libLLVM\nleak:libdbus\nleak:libfontconfig\nleak:libX11\nleak:libopenal\nleak:libasound\n";
+}
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:fast_unwind_on_malloc=0"; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }

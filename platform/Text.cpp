@@ -10,7 +10,7 @@ namespace {
 
 // Converts with iconv; an unconvertible or broken sequence becomes '?' and the
 // conversion goes on one input byte later, so no input can stop it.
-std::string Convert(const char* to, const char* from, std::string_view in) {
+std::string Convert(const char* to, const char* from, std::string_view in, bool fromUtf8) {
   std::string out;
   if (in.empty()) return out;
   iconv_t cd = iconv_open(to, from);
@@ -28,6 +28,11 @@ std::string Convert(const char* to, const char* from, std::string_view in) {
       out.push_back('?');
       ++src;
       --srcLeft;
+      // One '?' for a whole UTF-8 character, not one per byte.
+      while (fromUtf8 && srcLeft > 0 && (static_cast<unsigned char>(*src) & 0xC0) == 0x80) {
+        ++src;
+        --srcLeft;
+      }
     }
   }
   iconv_close(cd);
@@ -36,7 +41,7 @@ std::string Convert(const char* to, const char* from, std::string_view in) {
 
 }  // namespace
 
-std::string Cp1251ToUtf8(std::string_view cp1251) { return Convert("UTF-8", "CP1251", cp1251); }
-std::string Utf8ToCp1251(std::string_view utf8) { return Convert("CP1251", "UTF-8", utf8); }
+std::string Cp1251ToUtf8(std::string_view cp1251) { return Convert("UTF-8", "CP1251", cp1251, false); }
+std::string Utf8ToCp1251(std::string_view utf8) { return Convert("CP1251", "UTF-8", utf8, true); }
 
 }  // namespace platform

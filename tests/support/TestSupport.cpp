@@ -52,12 +52,12 @@ std::string ReadFileBytes(const std::string& path) {
 
 std::string SourceDir() {
   const char* v = std::getenv("BW_SOURCE_DIR");
-  return v ? v : ".";
+  return v && *v ? v : BW_SOURCE_DIR;
 }
 
 std::string ProgramDir() {
   const char* v = std::getenv("BW_PROGRAM_DIR");
-  return v ? v : ".";
+  return v && *v ? v : BW_PROGRAM_DIR;
 }
 
 }  // namespace bwtest

@@ -1,0 +1,81 @@
+// 4 x 4 transforms in the row-vector convention: a point is a row vector on
+// the left (p' = p x M), element (row r, column c) is m[4r + c], and the
+// translation sits in the last row (m[12], m[13], m[14]). A world matrix is
+// local x parent.
+//
+// The free functions work on plain matrices: the 16 floats of a Matrix4 (pass
+// matrix.m), in the same order. Pass .m rather than copying Matrix4 objects as
+// raw bytes; the class has a virtual destructor.
+#pragma once
+#include <cstdint>
+
+#include "core/math/Vector3.h"
+
+// Result codes of the math functions that can refuse their input.
+using MathResult = int32_t;
+inline constexpr MathResult kMathOk = 0;
+inline constexpr MathResult kMathInvalidArgument = static_cast<MathResult>(0x80070057u);
+
+class Matrix4 {
+ public:
+  // All 16 elements 0 (not the identity).
+  Matrix4();
+  // The 16 values in row-major order.
+  Matrix4(float m0, float m1, float m2, float m3, float m4, float m5, float m6, float m7, float m8, float m9,
+          float m10, float m11, float m12, float m13, float m14, float m15);
+  explicit Matrix4(const float* values16);
+  Matrix4(const Matrix4&) = default;
+  Matrix4& operator=(const Matrix4&) = default;
+  virtual ~Matrix4();
+
+  static Matrix4 Identity();
+  Matrix4& SetIdentity();
+
+  // Rotations about one axis, in the row-vector convention; each returns 0.
+  int SetRotationX(float angle);
+  int SetRotationY(float angle);
+  int SetRotationZ(float angle);
+
+  // this = a x b. Safe when this is a or b.
+  Matrix4& Multiply(const Matrix4& a, const Matrix4& b);
+  // The product of two affine matrices: 3 x 3 blocks multiplied, translation =
+  // a's translation x b's block + b's translation, last column (0, 0, 0, 1).
+  Matrix4& MultiplyRotation(const Matrix4& a, const Matrix4& b);
+
+  // Angles from the rotation block. Clamps m[2] to -1..1 in place first.
+  // second = -asin(m[2]); below |cos(second)| = 0.005 first is 0.
+  void ToEuler(float& first, float& second, float& third);
+
+  float& operator[](int i) { return m[i]; }
+  float operator[](int i) const { return m[i]; }
+
+  float m[16];
+};
+
+// destination = a x b, through a temporary, so destination may be a or b.
+float* MatrixMultiply(float* destination, const float* a, const float* b);
+
+// Inverse of an affine matrix. kMathInvalidArgument, destination untouched,
+// when the last column is not (0, 0, 0, 1) within 0.001 or the 3 x 3 block is
+// singular.
+MathResult MatrixInvertAffine(float* destination, const float* source);
+
+// p x M divided by w; kMathInvalidArgument, destination untouched, when
+// |w| < 0.00001.
+MathResult TransformPoint(Vector3& destination, const Vector3& point, const float* matrix);
+inline MathResult TransformPoint(Vector3& destination, const Vector3& point, const Matrix4& matrix) {
+  return TransformPoint(destination, point, matrix.m);
+}
+
+// (x, y, z, 1) x M without the division by w.
+Vector3& TransformPoint4x3(Vector3& destination, const Vector3& point, const float* matrix);
+inline Vector3& TransformPoint4x3(Vector3& destination, const Vector3& point, const Matrix4& matrix) {
+  return TransformPoint4x3(destination, point, matrix.m);
+}
+
+// One step of a damped spring along the line from anchor to point:
+// D = point - anchor, V = step x (other - anchor), L = |D|; when L > 0,
+// point += step x (damping x (V . D/L) + stiffness x (rest - L)) x D/L.
+// The (possibly moved) point is also written to out.
+Vector3& ApplySpring(Vector3& out, Vector3& point, const Vector3& anchor, const Vector3& other, float step,
+                     float stiffness, float damping, float rest);

@@ -1,0 +1,66 @@
+// Data names, the case-insensitive resolver and the disc drives.
+#include <gtest/gtest.h>
+
+#include "platform/Files.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+TEST(DataNames, AreNormalisedOrRefused) {
+  struct Case {
+    const char* name;
+    const char* expected;  // nullptr: refused
+  } cases[] = {
+      {"\\Graphics\\cursor.bmp", "Graphics/cursor.bmp"},
+      {"sounds\\\\power_empty.wav", "sounds/power_empty.wav"},
+      {"Models/Arenas/./a.vxf", "Models/Arenas/a.vxf"},
+      {"//etc//passwd", "etc/passwd"},  // never absolute: relative to the search root
+      {"..\\secret", nullptr},
+      {"Graphics\\..\\..\\x", nullptr},
+      {"C:\\Windows\\x", nullptr},
+      {"", nullptr},
+      {"\\", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto r = platform::NormalizeDataName(c.name);
+    if (!c.expected) {
+      EXPECT_FALSE(r.has_value()) << c.name;
+    } else {
+      ASSERT_TRUE(r.has_value()) << c.name;
+      EXPECT_EQ(*r, c.expected);
+    }
+  }
+  EXPECT_FALSE(platform::NormalizeDataName(std::string_view("a\0b", 3)).has_value());
+}
+
+TEST(DataNames, ResolveWithoutRegardToCase) {
+  bwtest::TempDir dir;
+  dir.Write("Graphics/Cursor.BMP", "x");
+  dir.Write("save/\xD0\x91\xD0\xBE\xD0\xB1/player.bwp", "p");  // "Боб" on disk (UTF-8)
+  EXPECT_EQ(platform::ResolveDataPath(dir.Path(), "\\graphics\\cursor.bmp"), dir.Path() + "/Graphics/Cursor.BMP");
+  // Names inside the program are code page 1251: "БОБ" matches "Боб".
+  EXPECT_EQ(platform::ResolveDataPath(dir.Path(), "save\\\xC1\xCE\xC1\\PLAYER.BWP"),
+            dir.Path() + "/save/\xD0\x91\xD0\xBE\xD0\xB1/player.bwp");
+  EXPECT_EQ(platform::ResolveDataPath(dir.Path(), "graphics\\missing.bmp"), "");
+  EXPECT_EQ(platform::ResolveDataPath(dir.Path() + "/Graphics", "..\\Graphics\\cursor.bmp"), "");
+  EXPECT_EQ(platform::ResolveDataPath(dir.Path() + "/nowhere", "x"), "");
+  // Writing keeps existing folders' spelling and takes new parts as given.
+  EXPECT_EQ(platform::NativeWritePath(dir.Path(), "GRAPHICS\\New.bmp"), dir.Path() + "/Graphics/New.bmp");
+}
+
+TEST(DiscDrives, AreTheOpticalMountsInOrderAtMostTen) {
+  bwtest::TempDir dir;
+  std::string table = "/dev/sda1 / ext4 rw 0 0\n"
+                      "/dev/sr0 /media/cd\\040one iso9660 ro 0 0\n"
+                      "tmpfs /tmp tmpfs rw 0 0\n";
+  for (int i = 0; i < 11; ++i) table += "/dev/sr" + std::to_string(i + 1) + " /mnt/d" + std::to_string(i) + " udf ro 0 0\n";
+  std::string path = dir.Write("mounts", table);
+  auto roots = platform::OpticalDriveRoots(path);
+  ASSERT_EQ(roots.size(), 10u);
+  EXPECT_EQ(roots[0], "/media/cd one/");
+  EXPECT_EQ(roots[1], "/mnt/d0/");
+  EXPECT_EQ(roots[9], "/mnt/d8/");
+  EXPECT_TRUE(platform::OpticalDriveRoots(dir.File("none")).empty());
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Registry stand-in, text conversion, message boxes and the event pump.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/Events.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+#include "platform/Registry.h"
+#include "platform/Text.h"
+#include "platform/Window.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using platform::registry::Root;
+
+TEST(Registry, ReadsTypedValuesByKeyWithoutRegardToCase) {
+  bwtest::TempDir dir;
+  platform::registry::SetFilePath(dir.Write("registry.ini",
+                                            "; install locations\r\n"
+                                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vantorel\\Brawlworks]\r\n"
+                                            "\"INSTALLTYPE\"=dword:0000000a\r\n"
+                                            "\"FULLINSTALLPATH\"=\"/opt/bw/\"\r\n"
+                                            "MinimalInstallPath=/srv/\xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0/\r\n"
+                                            "[HKCU\\Software\\Other]\n"
+                                            "\"INSTALLTYPE\"=dword:zz\n"));
+  const char* key = "software\\vantorel\\BRAWLWORKS";
+  EXPECT_TRUE(platform::registry::KeyExists(Root::LocalMachine, key));
+  EXPECT_FALSE(platform::registry::KeyExists(Root::CurrentUser, key));
+  EXPECT_EQ(platform::registry::ReadDword(Root::LocalMachine, key, "installtype"), 10u);
+  EXPECT_EQ(platform::registry::ReadString(Root::LocalMachine, key, "FULLINSTALLPATH"), "/opt/bw/");
+  EXPECT_EQ(platform::registry::ReadString(Root::LocalMachine, key, "MINIMALINSTALLPATH"), "/srv/\xE8\xE3\xF0\xE0/");
+  EXPECT_FALSE(platform::registry::ReadString(Root::LocalMachine, key, "INSTALLTYPE").has_value());
+  EXPECT_FALSE(platform::registry::ReadDword(Root::CurrentUser, "Software\\Other", "INSTALLTYPE").has_value());
+  EXPECT_FALSE(platform::registry::ReadDword(Root::LocalMachine, "SOFTWARE\\Nothing", "INSTALLTYPE").has_value());
+  platform::registry::SetFilePath(dir.File("missing.ini"));
+  EXPECT_FALSE(platform::registry::KeyExists(Root::LocalMachine, key));
+  platform::registry::SetFilePath("");
+}
+
+TEST(Text, ConvertsCodePage1251AndSurvivesBrokenInput) {
+  EXPECT_EQ(platform::Cp1251ToUtf8("\xCD\xE5\xF2 \xB8"), "\xD0\x9D\xD0\xB5\xD1\x82 \xD1\x91");  // "Нет ё"
+  EXPECT_EQ(platform::Utf8ToCp1251("\xD0\x9D\xD0\xB5\xD1\x82"), "\xCD\xE5\xF2");
+  EXPECT_EQ(platform::Utf8ToCp1251("a\xE4\xB8\xAD" "b"), "a?b");  // no code page form
+  EXPECT_EQ(platform::Utf8ToCp1251("a\xFF" "b"), "a?b");          // not UTF-8 at all
+  EXPECT_EQ(platform::Cp1251ToUtf8(""), "");
+}
+
+TEST(MessageBoxes, HeadlessBoxesTakeTheSafeAnswer) {
+  platform::SetHeadless(true);
+  EXPECT_EQ(platform::MessageBox(nullptr, "x", "y", platform::MB_OK), platform::IDOK);
+  EXPECT_EQ(platform::MessageBox(nullptr, "x", "y", platform::MB_OKCANCEL), platform::IDCANCEL);
+  std::string seen;
+  platform::SetMessageBoxResponder([&](std::string_view text, std::string_view caption, unsigned) {
+    seen = std::string(caption) + ":" + std::string(text);
+    return platform::IDOK;
+  });
+  EXPECT_EQ(platform::MessageBox(nullptr, "\xCD\xE5\xF2", "Brawlworks", platform::MB_OKCANCEL), platform::IDOK);
+  EXPECT_EQ(seen, "Brawlworks:\xCD\xE5\xF2");
+  platform::SetMessageBoxResponder({});
+}
+
+TEST(EventPump, WindowEventsBecomeWindowMessages) {
+  ASSERT_TRUE(platform::Init());
+  platform::Window* w = platform::Window::Create("Brawlworks", 640, 480);
+  ASSERT_NE(w, nullptr);
+  int cw = 0, ch = 0;
+  w->ClientSize(cw, ch);
+  EXPECT_EQ(cw, 640);
+  EXPECT_EQ(ch, 480);
+  while (platform::PeekMessage()) {
+    platform::Message m;
+    platform::GetMessage(m);
+  }
+  auto push = [&](uint8_t ev, int d1 = 0, int d2 = 0) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = w->Id();
+    e.window.event = ev;
+    e.window.data1 = d1;
+    e.window.data2 = d2;
+    SDL_PushEvent(&e);
+  };
+  push(SDL_WINDOWEVENT_FOCUS_LOST);
+  push(SDL_WINDOWEVENT_MINIMIZED);
+  push(SDL_WINDOWEVENT_RESTORED);
+  push(SDL_WINDOWEVENT_MOVED, -20, 300);
+  push(SDL_WINDOWEVENT_CLOSE);
+  std::vector<platform::Message> got;
+  ASSERT_TRUE(platform::PeekMessage());
+  platform::Message m;
+  while (platform::PeekMessage() && platform::GetMessage(m)) {
+    got.push_back(m);
+    platform::DefaultWindowProc(m);  // the close becomes the quit message
+  }
+  EXPECT_EQ(m.message, platform::WM_QUIT);
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0].message, platform::WM_ACTIVATE);
+  EXPECT_EQ(got[0].wParam, 0u);
+  EXPECT_EQ(got[1].wParam, 1u << 16);  // minimised
+  EXPECT_EQ(got[2].wParam, 1u);
+  EXPECT_EQ(got[3].message, platform::WM_MOVE);
+  EXPECT_EQ(platform::LoWordSigned(got[3].lParam), -20);
+  EXPECT_EQ(platform::HiWordSigned(got[3].lParam), 300);
+  EXPECT_EQ(got[4].message, platform::WM_CLOSE);
+  delete w;
+  platform::Shutdown();
+}
+
+}  // namespace
