@@ -1,12 +1,312 @@
-// Temporary: nothing read or written, until the configuration file is built.
 #include "core/ConfigFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <memory>
+
 namespace config {
-std::string OpeningLine(std::string_view s) { return "[Begin " + std::string(s) + " Config]"; }
-std::string ClosingLine(std::string_view s) { return "[End " + std::string(s) + " Config]"; }
-int ReadSection(const std::string&, std::string_view, const std::function<void(const std::string&)>&) { return 0; }
-int RewriteSection(const std::string&, std::string_view, const std::vector<std::string>&) { return 0; }
-std::string Key(const std::string&) { return std::string(); }
-int IntValue(const std::string&) { return 0; }
-std::string TextValue(const std::string&) { return std::string(); }
+namespace {
+
+bool g_failBeforeRename = false;
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+// Buffered writes to a new file with every error remembered, then fsync and
+// close, all checked.
+class FileWriter {
+ public:
+  ~FileWriter() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // A fresh file: a leftover of the same name (say from an interrupted
+  // rewrite) is removed first, and neither it nor a link there is written
+  // through.
+  // keepMode: give it exactly this mode (the file it replaces had it),
+  // otherwise mode less the umask.
+  bool Create(const std::string& path, mode_t mode, bool keepMode) {
+    ::unlink(path.c_str());
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd_ >= 0 && keepMode) ::fchmod(fd_, mode);
+    return fd_ >= 0;
+  }
+
+  void Put(std::string_view s) {
+    if (s.empty()) return;
+    buffer_.append(s);
+    last_ = s.back();
+    if (buffer_.size() >= 1 << 16) Drain();
+  }
+  void Put(char c) { Put(std::string_view(&c, 1)); }
+
+  // Whether what was written so far ends a line (true when nothing was).
+  bool AtLineStart() const { return last_ == '\n'; }
+
+  bool Finish() {
+    Drain();
+    if (ok_ && ::fsync(fd_) != 0) ok_ = false;
+    if (::close(fd_) != 0) ok_ = false;
+    fd_ = -1;
+    return ok_;
+  }
+
+ private:
+  void Drain() {
+    size_t done = 0;
+    while (ok_ && done < buffer_.size()) {
+      ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok_ = false;
+        break;
+      }
+      done += static_cast<size_t>(n);
+    }
+    buffer_.clear();
+  }
+
+  int fd_ = -1;
+  bool ok_ = true;
+  char last_ = '\n';
+  std::string buffer_;
+};
+
+// Lines with their exact bytes. At most a little more than the longest
+// acceptable line is held; the rest of a longer line is passed on or dropped
+// by FinishLine, so no line, however long, is kept in memory.
+class LineReader {
+ public:
+  explicit LineReader(FILE* f) : f_(f) {}
+
+  bool Next() {
+    raw_.clear();
+    ended_ = false;
+    int c;
+    while (raw_.size() < kHold && (c = std::getc(f_)) != EOF) {
+      raw_.push_back(static_cast<char>(c));
+      if (c == '\n') break;
+    }
+    if (raw_.empty()) return false;
+    ended_ = raw_.back() == '\n' || raw_.size() < kHold;
+    text_.assign(raw_, 0, raw_.size() - (raw_.back() == '\n' ? 1 : 0));
+    if (!text_.empty() && text_.back() == '\r') text_.pop_back();
+    return true;
+  }
+
+  // The line's bytes as read (line end included), as far as they are held.
+  const std::string& Raw() const { return raw_; }
+  // Without its LF and a CR before it.
+  const std::string& Text() const { return text_; }
+  bool Overlong() const { return !ended_ || text_.size() > kMaxLineLength; }
+
+  // The bytes of an over-long line that were not held, written to out (or
+  // dropped when out is null).
+  void FinishLine(FileWriter* out) {
+    if (ended_) return;
+    int c;
+    char chunk[512];
+    size_t n = 0;
+    while ((c = std::getc(f_)) != EOF) {
+      chunk[n++] = static_cast<char>(c);
+      if (n == sizeof(chunk) || c == '\n') {
+        if (out) out->Put(std::string_view(chunk, n));
+        n = 0;
+      }
+      if (c == '\n') break;
+    }
+    if (out && n) out->Put(std::string_view(chunk, n));
+    ended_ = true;
+  }
+
+ private:
+  // Text of kMaxLineLength characters, a CR and a LF.
+  static constexpr size_t kHold = kMaxLineLength + 2;
+  FILE* f_;
+  std::string raw_;
+  std::string text_;
+  bool ended_ = false;
+};
+
+bool IsAnyOpeningLine(std::string_view text) {
+  constexpr std::string_view head = "[Begin ", tail = " Config]";
+  return text.size() >= head.size() + tail.size() && text.starts_with(head) && text.ends_with(tail);
+}
+
+// Advances in to the line that ends the section just opened: its closing line
+// or another section's opening line (whose text is returned in *nextOpening),
+// or the end of the file. Section lines go to onLine; over-long ones are
+// dropped.
+void ReadSectionBody(LineReader& in, const std::string& closing, std::string* nextOpening,
+                     const std::function<void(const std::string&)>& onLine) {
+  while (in.Next()) {
+    if (in.Overlong()) {
+      in.FinishLine(nullptr);
+      continue;
+    }
+    if (in.Text() == closing) return;
+    if (IsAnyOpeningLine(in.Text())) {
+      if (nextOpening) *nextOpening = in.Raw();
+      return;
+    }
+    if (onLine) onLine(in.Text());
+  }
+}
+
+// Moves in past the opening line; false when the file ends first.
+bool FindOpening(LineReader& in, const std::string& opening, FileWriter* copyTo) {
+  while (in.Next()) {
+    if (!in.Overlong() && in.Text() == opening) return true;
+    if (copyTo) copyTo->Put(in.Raw());
+    in.FinishLine(copyTo);
+  }
+  return false;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The rename is durable once the folder is synced; a failure here does not
+// undo it, so it is not reported.
+void SyncFolder(const std::string& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// The key token and the position after the delimiter that ended it, as
+// strtok leaves them. The line counts up to a NUL byte, as a C string would.
+constexpr std::string_view kKeyDelimiters = " ,=\n";
+constexpr std::string_view kTextDelimiters = ",=\n";
+
+std::string_view NextToken(std::string_view s, size_t& pos, std::string_view delimiters) {
+  size_t start = s.find_first_not_of(delimiters, pos);
+  if (start == std::string_view::npos) {
+    pos = s.size();
+    return {};
+  }
+  size_t end = s.find_first_of(delimiters, start);
+  if (end == std::string_view::npos) {
+    pos = s.size();
+    return s.substr(start);
+  }
+  pos = end + 1;
+  return s.substr(start, end - start);
+}
+
+std::string_view ValueToken(const std::string& line, std::string_view delimiters) {
+  std::string_view s(line.c_str());
+  size_t pos = 0;
+  NextToken(s, pos, kKeyDelimiters);
+  return NextToken(s, pos, delimiters);
+}
+
+// atoi, except that values beyond int saturate instead of being undefined.
+int ParseInt(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  long long value = 0;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    value = value * 10 + (s[i] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) return static_cast<int>(-value);
+  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+}  // namespace
+
+std::string OpeningLine(std::string_view section) { return "[Begin " + std::string(section) + " Config]"; }
+std::string ClosingLine(std::string_view section) { return "[End " + std::string(section) + " Config]"; }
+
+int ReadSection(const std::string& path, std::string_view section,
+                const std::function<void(const std::string& line)>& parseLine) {
+  if (path.empty()) return 0;
+  File f(std::fopen(path.c_str(), "rb"));
+  if (!f) return 0;
+  LineReader in(f.get());
+  if (!FindOpening(in, OpeningLine(section), nullptr)) return 0;
+  ReadSectionBody(in, ClosingLine(section), nullptr, parseLine);
+  return 1;
+}
+
+int RewriteSection(const std::string& path, std::string_view section, const std::vector<std::string>& keyLines) {
+  const std::string temp = FolderOf(path) + "temp.cfg";
+  if (path.empty() || path == temp) return 0;
+  File old(std::fopen(path.c_str(), "rb"));
+  // Only a missing file may be treated as empty: one that exists but cannot
+  // be read would otherwise be replaced by this section alone.
+  if (!old && errno != ENOENT) return 0;
+  mode_t mode = 0666;
+  struct stat st;
+  const bool keepMode = old && ::fstat(::fileno(old.get()), &st) == 0;
+  if (keepMode) mode = st.st_mode & 0777;
+
+  FileWriter out;
+  if (!out.Create(temp, mode, keepMode)) return 0;
+
+  std::unique_ptr<LineReader> in;
+  bool replacing = false;
+  if (old) {
+    in = std::make_unique<LineReader>(old.get());
+    replacing = FindOpening(*in, OpeningLine(section), &out);
+  }
+  // A last line without its line end would otherwise swallow the opening line.
+  if (!out.AtLineStart()) out.Put('\n');
+  out.Put(OpeningLine(section) + "\n");
+  for (const std::string& line : keyLines) {
+    out.Put(std::string_view(line).substr(0, line.find_first_of("\r\n")));
+    out.Put('\n');
+  }
+  out.Put(ClosingLine(section) + "\n");
+  if (replacing) {
+    std::string nextOpening;
+    ReadSectionBody(*in, ClosingLine(section), &nextOpening, nullptr);
+    out.Put(nextOpening);
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof(chunk), old.get())) > 0) out.Put(std::string_view(chunk, n));
+  }
+  const bool readOk = !old || !std::ferror(old.get());
+  old.reset();
+  if (!out.Finish() || !readOk) {
+    ::unlink(temp.c_str());
+    return 0;
+  }
+  if (g_failBeforeRename) {
+    g_failBeforeRename = false;
+    return 0;
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return 0;
+  }
+  SyncFolder(FolderOf(path));
+  return 1;
+}
+
+std::string Key(const std::string& line) {
+  std::string_view s(line.c_str());
+  size_t pos = 0;
+  return std::string(NextToken(s, pos, kKeyDelimiters));
+}
+
+int IntValue(const std::string& line) { return ParseInt(ValueToken(line, kKeyDelimiters)); }
+
+std::string TextValue(const std::string& line) { return std::string(ValueToken(line, kTextDelimiters)); }
+
+void FailNextRewriteBeforeRenameForTest() { g_failBeforeRename = true; }
+
 }  // namespace config

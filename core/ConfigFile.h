@@ -1,5 +1,12 @@
 // "Brawlworks.cfg": sections of key=value lines, each owned by one part of the
 // game, read at start and rewritten one at a time at shutdown.
+//
+// A section runs from its opening line ("[Begin Sound Config]") to its closing
+// line ("[End Sound Config]"), matched exactly after the line end (LF, or CR
+// LF) is removed. A section whose closing line is missing ends at the next
+// "[Begin ... Config]" line, so it never takes in another owner's section.
+// Lines longer than kMaxLineLength characters are never opening, closing or
+// key lines: reading ignores them, rewriting copies them unchanged.
 #pragma once
 #include <functional>
 #include <string>
@@ -7,6 +14,8 @@
 #include <vector>
 
 namespace config {
+
+inline constexpr size_t kMaxLineLength = 254;
 
 // A section is named by its word: "Sound" gives "[Begin Sound Config]" and
 // "[End Sound Config]".
@@ -19,17 +28,24 @@ std::string ClosingLine(std::string_view section);
 int ReadSection(const std::string& path, std::string_view section,
                 const std::function<void(const std::string& line)>& parseLine);
 
-// Replaces the section with the given key lines (without line ends), keeping
-// every other line of the file byte for byte; a missing section is appended.
-// The old file is replaced only once the new one is completely written, so a
-// failure leaves it as it was. Returns 1 on success, 0 on any failure.
+// Replaces the section with the given key lines (without line ends; anything
+// from a CR or LF on is dropped), keeping every other line of the file byte
+// for byte; a missing section is appended (after a line end, should the file's
+// last line lack one). The new file is written completely as "temp.cfg" in the
+// same folder, synced, and renamed over the old one, so a failure at any point
+// leaves the old file as it was. Returns 1 on success, 0 on any failure.
 int RewriteSection(const std::string& path, std::string_view section, const std::vector<std::string>& keyLines);
 
 // Key-line parsing: the key is the first token split at blanks, commas, '='
-// and line ends; a number is the next such token read like atoi; a text value
-// is the next token split at commas, '=' and line ends only.
+// and line ends; a number is the next such token read like atoi (no digits
+// give 0; out-of-range values saturate); a text value is the next token split
+// at commas, '=' and line ends only, so it may hold blanks.
 std::string Key(const std::string& line);
 int IntValue(const std::string& line);
 std::string TextValue(const std::string& line);
+
+// Tests: make the next rewrite stop after "temp.cfg" is written and synced,
+// just before the rename, as if the program were interrupted there.
+void FailNextRewriteBeforeRenameForTest();
 
 }  // namespace config
