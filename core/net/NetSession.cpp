@@ -1,27 +1,405 @@
-// Stand-in until the session transport is built: never open.
 #include "core/net/NetSession.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <map>
+#include <set>
 
-std::string VtNetException::Text() const {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(code_));
-  return buf;
+#include "platform/net/IcmpProbe.h"
+#include "platform/net/SessionTransport.h"
+
+namespace pn = platform::net;
+
+namespace {
+
+// A buffer that already holds more than this sends everything at once.
+constexpr size_t kFlushThreshold = 512;
+// Game messages dispatched from one packet at most.
+constexpr int kMaxDispatchesPerPacket = 302;
+// Buffered game messages travel guaranteed: a lost control release, damage
+// or ready message would leave the machines disagreeing for the rest of
+// the match.
+constexpr bool kBufferedSendsGuaranteed = true;
+
+const char kServerPlayerName[] = "ServerPlayer";
+
+void ThrowIfFailed(int32_t hr) {
+  if (hr != pn::kOk) throw new VtNetException(hr);
 }
 
-NetSession::NetSession() = default;
+// The flags the handler sees: bit 0 for a player of this machine, and the
+// transport's flags from bit 11 upward moved down by three places.
+uint32_t HandlerFlags(uint32_t flags) {
+  return ((flags & pn::kPlayerLocal) ? kNetPlayerCreatedLocal : 0u) | ((flags & ~0x7FFu) >> 3);
+}
 
-NetSession::~NetSession() { delete handler_; }
+pn::SessionDesc ToDesc(const NetSessionInfo& info) {
+  pn::SessionDesc d;
+  d.flags = info.flags;
+  d.instance = info.instanceGuid;
+  d.application = info.applicationGuid;
+  d.maxPlayers = info.maxPlayers;
+  d.currentPlayers = info.currentPlayers;
+  std::copy(std::begin(info.userWords), std::end(info.userWords), std::begin(d.user));
+  d.name = info.name;
+  return d;
+}
+
+void FromDesc(const pn::SessionDesc& d, NetSessionInfo& info) {
+  info.flags = d.flags;
+  info.instanceGuid = d.instance;
+  info.applicationGuid = d.application;
+  info.maxPlayers = d.maxPlayers;
+  info.currentPlayers = d.currentPlayers;
+  std::copy(std::begin(d.user), std::end(d.user), std::begin(info.userWords));
+  info.name = d.name;
+}
+
+}  // namespace
+
+struct NetSession::Impl {
+  explicit Impl(const pn::TransportOptions& options)
+      : transport(std::make_unique<pn::SessionTransport>(options)) {}
+
+  std::unique_ptr<pn::SessionTransport> transport;
+  NetEventHandler* handler = nullptr;
+  std::map<NetPlayerId, std::vector<uint8_t>> buffers;  // ascending ids
+  std::set<NetPlayerId> registered;
+  std::vector<NetPlayer*> players;  // registration order
+  NetPlayerId localId = kNetNoPlayer;
+  // Changes whenever the session closes, so that a poll whose callbacks
+  // closed it stops there.
+  uint64_t generation = 0;
+  // Polls under way, and whether the session object was deleted by one of
+  // their callbacks: then the last of them finishes the teardown.
+  int polling = 0;
+  bool orphaned = false;
+  pn::LatencyProbe probe;
+  std::string pingHost;
+  int lastPing = 0;
+
+  NetPlayer* Find(NetPlayerId id) const {
+    for (NetPlayer* p : players)
+      if (p->Id() == id) return p;
+    return nullptr;
+  }
+
+  bool Has(NetPlayer* p) const { return std::find(players.begin(), players.end(), p) != players.end(); }
+
+  bool IsLocal(NetPlayerId id) const {
+    uint32_t flags = 0;
+    return transport->PlayerFlags(id, flags) == pn::kOk && (flags & pn::kPlayerLocal);
+  }
+
+  // A player reported twice (by the enumeration after creating the local
+  // player and by a queued creation event) is registered once.
+  void Register(const std::string& name, const std::vector<uint8_t>& data, NetPlayerId id, uint32_t flags) {
+    if (id == kNetServerPlayer || (flags & pn::kPlayerServer) || registered.count(id)) return;
+    registered.insert(id);
+    NetPlayer* player = handler ? handler->OnPlayerCreated(name, data, HandlerFlags(flags)) : nullptr;
+    buffers[id];
+    if (!player) return;
+    player->SetId(id);
+    player->SetName(name);
+    player->SetData(data);
+    players.push_back(player);
+    player->OnJoined();
+  }
+
+  void RegisterPresentPlayers() {
+    for (bool local : {true, false}) {
+      std::vector<pn::PlayerRecord> list;
+      ThrowIfFailed(transport->EnumPlayers(local, list));
+      for (const pn::PlayerRecord& r : list) Register(r.name, r.data, r.id, r.flags);
+    }
+  }
+
+  void Unregister(NetPlayerId id) {
+    registered.erase(id);
+    buffers.erase(id);
+    NetPlayer* player = Find(id);
+    if (!player) return;
+    players.erase(std::find(players.begin(), players.end(), player));
+    if (handler) handler->OnPlayerDestroyed(player);
+  }
+
+  void DestroyAll() {
+    buffers.clear();
+    registered.clear();
+    std::vector<NetPlayer*> gone;
+    gone.swap(players);
+    for (NetPlayer* p : gone)
+      if (handler) handler->OnPlayerDestroyed(p);
+  }
+
+  void Teardown() {
+    ++generation;
+    transport->Close();
+    DestroyAll();
+    delete handler;
+    handler = nullptr;
+  }
+
+  void Append(NetPlayerId id, const NetMessage& message) {
+    std::vector<uint8_t>& buffer = buffers[id];
+    const bool full = buffer.size() > kFlushThreshold;
+    buffer.insert(buffer.end(), message.Bytes(), message.Bytes() + message.Size());
+    if (full) Flush();
+  }
+
+  void Flush() {
+    for (auto& [id, buffer] : buffers) {
+      if (buffer.empty()) continue;
+      transport->Send(localId, id, kBufferedSendsGuaranteed, buffer.data(), buffer.size());
+      buffer.clear();
+    }
+  }
+
+  // Routes one arrival; false when a callback closed the session.
+  bool Route(pn::TransportEvent& ev, uint64_t gen) {
+    using Type = pn::TransportEvent::Type;
+    switch (ev.type) {
+      case Type::Data: {
+        if (ev.to == kNetServerPlayer) return true;
+        NetMessage message(ev.bytes.data(), ev.bytes.size());
+        if (ev.from == kNetServerPlayer) {
+          if (handler) handler->OnSessionMessage(message);
+          return generation == gen;
+        }
+        NetPlayer* player = Find(ev.from);
+        if (!player) return true;
+        // One call per game message; a message that fails to read ends
+        // the packet, as does a sender that went away meanwhile.
+        for (int i = 0; i < kMaxDispatchesPerPacket && message.Remaining() > 0 && !message.Failed(); ++i) {
+          player->Dispatch(message);
+          if (generation != gen) return false;
+          if (!Has(player)) break;
+        }
+        return true;
+      }
+      case Type::PlayerCreated:
+        Register(ev.player.name, ev.player.data, ev.player.id, ev.player.flags);
+        break;
+      case Type::PlayerDestroyed:
+        Unregister(ev.player.id);
+        break;
+      case Type::SessionLost:
+        DestroyAll();
+        if (generation == gen && handler) handler->OnSessionLost();
+        break;
+      case Type::DescChanged: {
+        NetSessionInfo info;
+        FromDesc(ev.desc, info);
+        if (handler) handler->OnSessionDescChanged(info);
+        break;
+      }
+      case Type::Chat:
+        if (ev.to != kNetAllPlayers) {
+          NetPlayer* player = Find(ev.to);
+          if (player && IsLocal(ev.to)) player->OnChat(0, 0, ev.text, 0);
+        } else {
+          const std::vector<NetPlayer*> list = players;
+          for (NetPlayer* p : list) {
+            if (generation != gen) return false;
+            if (Has(p) && IsLocal(p->Id())) p->OnChat(0, 0, ev.text, 0);
+          }
+        }
+        break;
+    }
+    return generation == gen;
+  }
+};
+
+NetSession::NetSession() : NetSession(pn::TransportOptions{}) {}
+
+NetSession::NetSession(const pn::TransportOptions& options) : impl_(std::make_shared<Impl>(options)) {}
+
+NetSession::~NetSession() {
+  if (impl_->polling == 0) {
+    impl_->Teardown();
+    return;
+  }
+  // Deleted from inside a poll (a screen ending the session on an event):
+  // the poll still runs on this state and finishes the teardown.
+  ++impl_->generation;
+  impl_->transport->Close();
+  impl_->orphaned = true;
+}
 
 void NetSession::SetEventHandler(NetEventHandler* handler) {
-  if (handler_ != handler) delete handler_;
-  handler_ = handler;
+  if (impl_->handler != handler) delete impl_->handler;
+  impl_->handler = handler;
 }
 
-void NetSession::Shutdown() {}
-bool NetSession::IsOpen() const { return false; }
+NetEventHandler* NetSession::EventHandler() const { return impl_->handler; }
 
-void NetSession::GetSessionInfo(NetSessionInfo&) {
-  // No session: the failure the transport reports for it.
-  throw new VtNetException(static_cast<int32_t>(0x88770118));
+void NetSession::Poll() {
+  // Callbacks may delete this object; the state lives on until the poll ends.
+  const std::shared_ptr<Impl> keep = impl_;
+  struct Guard {
+    Impl& s;
+    explicit Guard(Impl& impl) : s(impl) { ++s.polling; }
+    ~Guard() {
+      if (--s.polling == 0 && s.orphaned) s.Teardown();
+    }
+  } guard(*keep);
+  Impl& s = *keep;
+  const uint64_t gen = s.generation;
+  // What arrives while this poll runs waits for the next one.
+  size_t pending = s.transport->Pending();
+  pn::TransportEvent ev;
+  while (pending-- > 0 && s.transport->Receive(ev))
+    if (!s.Route(ev, gen)) return;
+  s.Flush();
 }
+
+void NetSession::SelectIpxConnection() {
+  // The connections this system offers, as the game picks among them.
+  std::vector<NetConnection*> list = {new NetConnection(NetConnection::kIpxGuid, "Local network"),
+                                      new NetConnection(NetConnection::kTcpIpGuid, "UDP/IP")};
+  const bool found = std::any_of(list.begin(), list.end(), IsIpxConnection);
+  std::for_each(list.begin(), list.end(), DeleteConnection);
+  if (found) ThrowIfFailed(impl_->transport->UseLocalNetwork());
+}
+
+void NetSession::SelectTcpIpConnection() { ThrowIfFailed(impl_->transport->UseAddress("", 0)); }
+
+void NetSession::CreateTcpIpConnection(const std::string& host, int port) {
+  ThrowIfFailed(impl_->transport->UseAddress(host, port));
+}
+
+int32_t NetSession::RefreshSessions(bool availableOnly) {
+  return impl_->transport->RefreshSessions(availableOnly);
+}
+
+void NetSession::EnumerateSessions(std::vector<std::unique_ptr<NetSessionInfo>>& list) {
+  std::vector<pn::FoundSession> found;
+  ThrowIfFailed(impl_->transport->Sessions(found));
+  for (const pn::FoundSession& f : found) {
+    auto info = std::make_unique<NetSessionInfo>();
+    FromDesc(f.desc, *info);
+    info->hostAddress = f.address;
+    info->hostPort = f.gamePort;
+    list.push_back(std::move(info));
+  }
+}
+
+void NetSession::Host(const NetSessionInfo& info) {
+  Impl& s = *impl_;
+  pn::SessionDesc desc = ToDesc(info);
+  ThrowIfFailed(s.transport->Host(desc));
+  uint32_t id = 0;
+  const int32_t hr = s.transport->CreatePlayer(kServerPlayerName, {}, pn::kPlayerServer, id);
+  if (hr != pn::kOk) {
+    s.transport->Close();
+    throw new VtNetException(hr);
+  }
+  s.localId = id;
+}
+
+void NetSession::Join(const NetSessionInfo& info) {
+  Impl& s = *impl_;
+  if (info.hostAddress.empty()) {
+    ThrowIfFailed(s.transport->Join(ToDesc(info)));
+    return;
+  }
+  pn::FoundSession target;
+  target.desc = ToDesc(info);
+  target.address = info.hostAddress;
+  target.gamePort = info.hostPort;
+  ThrowIfFailed(s.transport->Join(target));
+}
+
+void NetSession::Close() {
+  ++impl_->generation;
+  ThrowIfFailed(impl_->transport->Close());
+}
+
+void NetSession::Shutdown() {
+  Impl& s = *impl_;
+  ++s.generation;
+  s.transport->Close();
+  s.localId = kNetNoPlayer;
+  s.DestroyAll();
+}
+
+bool NetSession::IsOpen() const { return impl_->transport->IsOpen(); }
+
+int32_t NetSession::CreatePlayer(const std::string& name, const std::vector<uint8_t>& data) {
+  Impl& s = *impl_;
+  uint32_t id = 0;
+  const int32_t hr = s.transport->CreatePlayer(name, data, 0, id);
+  if (hr != pn::kOk) return hr;
+  s.localId = id;
+  if (id != kNetServerPlayer) s.RegisterPresentPlayers();
+  return hr;
+}
+
+void NetSession::Send(NetMessage& message) {
+  Impl& s = *impl_;
+  if (message.Size() == 0) return;
+  std::vector<NetPlayerId> ids;
+  for (const auto& [id, buffer] : s.buffers)
+    if (!s.IsLocal(id)) ids.push_back(id);
+  for (NetPlayerId id : ids) s.Append(id, message);
+}
+
+void NetSession::SendToPlayer(NetPlayer* player, NetMessage& message) {
+  if (!player || message.Size() == 0) return;
+  impl_->Append(player->Id(), message);
+}
+
+void NetSession::SendAsServer(NetMessage& message) {
+  if (message.Size() == 0) return;
+  ThrowIfFailed(impl_->transport->Send(kNetServerPlayer, kNetAllPlayers, true, message.Bytes(), message.Size()));
+}
+
+void NetSession::SendChat(NetPlayer* player, const std::string& text) {
+  if (!player) throw new VtNetException(pn::kInvalidPlayer);
+  ThrowIfFailed(impl_->transport->SendChat(player->Id(), kNetAllPlayers, text));
+}
+
+void NetSession::WritePlayerId(NetPlayer* player, NetMessage& message) {
+  message.WriteInt(static_cast<int32_t>(player ? player->Id() : kNetNoPlayer));
+}
+
+NetPlayer* NetSession::ReadPlayer(NetMessage& message) {
+  int32_t id = 0;
+  message.ReadInt(id);
+  if (message.Failed()) return nullptr;
+  return impl_->Find(static_cast<NetPlayerId>(id));
+}
+
+void NetSession::GetSessionInfo(NetSessionInfo& info) {
+  pn::SessionDesc desc;
+  ThrowIfFailed(impl_->transport->GetDesc(desc));
+  FromDesc(desc, info);
+}
+
+void NetSession::SetSessionInfo(const NetSessionInfo& info) {
+  ThrowIfFailed(impl_->transport->SetDesc(ToDesc(info)));
+}
+
+int NetSession::PingHost(const std::string& host) {
+  Impl& s = *impl_;
+  if (std::optional<int> result = s.probe.TakeResult(); result && s.probe.Host() == s.pingHost)
+    s.lastPing = *result;
+  if (host != s.pingHost) {
+    s.pingHost = host;
+    s.lastPing = 0;
+  }
+  if (!s.probe.Running()) s.probe.Start(host);
+  return s.lastPing;
+}
+
+NetPlayerId NetSession::LocalPlayerId() const { return impl_->localId; }
+
+const std::vector<NetPlayer*>& NetSession::RegisteredPlayers() const { return impl_->players; }
+
+bool NetSession::IsRegistered(NetPlayerId id) const { return impl_->registered.count(id) != 0; }
+
+size_t NetSession::BufferedBytes(NetPlayerId id) const {
+  auto it = impl_->buffers.find(id);
+  return it == impl_->buffers.end() ? 0 : it->second.size();
+}
+
+pn::SessionTransport& NetSession::Transport() { return *impl_->transport; }

@@ -1,49 +1,101 @@
-// The network session: hosting, joining and polling a game session.
+// The network session: finding, hosting and joining a game session, its
+// players, and the messages between them. Runs on the game thread: events
+// and messages reach the event handler only from within the session's own
+// calls (Poll, CreatePlayer, Shutdown and the destructor). A callback may
+// close, shut down or even delete the session; the poll then stops.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
-// Thrown by pointer for every failing network call; the catcher deletes it.
-class VtNetException {
- public:
-  explicit VtNetException(int32_t code) : code_(code) {}
-  virtual ~VtNetException() = default;
-  int32_t Code() const { return code_; }
-  std::string Text() const;
+#include "core/net/NetMessage.h"
+#include "core/net/NetPlayer.h"
+#include "core/net/NetSessionInfo.h"
+#include "core/net/VtNetException.h"
 
- private:
-  int32_t code_;
-};
-
-// What the session tells the game about.
-class NetEventHandler {
- public:
-  virtual ~NetEventHandler() = default;
-};
-
-// A view of a session description.
-struct NetSessionInfo {
-  uint32_t userWords[4] = {0, 0, 0, 0};
-  uint32_t maxPlayers = 0;
-  uint32_t currentPlayers = 0;
-  std::string name;
-};
+namespace platform::net {
+struct TransportOptions;
+class SessionTransport;
+}  // namespace platform::net
 
 class NetSession {
  public:
   NetSession();
+  // Ports, time-outs and where searches ask; tests use short ones.
+  explicit NetSession(const platform::net::TransportOptions& options);
+  // Reports the players still registered as destroyed, then deletes the
+  // event handler.
   virtual ~NetSession();
+  NetSession(const NetSession&) = delete;
+  NetSession& operator=(const NetSession&) = delete;
 
-  // The session owns the handler and deletes it with itself.
+  // Receives and routes everything waiting, then sends the buffered
+  // messages. Without a session there is nothing to receive.
+  virtual void Poll();
+
+  // The session owns the handler from now on and deletes it with itself.
   void SetEventHandler(NetEventHandler* handler);
-  NetEventHandler* EventHandler() const { return handler_; }
-  // Closes the session; throws VtNetException* on failure.
+  NetEventHandler* EventHandler() const;
+
+  // Where searches look: the local network (the IPX connection of old, and
+  // TCP/IP without an address), or one typed host (port 1 or more replaces
+  // the discovery port). Throw VtNetException*.
+  void SelectIpxConnection();
+  void SelectTcpIpConnection();
+  void CreateTcpIpConnection(const std::string& host, int port);
+  // Starts or refreshes the background search; returns the result code.
+  int32_t RefreshSessions(bool availableOnly);
+  // Appends the sessions found so far. Throws VtNetException*.
+  void EnumerateSessions(std::vector<std::unique_ptr<NetSessionInfo>>& list);
+
+  // Opens a session from the description and creates its server player.
+  // Joins a session that EnumerateSessions gave. Close leaves or ends it.
+  // All throw VtNetException*.
+  void Host(const NetSessionInfo& info);
+  void Join(const NetSessionInfo& info);
+  void Close();
+  // Closes the session and reports every registered player as destroyed.
   virtual void Shutdown();
-  // True while joined to or hosting a session.
   virtual bool IsOpen() const;
-  // Fills the current session description; throws VtNetException* without one.
-  virtual void GetSessionInfo(NetSessionInfo& info);
+
+  // Creates the local player, then registers every player present (this
+  // machine's first). Returns the result code instead of throwing.
+  int32_t CreatePlayer(const std::string& name, const std::vector<uint8_t>& data);
+
+  // Buffered for every other player / for one player; the buffers go out
+  // at the end of every poll, and all at once as soon as a buffer that
+  // already held more than 512 bytes gets another message.
+  void Send(NetMessage& message);
+  void SendToPlayer(NetPlayer* player, NetMessage& message);
+  // At once and guaranteed, from the server player to every player,
+  // the host's own included. Throws VtNetException*.
+  void SendAsServer(NetMessage& message);
+  // A chat line from the player to everybody. Throws VtNetException*.
+  void SendChat(NetPlayer* player, const std::string& text);
+
+  void WritePlayerId(NetPlayer* player, NetMessage& message);
+  // Reads an id; the registered player with it, or null.
+  NetPlayer* ReadPlayer(NetMessage& message);
+
+  // Throw VtNetException* (0x88770140 without a session; only the host may
+  // publish a description).
+  void GetSessionInfo(NetSessionInfo& info);
+  void SetSessionInfo(const NetSessionInfo& info);
+
+  // The last round trip measured to the host, in milliseconds: 0 until a
+  // measurement has finished, -1 after a time-out, 65535 after another
+  // failure. Never waits: each call starts the next ICMP echo when none runs.
+  int PingHost(const std::string& host);
+
+  // Inspection, for tests and tools.
+  NetPlayerId LocalPlayerId() const;
+  const std::vector<NetPlayer*>& RegisteredPlayers() const;
+  bool IsRegistered(NetPlayerId id) const;
+  size_t BufferedBytes(NetPlayerId id) const;
+  platform::net::SessionTransport& Transport();
 
  private:
-  NetEventHandler* handler_ = nullptr;
+  struct Impl;
+  std::shared_ptr<Impl> impl_;
 };

@@ -1,0 +1,1096 @@
+#include "platform/net/SessionTransport.h"
+
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace platform::net {
+namespace {
+
+// What waits for the game to poll: arrivals beyond this are dropped rather
+// than letting a flooding peer grow the queue without end.
+constexpr size_t kMaxQueuedEvents = 8192;
+constexpr size_t kMaxQueuedBytes = 16 * 1024 * 1024;
+constexpr size_t kMaxFoundSessions = 64;
+constexpr size_t kMaxConnections = 32;
+constexpr uint32_t kMaxRepliesPerSecond = 200;
+constexpr int kServiceWaitMs = 5;
+constexpr uint8_t kReliableChannel = 0;
+constexpr uint8_t kUnreliableChannel = 1;
+
+uint32_t NowMs() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::mt19937& Rng() {
+  static thread_local std::mt19937 rng{std::random_device{}()};
+  return rng;
+}
+
+uint32_t RandomU32() { return static_cast<uint32_t>(Rng()()); }
+
+Guid RandomGuid() {
+  Guid g;
+  for (auto& b : g) b = static_cast<uint8_t>(Rng()());
+  return g;
+}
+
+void InitEnetOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    enet_initialize();
+    // The library's clock starts on its first reading; take it here, once,
+    // rather than racing on it from several service threads.
+    enet_time_get();
+  });
+}
+
+bool ParseIpv4(const std::string& text, in_addr& out) {
+  return inet_pton(AF_INET, text.c_str(), &out) == 1;
+}
+
+std::string AddressText(const in_addr& addr) {
+  char buf[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &addr, buf, sizeof buf);
+  return buf;
+}
+
+sockaddr_in MakeAddr(in_addr host, uint16_t port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr = host;
+  a.sin_port = htons(port);
+  return a;
+}
+
+// A UDP socket bound to the port (0: any), non-blocking.
+int OpenUdp(uint16_t port, bool reuse, bool broadcast, uint16_t& boundPort) {
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  const int one = 1;
+  if (reuse) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  if (broadcast) setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+  in_addr any{};
+  any.s_addr = htonl(INADDR_ANY);
+  sockaddr_in a = MakeAddr(any, port);
+  socklen_t len = sizeof a;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    close(fd);
+    return -1;
+  }
+  boundPort = ntohs(a.sin_port);
+  return fd;
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+// Names are resolved to IPv4 only; the session runs over IPv4.
+std::vector<in_addr> Resolve(const std::string& host) {
+  in_addr numeric{};
+  if (ParseIpv4(host, numeric)) return {numeric};
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;
+  addrinfo* list = nullptr;
+  std::vector<in_addr> out;
+  if (getaddrinfo(host.c_str(), nullptr, &hints, &list) == 0) {
+    for (addrinfo* ai = list; ai; ai = ai->ai_next)
+      out.push_back(reinterpret_cast<sockaddr_in*>(ai->ai_addr)->sin_addr);
+    freeaddrinfo(list);
+  }
+  return out;
+}
+
+std::vector<in_addr> DefaultBroadcastTargets() {
+  std::vector<in_addr> out;
+  in_addr a{};
+  a.s_addr = htonl(INADDR_BROADCAST);
+  out.push_back(a);
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) == 0) {
+    for (ifaddrs* ifa = list; ifa; ifa = ifa->ifa_next) {
+      if (!ifa->ifa_addr || ifa->ifa_addr->sa_family != AF_INET) continue;
+      if (!(ifa->ifa_flags & IFF_UP) || !(ifa->ifa_flags & IFF_BROADCAST) || !ifa->ifa_broadaddr)
+        continue;
+      out.push_back(reinterpret_cast<sockaddr_in*>(ifa->ifa_broadaddr)->sin_addr);
+    }
+    freeifaddrs(list);
+  }
+  // A host on this same machine.
+  a.s_addr = htonl(INADDR_LOOPBACK);
+  out.push_back(a);
+  return out;
+}
+
+}  // namespace
+
+struct SessionTransport::Impl {
+  explicit Impl(const TransportOptions& o) : opt(o) {}
+
+  TransportOptions opt;
+  mutable std::mutex m;
+  std::condition_variable cv;
+  std::thread service;
+  bool stop = false;
+
+  // --- Search ---
+  enum class Provider { None, Lan, Address };
+  Provider provider = Provider::None;
+  std::string typedHost;
+  uint16_t queryPort = 0;
+  bool targetsReady = false;
+  uint32_t targetsGeneration = 0;
+  std::vector<sockaddr_in> targets;
+  int searchFd = -1;
+  bool searching = false;
+  bool availableOnly = false;
+  bool queryDue = false;
+  uint32_t lastQuery = 0;
+  std::deque<uint32_t> nonces;
+  struct Found {
+    FoundSession session;
+    uint32_t seen = 0;
+  };
+  std::vector<Found> found;
+
+  // --- Session ---
+  enum class Mode { Idle, Connecting, Member, Hosting };
+  Mode mode = Mode::Idle;
+  ENetHost* host = nullptr;
+  ENetPeer* server = nullptr;  // a member's link to its host
+  int discoveryFd = -1;
+  uint16_t discoveryPort = 0;
+  SessionDesc desc;
+  struct Player {
+    PlayerRecord rec;  // flags: kPlayerServer only
+    bool local = false;
+    ENetPeer* owner = nullptr;  // host: the member that owns a remote player
+  };
+  std::map<uint32_t, Player> players;
+  std::map<ENetPeer*, bool> peers;  // host: connected peers, true once joined
+  uint32_t nextId = 2;
+  bool joinDone = false;
+  int32_t joinResult = kOk;
+  Guid joinInstance{};
+  Guid joinApplication{};
+  struct Pending {
+    bool done = false;
+    int32_t result = kOk;
+    uint32_t id = 0;
+  };
+  uint32_t nextToken = 1;
+  std::map<uint32_t, Pending> creates;
+  uint32_t replyWindow = 0;
+  uint32_t repliesInWindow = 0;
+
+  std::deque<TransportEvent> queue;
+  size_t queuedBytes = 0;
+  std::atomic<uint64_t> refused{0};
+
+  // ---------------------------------------------------------------- helpers
+
+  bool Open() const { return mode == Mode::Member || mode == Mode::Hosting; }
+
+  uint32_t PlayerCount() const {
+    uint32_t n = 0;
+    for (const auto& [id, p] : players)
+      if (!(p.rec.flags & kPlayerServer)) ++n;
+    return n;
+  }
+
+  SessionDesc CurrentDesc() const {
+    SessionDesc d = desc;
+    d.currentPlayers = PlayerCount();
+    return d;
+  }
+
+  bool Joinable() const {
+    if (desc.flags & (kSessionNewPlayersDisabled | kSessionJoinDisabled)) return false;
+    const uint32_t count = PlayerCount();
+    return count < kMaxPlayersPerSession - 1 && (desc.maxPlayers == 0 || count < desc.maxPlayers);
+  }
+
+  void Refuse() { ++refused; }
+
+  void Push(TransportEvent&& e) {
+    const size_t bytes = e.bytes.size() + e.text.size() + e.player.data.size();
+    const bool isMessage = e.type == TransportEvent::Type::Data || e.type == TransportEvent::Type::Chat;
+    // Messages give way first; the events that keep the player lists right
+    // have room of their own.
+    const size_t share = isMessage ? 1 : 2;
+    if (queue.size() >= share * kMaxQueuedEvents || queuedBytes + bytes > share * kMaxQueuedBytes) {
+      Refuse();
+      return;
+    }
+    queuedBytes += bytes;
+    queue.push_back(std::move(e));
+  }
+
+  uint32_t NewId() {
+    for (;;) {
+      const uint32_t id = nextId++;
+      if (id != kAllPlayers && id != kServerPlayer && id != kNoPlayer && !players.count(id)) return id;
+    }
+  }
+
+  void SetLimits(ENetHost* h) {
+    h->maximumPacketSize = kMaxPacketBytes;
+    h->maximumWaitingData = 4 * kMaxPacketBytes;
+  }
+
+  void SetPeerTiming(ENetPeer* peer) {
+    enet_peer_ping_interval(peer, opt.pingIntervalMs);
+    enet_peer_timeout(peer, 0, opt.linkTimeoutMinMs, opt.linkTimeoutMaxMs);
+  }
+
+  bool SendPacket(ENetPeer* peer, const Packet& packet, bool reliable) {
+    const std::vector<uint8_t> bytes = EncodePacket(packet);
+    ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(),
+                                       reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (!p) return false;
+    if (enet_peer_send(peer, reliable ? kReliableChannel : kUnreliableChannel, p) != 0) {
+      if (p->referenceCount == 0) enet_packet_destroy(p);
+      return false;
+    }
+    return true;
+  }
+
+  void SendToMembers(const Packet& packet, ENetPeer* except = nullptr) {
+    for (const auto& [peer, joined] : peers)
+      if (joined && peer != except) SendPacket(peer, packet, true);
+  }
+
+  void Flush() {
+    if (host) enet_host_flush(host);
+  }
+
+  void DestroyHost() {
+    if (host) enet_host_destroy(host);
+    host = nullptr;
+    server = nullptr;
+    peers.clear();
+  }
+
+  // Forget the session on this machine; waiting requests give up.
+  void ResetSession() {
+    DestroyHost();
+    CloseFd(discoveryFd);
+    discoveryPort = 0;
+    players.clear();
+    desc = SessionDesc{};
+    mode = Mode::Idle;
+    for (auto& [token, p] : creates) {
+      if (!p.done) {
+        p.done = true;
+        p.result = kNoConnection;
+      }
+    }
+    cv.notify_all();
+  }
+
+  // What arrived before the loss still waits in the queue, ahead of it.
+  void LoseSession() {
+    ResetSession();
+    TransportEvent e;
+    e.type = TransportEvent::Type::SessionLost;
+    Push(std::move(e));
+  }
+
+  // ---------------------------------------------------------------- host side
+
+  // A game message or chat line (a Data or Chat packet) to one addressee:
+  // into this machine's queue, or to the member that owns the player.
+  void Deliver(const Packet& message, uint32_t dest, bool reliable) {
+    Player& p = players[dest];
+    if (p.local) {
+      TransportEvent e;
+      e.type = message.kind == PacketKind::Chat ? TransportEvent::Type::Chat : TransportEvent::Type::Data;
+      e.from = message.from;
+      e.to = dest;
+      e.bytes = message.payload;
+      e.text = message.text;
+      Push(std::move(e));
+    } else if (p.owner) {
+      Packet out = message;
+      out.to = dest;
+      SendPacket(p.owner, out, reliable);
+    }
+  }
+
+  // One copy per addressee: the player named, or everybody but the sender.
+  void Route(const Packet& message, bool reliable) {
+    if (message.to != kAllPlayers) return Deliver(message, message.to, reliable);
+    for (const auto& [id, p] : players)
+      if (id != message.from) Deliver(message, id, reliable);
+  }
+
+  // From a player of this machine, checked as a member's would be.
+  int32_t SendFromHere(Packet&& message, bool reliable) {
+    if (!Open()) return kUninitialized;
+    auto sender = players.find(message.from);
+    if (sender == players.end() || !sender->second.local) return kInvalidPlayer;
+    if (message.to != kAllPlayers && !players.count(message.to)) return kInvalidPlayer;
+    if (mode == Mode::Hosting)
+      Route(message, reliable);
+    else if (!SendPacket(server, message, reliable))
+      return kGenericFailure;
+    Flush();
+    return kOk;
+  }
+
+  void HostAddPlayer(uint32_t id, const std::string& name, const std::vector<uint8_t>& data,
+                     uint32_t flags, ENetPeer* owner) {
+    Player& p = players[id];
+    p.rec.id = id;
+    p.rec.flags = flags & kPlayerServer;
+    p.rec.name = name;
+    p.rec.data = data;
+    p.local = owner == nullptr;
+    p.owner = owner;
+    Packet created;
+    created.kind = PacketKind::PlayerCreated;
+    created.player = p.rec;
+    SendToMembers(created, owner);
+    if (owner) {
+      TransportEvent e;
+      e.type = TransportEvent::Type::PlayerCreated;
+      e.player = p.rec;
+      e.player.flags |= kPlayerRemote;
+      Push(std::move(e));
+    }
+  }
+
+  void HostRemovePeer(ENetPeer* peer) {
+    peers.erase(peer);
+    std::vector<uint32_t> gone;
+    for (const auto& [id, p] : players)
+      if (p.owner == peer) gone.push_back(id);
+    for (uint32_t id : gone) {
+      players.erase(id);
+      Packet destroyed;
+      destroyed.kind = PacketKind::PlayerDestroyed;
+      destroyed.id = id;
+      SendToMembers(destroyed);
+      TransportEvent e;
+      e.type = TransportEvent::Type::PlayerDestroyed;
+      e.player.id = id;
+      Push(std::move(e));
+    }
+  }
+
+  void HostHandle(ENetPeer* peer, const Packet& in, uint8_t channel) {
+    auto it = peers.find(peer);
+    if (it == peers.end()) return Refuse();
+    const bool joined = it->second;
+    if (in.kind == PacketKind::JoinRequest) {
+      if (joined) return Refuse();
+      Packet out;
+      const Guid zero{};
+      if (in.instance != desc.instance || (in.application != zero && in.application != desc.application)) {
+        out.kind = PacketKind::JoinRefused;
+        out.result = kNoSessions;
+      } else if (!Joinable()) {
+        out.kind = PacketKind::JoinRefused;
+        out.result = kAccessDenied;
+      } else {
+        it->second = true;
+        out.kind = PacketKind::JoinAccepted;
+        out.desc = CurrentDesc();
+        for (const auto& [id, p] : players) out.players.push_back(p.rec);
+      }
+      SendPacket(peer, out, true);
+      return;
+    }
+    if (!joined) return Refuse();
+    switch (in.kind) {
+      case PacketKind::CreateRequest: {
+        Packet out;
+        out.token = in.token;
+        if (in.player.flags != 0) {
+          out.kind = PacketKind::CreateRefused;
+          out.result = kInvalidFlags;
+        } else if (!Joinable()) {
+          out.kind = PacketKind::CreateRefused;
+          out.result = kAccessDenied;
+        } else {
+          out.kind = PacketKind::CreateAccepted;
+          out.id = NewId();
+        }
+        SendPacket(peer, out, true);
+        if (out.kind == PacketKind::CreateAccepted)
+          HostAddPlayer(out.id, in.player.name, in.player.data, 0, peer);
+        return;
+      }
+      case PacketKind::Data:
+      case PacketKind::Chat: {
+        // The sender is whoever owns the link: a member speaks only for its
+        // own players, and never as the server player.
+        auto from = players.find(in.from);
+        if (from == players.end() || from->second.owner != peer) return Refuse();
+        if (in.to != kAllPlayers && !players.count(in.to)) return Refuse();
+        Route(in, in.kind == PacketKind::Chat || channel == kReliableChannel);
+        return;
+      }
+      default:
+        return Refuse();
+    }
+  }
+
+  // ---------------------------------------------------------------- member side
+
+  bool ValidNewId(uint32_t id) const {
+    return id != kAllPlayers && id != kNoPlayer && !players.count(id);
+  }
+
+  void MemberHandle(const Packet& in) {
+    if (mode == Mode::Connecting) {
+      if (in.kind == PacketKind::JoinAccepted) {
+        std::map<uint32_t, Player> list;
+        for (const PlayerRecord& r : in.players) {
+          if (r.id == kAllPlayers || r.id == kNoPlayer || list.count(r.id)) return Refuse();
+          Player& p = list[r.id];
+          p.rec = r;
+          p.rec.flags &= kPlayerServer;
+        }
+        players = std::move(list);
+        desc = in.desc;
+        mode = Mode::Member;
+        joinResult = kOk;
+        joinDone = true;
+      } else if (in.kind == PacketKind::JoinRefused) {
+        joinResult = in.result < 0 ? in.result : kGenericFailure;
+        joinDone = true;
+      } else {
+        Refuse();
+      }
+      return;
+    }
+    if (mode != Mode::Member) return Refuse();
+    switch (in.kind) {
+      case PacketKind::CreateAccepted:
+      case PacketKind::CreateRefused: {
+        auto it = creates.find(in.token);
+        if (it == creates.end() || it->second.done) return Refuse();
+        if (in.kind == PacketKind::CreateAccepted) {
+          if (!ValidNewId(in.id) || in.id == kServerPlayer) return Refuse();
+          it->second.result = kOk;
+          it->second.id = in.id;
+        } else {
+          it->second.result = in.result < 0 ? in.result : kGenericFailure;
+        }
+        it->second.done = true;
+        return;
+      }
+      case PacketKind::PlayerCreated: {
+        if (!ValidNewId(in.player.id) || players.size() >= kMaxPlayersPerSession) return Refuse();
+        Player& p = players[in.player.id];
+        p.rec = in.player;
+        p.rec.flags &= kPlayerServer;
+        TransportEvent e;
+        e.type = TransportEvent::Type::PlayerCreated;
+        e.player = p.rec;
+        e.player.flags |= kPlayerRemote;
+        Push(std::move(e));
+        return;
+      }
+      case PacketKind::PlayerDestroyed: {
+        auto it = players.find(in.id);
+        if (it == players.end() || it->second.local) return Refuse();
+        players.erase(it);
+        TransportEvent e;
+        e.type = TransportEvent::Type::PlayerDestroyed;
+        e.player.id = in.id;
+        Push(std::move(e));
+        return;
+      }
+      case PacketKind::DescChanged: {
+        if (in.desc.instance != desc.instance) return Refuse();
+        desc = in.desc;
+        TransportEvent e;
+        e.type = TransportEvent::Type::DescChanged;
+        e.desc = CurrentDesc();
+        Push(std::move(e));
+        return;
+      }
+      case PacketKind::Data:
+      case PacketKind::Chat: {
+        auto to = players.find(in.to);
+        if (!players.count(in.from) || to == players.end() || !to->second.local) return Refuse();
+        TransportEvent e;
+        e.type = in.kind == PacketKind::Data ? TransportEvent::Type::Data : TransportEvent::Type::Chat;
+        e.from = in.from;
+        e.to = in.to;
+        e.bytes = in.payload;
+        e.text = in.text;
+        Push(std::move(e));
+        return;
+      }
+      default:
+        return Refuse();
+    }
+  }
+
+  // ---------------------------------------------------------------- events
+
+  // Handles one ENet event; false when the host object is gone.
+  bool HandleEvent(const ENetEvent& ev) {
+    switch (ev.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        if (mode == Mode::Hosting) {
+          if (ev.data != kConnectMagic || peers.size() >= kMaxConnections) {
+            Refuse();
+            enet_peer_disconnect_now(ev.peer, 0);
+          } else {
+            peers[ev.peer] = false;
+            SetPeerTiming(ev.peer);
+          }
+        } else if (mode == Mode::Connecting && ev.peer == server) {
+          Packet join;
+          join.kind = PacketKind::JoinRequest;
+          join.instance = joinInstance;
+          join.application = joinApplication;
+          SendPacket(server, join, true);
+        }
+        return true;
+      case ENET_EVENT_TYPE_RECEIVE: {
+        Packet in;
+        const bool ok = DecodePacket(ev.packet->data, ev.packet->dataLength, in);
+        enet_packet_destroy(ev.packet);
+        if (!ok) {
+          Refuse();
+          return true;
+        }
+        if (mode == Mode::Hosting)
+          HostHandle(ev.peer, in, ev.channelID);
+        else if (ev.peer == server)
+          MemberHandle(in);
+        else
+          Refuse();
+        if (mode == Mode::Connecting && joinDone && joinResult != kOk) {
+          enet_peer_disconnect_now(server, 0);
+          DestroyHost();
+          mode = Mode::Idle;
+          return false;
+        }
+        return true;
+      }
+      case ENET_EVENT_TYPE_DISCONNECT:
+        if (mode == Mode::Hosting) {
+          HostRemovePeer(ev.peer);
+          return true;
+        }
+        if (ev.peer != server) return true;
+        if (mode == Mode::Connecting) {
+          joinResult = kNoConnection;
+          joinDone = true;
+          DestroyHost();
+          mode = Mode::Idle;
+        } else {
+          LoseSession();
+        }
+        return false;
+      default:
+        return true;
+    }
+  }
+
+  // ---------------------------------------------------------------- discovery
+
+  void SendQueries(uint32_t now) {
+    lastQuery = now;
+    queryDue = false;
+    DiscoveryQuery q;
+    q.availableOnly = availableOnly;
+    q.nonce = RandomU32();
+    nonces.push_back(q.nonce);
+    while (nonces.size() > 8) nonces.pop_front();
+    const std::vector<uint8_t> bytes = EncodeQuery(q);
+    for (const sockaddr_in& to : targets)
+      sendto(searchFd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  }
+
+  void HandleReply(const uint8_t* data, size_t size, const sockaddr_in& from, uint32_t now) {
+    DiscoveryReply r;
+    if (!DecodeReply(data, size, r) ||
+        std::find(nonces.begin(), nonces.end(), r.nonce) == nonces.end())
+      return Refuse();
+    const std::string address = AddressText(from.sin_addr);
+    for (Found& f : found) {
+      if (f.session.address == address && f.session.gamePort == r.gamePort &&
+          f.session.desc.instance == r.desc.instance) {
+        f.session.desc = r.desc;
+        f.seen = now;
+        return;
+      }
+    }
+    if (found.size() >= kMaxFoundSessions) return;
+    found.push_back({FoundSession{r.desc, address, r.gamePort}, now});
+  }
+
+  void HandleQuery(const uint8_t* data, size_t size, const sockaddr_in& from, uint32_t now) {
+    DiscoveryQuery q;
+    if (!DecodeQuery(data, size, q)) return Refuse();
+    if (mode != Mode::Hosting || !host || (q.availableOnly && !Joinable())) return;
+    if (now - replyWindow >= 1000) {
+      replyWindow = now;
+      repliesInWindow = 0;
+    }
+    if (++repliesInWindow > kMaxRepliesPerSecond) return;
+    DiscoveryReply r;
+    r.nonce = q.nonce;
+    r.gamePort = host->address.port;
+    r.desc = CurrentDesc();
+    const std::vector<uint8_t> bytes = EncodeReply(r);
+    sendto(discoveryFd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&from),
+           sizeof from);
+  }
+
+  template <typename Handler>
+  void DrainDatagrams(int fd, uint32_t now, Handler handle) {
+    uint8_t buf[2048];
+    for (int i = 0; fd >= 0 && i < 256; ++i) {
+      sockaddr_in from{};
+      socklen_t len = sizeof from;
+      const ssize_t n = recvfrom(fd, buf, sizeof buf, MSG_DONTWAIT | MSG_TRUNC,
+                                 reinterpret_cast<sockaddr*>(&from), &len);
+      if (n < 0) return;
+      if (static_cast<size_t>(n) > sizeof buf || from.sin_family != AF_INET) {
+        Refuse();
+        continue;
+      }
+      (this->*handle)(buf, static_cast<size_t>(n), from, now);
+    }
+  }
+
+  // ---------------------------------------------------------------- service
+
+  void ServiceOnce() {
+    const uint32_t now = NowMs();
+    if (searching && searchFd >= 0 && targetsReady &&
+        (queryDue || now - lastQuery >= opt.queryIntervalMs))
+      SendQueries(now);
+    DrainDatagrams(searchFd, now, &Impl::HandleReply);
+    DrainDatagrams(discoveryFd, now, &Impl::HandleQuery);
+    std::erase_if(found, [&](const Found& f) { return now - f.seen > opt.sessionExpiryMs; });
+    ENetEvent ev;
+    while (host && enet_host_service(host, &ev, 0) > 0)
+      if (!HandleEvent(ev)) break;
+    cv.notify_all();
+  }
+
+  void ResolveTargetsUnlocked(std::unique_lock<std::mutex>& lk) {
+    const Provider p = provider;
+    const std::string name = typedHost;
+    const uint16_t port = queryPort;
+    const uint32_t generation = targetsGeneration;
+    const std::vector<std::string> configured = opt.broadcastAddresses;
+    lk.unlock();
+    std::vector<in_addr> hosts;
+    if (p == Provider::Address && !name.empty()) {
+      hosts = Resolve(name);
+      if (!hosts.empty()) hosts.resize(1);
+    } else if (!configured.empty()) {
+      for (const std::string& text : configured) {
+        in_addr a{};
+        if (ParseIpv4(text, a)) hosts.push_back(a);
+      }
+    } else {
+      hosts = DefaultBroadcastTargets();
+    }
+    lk.lock();
+    if (generation != targetsGeneration) return;
+    targets.clear();
+    for (const in_addr& h : hosts) targets.push_back(MakeAddr(h, port));
+    targetsReady = true;
+  }
+
+  void ServiceLoop() {
+    std::unique_lock<std::mutex> lk(m);
+    while (!stop) {
+      if (provider != Provider::None && !targetsReady) {
+        ResolveTargetsUnlocked(lk);
+        continue;
+      }
+      pollfd fds[3];
+      nfds_t n = 0;
+      for (int fd : {searchFd, discoveryFd, host ? static_cast<int>(host->socket) : -1})
+        if (fd >= 0) fds[n++] = pollfd{fd, POLLIN, 0};
+      lk.unlock();
+      // A descriptor closed meanwhile only wakes this early.
+      poll(fds, n, kServiceWaitMs);
+      lk.lock();
+      if (stop) break;
+      ServiceOnce();
+    }
+  }
+
+  // ---------------------------------------------------------------- searches
+
+  int32_t SelectProvider(Provider p, const std::string& hostName, uint16_t port) {
+    if (searchFd < 0) {
+      uint16_t bound = 0;
+      searchFd = OpenUdp(0, false, true, bound);
+      if (searchFd < 0) return kUnavailable;
+    }
+    provider = p;
+    typedHost = hostName;
+    queryPort = port;
+    targetsReady = false;
+    ++targetsGeneration;
+    targets.clear();
+    found.clear();
+    return kOk;
+  }
+};
+
+SessionTransport::SessionTransport(const TransportOptions& options)
+    : impl_(std::make_unique<Impl>(options)) {
+  InitEnetOnce();
+  impl_->nextId = 2 + (RandomU32() & 0x3FFFFFFF);
+  impl_->service = std::thread([this] { impl_->ServiceLoop(); });
+}
+
+SessionTransport::~SessionTransport() {
+  Close();
+  {
+    std::lock_guard<std::mutex> lk(impl_->m);
+    impl_->stop = true;
+  }
+  impl_->service.join();
+  CloseFd(impl_->searchFd);
+}
+
+int32_t SessionTransport::UseLocalNetwork() {
+  std::lock_guard<std::mutex> lk(impl_->m);
+  return impl_->SelectProvider(Impl::Provider::Lan, "", impl_->opt.discoveryPort);
+}
+
+int32_t SessionTransport::UseAddress(const std::string& host, int port) {
+  std::lock_guard<std::mutex> lk(impl_->m);
+  if (port > 65535) return kInvalidParams;
+  const uint16_t p = port >= 1 ? static_cast<uint16_t>(port) : impl_->opt.discoveryPort;
+  return impl_->SelectProvider(host.empty() ? Impl::Provider::Lan : Impl::Provider::Address, host, p);
+}
+
+int32_t SessionTransport::RefreshSessions(bool availableOnly) {
+  std::lock_guard<std::mutex> lk(impl_->m);
+  if (impl_->provider == Impl::Provider::None || impl_->searchFd < 0) return kUninitialized;
+  impl_->searching = true;
+  impl_->availableOnly = availableOnly;
+  impl_->queryDue = true;
+  // A name that did not resolve is tried again.
+  if (impl_->targets.empty()) impl_->targetsReady = false;
+  return kOk;
+}
+
+int32_t SessionTransport::Sessions(std::vector<FoundSession>& out) {
+  std::lock_guard<std::mutex> lk(impl_->m);
+  if (impl_->provider == Impl::Provider::None) return kUninitialized;
+  if (!impl_->searching) {
+    impl_->searching = true;
+    impl_->queryDue = true;
+  }
+  for (const Impl::Found& f : impl_->found) out.push_back(f.session);
+  return kOk;
+}
+
+int32_t SessionTransport::Host(SessionDesc& desc) {
+  Impl& s = *impl_;
+  std::lock_guard<std::mutex> lk(s.m);
+  if (s.mode != Impl::Mode::Idle) return kAlreadyInitialized;
+  if (s.provider == Impl::Provider::None) return kUninitialized;
+  if (desc.name.size() > kMaxSessionNameBytes) return kInvalidParams;
+  s.discoveryFd = OpenUdp(s.opt.discoveryPort, true, false, s.discoveryPort);
+  if (s.discoveryFd < 0) return kUnavailable;
+  ENetAddress address{};
+  address.host = ENET_HOST_ANY;
+  address.port = s.opt.gamePort;
+  s.host = enet_host_create(&address, kMaxConnections, 2, 0, 0);
+  if (!s.host && address.port != 0) {
+    // Another host on this machine has the usual port; discovery tells
+    // the members which one this session took.
+    address.port = 0;
+    s.host = enet_host_create(&address, kMaxConnections, 2, 0, 0);
+  }
+  if (!s.host) {
+    CloseFd(s.discoveryFd);
+    return kUnavailable;
+  }
+  s.SetLimits(s.host);
+  desc.instance = RandomGuid();
+  desc.currentPlayers = 0;
+  s.desc = desc;
+  s.players.clear();
+  s.mode = Impl::Mode::Hosting;
+  s.searching = false;
+  return kOk;
+}
+
+int32_t SessionTransport::Join(const SessionDesc& desc) {
+  FoundSession target;
+  {
+    std::lock_guard<std::mutex> lk(impl_->m);
+    auto it = std::find_if(impl_->found.begin(), impl_->found.end(), [&](const Impl::Found& f) {
+      return f.session.desc.instance == desc.instance;
+    });
+    if (it == impl_->found.end()) return kNoSessions;
+    target = it->session;
+  }
+  return Join(target);
+}
+
+int32_t SessionTransport::Join(const FoundSession& session) {
+  Impl& s = *impl_;
+  std::unique_lock<std::mutex> lk(s.m);
+  if (s.mode != Impl::Mode::Idle) return kAlreadyInitialized;
+  in_addr hostAddr{};
+  if (!ParseIpv4(session.address, hostAddr) || session.gamePort == 0) return kInvalidParams;
+  s.host = enet_host_create(nullptr, 1, 2, 0, 0);
+  if (!s.host) return kUnavailable;
+  s.SetLimits(s.host);
+  ENetAddress address{};
+  address.host = hostAddr.s_addr;
+  address.port = session.gamePort;
+  s.server = enet_host_connect(s.host, &address, 2, kConnectMagic);
+  if (!s.server) {
+    s.DestroyHost();
+    return kUnavailable;
+  }
+  s.SetPeerTiming(s.server);
+  s.joinInstance = session.desc.instance;
+  s.joinApplication = session.desc.application;
+  s.joinDone = false;
+  s.joinResult = kOk;
+  s.players.clear();
+  s.mode = Impl::Mode::Connecting;
+  s.searching = false;
+  s.Flush();
+  const bool answered = s.cv.wait_for(lk, std::chrono::milliseconds(s.opt.joinTimeoutMs),
+                                      [&] { return s.joinDone; });
+  if (!answered) {
+    if (s.server) enet_peer_reset(s.server);
+    s.DestroyHost();
+    s.mode = Impl::Mode::Idle;
+    return kTimedOut;
+  }
+  return s.joinResult;
+}
+
+int32_t SessionTransport::Close() {
+  Impl& s = *impl_;
+  std::lock_guard<std::mutex> lk(s.m);
+  if (s.mode == Impl::Mode::Hosting) {
+    for (const auto& [peer, joined] : s.peers) enet_peer_disconnect_now(peer, 0);
+  } else if (s.server) {
+    enet_peer_disconnect_now(s.server, 0);
+  }
+  s.Flush();
+  s.ResetSession();
+  s.queue.clear();
+  s.queuedBytes = 0;
+  return kOk;
+}
+
+bool SessionTransport::IsOpen() const {
+  std::lock_guard<std::mutex> lk(impl_->m);
+  return impl_->Open();
+}
+
+bool SessionTransport::IsHost() const {
+  std::lock_guard<std::mutex> lk(impl_->m);
+  return impl_->mode == Impl::Mode::Hosting;
+}
+
+int32_t SessionTransport::CreatePlayer(const std::string& name, const std::vector<uint8_t>& data,
+                                       uint32_t flags, uint32_t& id) {
+  Impl& s = *impl_;
+  std::unique_lock<std::mutex> lk(s.m);
+  if (!s.Open()) return kUninitialized;
+  if (name.size() > kMaxPlayerNameBytes || data.size() > kMaxPlayerDataBytes) return kInvalidParams;
+  if (s.mode == Impl::Mode::Hosting) {
+    if (flags == kPlayerServer) {
+      if (s.players.count(kServerPlayer)) return kAlreadyInitialized;
+      id = kServerPlayer;
+    } else if (flags != 0) {
+      return kInvalidFlags;
+    } else if (!s.Joinable()) {
+      return kAccessDenied;
+    } else {
+      id = s.NewId();
+    }
+    s.HostAddPlayer(id, name, data, flags, nullptr);
+    s.Flush();
+    return kOk;
+  }
+  if (flags != 0) return kInvalidFlags;
+  const uint32_t token = s.nextToken++;
+  s.creates[token] = Impl::Pending{};
+  Packet req;
+  req.kind = PacketKind::CreateRequest;
+  req.token = token;
+  req.player.name = name;
+  req.player.data = data;
+  s.SendPacket(s.server, req, true);
+  s.Flush();
+  s.cv.wait_for(lk, std::chrono::milliseconds(s.opt.requestTimeoutMs),
+                [&] { return s.creates[token].done; });
+  const Impl::Pending answer = s.creates[token];
+  s.creates.erase(token);
+  if (!answer.done) return kTimedOut;
+  if (answer.result != kOk) return answer.result;
+  if (!s.Open() || !s.ValidNewId(answer.id)) return kNoConnection;
+  Impl::Player& p = s.players[answer.id];
+  p.rec.id = answer.id;
+  p.rec.name = name;
+  p.rec.data = data;
+  p.local = true;
+  id = answer.id;
+  return kOk;
+}
+
+int32_t SessionTransport::EnumPlayers(bool local, std::vector<PlayerRecord>& out) {
+  std::lock_guard<std::mutex> lk(impl_->m);
+  if (!impl_->Open()) return kUninitialized;
+  for (const auto& [id, p] : impl_->players) {
+    if (p.local != local) continue;
+    out.push_back(p.rec);
+    out.back().flags |= local ? kPlayerLocal : kPlayerRemote;
+  }
+  return kOk;
+}
+
+int32_t SessionTransport::PlayerFlags(uint32_t id, uint32_t& flags) {
+  std::lock_guard<std::mutex> lk(impl_->m);
+  auto it = impl_->players.find(id);
+  if (it == impl_->players.end()) return kInvalidPlayer;
+  flags = it->second.rec.flags | (it->second.local ? kPlayerLocal : kPlayerRemote);
+  return kOk;
+}
+
+int32_t SessionTransport::GetDesc(SessionDesc& desc) {
+  std::lock_guard<std::mutex> lk(impl_->m);
+  if (!impl_->Open()) return kUninitialized;
+  desc = impl_->CurrentDesc();
+  return kOk;
+}
+
+int32_t SessionTransport::SetDesc(const SessionDesc& desc) {
+  Impl& s = *impl_;
+  std::lock_guard<std::mutex> lk(s.m);
+  if (s.mode == Impl::Mode::Member) return kAccessDenied;
+  if (s.mode != Impl::Mode::Hosting) return kUninitialized;
+  if (desc.name.size() > kMaxSessionNameBytes) return kInvalidParams;
+  // The instance and the application stay what the session was opened with.
+  s.desc.flags = desc.flags;
+  s.desc.maxPlayers = desc.maxPlayers;
+  std::copy(std::begin(desc.user), std::end(desc.user), std::begin(s.desc.user));
+  s.desc.name = desc.name;
+  Packet changed;
+  changed.kind = PacketKind::DescChanged;
+  changed.desc = s.CurrentDesc();
+  s.SendToMembers(changed);
+  s.Flush();
+  TransportEvent e;
+  e.type = TransportEvent::Type::DescChanged;
+  e.desc = changed.desc;
+  s.Push(std::move(e));
+  return kOk;
+}
+
+bool SessionTransport::Receive(TransportEvent& event) {
+  std::lock_guard<std::mutex> lk(impl_->m);
+  if (impl_->queue.empty()) return false;
+  event = std::move(impl_->queue.front());
+  impl_->queue.pop_front();
+  impl_->queuedBytes -= std::min(impl_->queuedBytes,
+                                 event.bytes.size() + event.text.size() + event.player.data.size());
+  return true;
+}
+
+size_t SessionTransport::Pending() const {
+  std::lock_guard<std::mutex> lk(impl_->m);
+  return impl_->queue.size();
+}
+
+int32_t SessionTransport::Send(uint32_t from, uint32_t to, bool guaranteed, const uint8_t* data,
+                               size_t size) {
+  std::lock_guard<std::mutex> lk(impl_->m);
+  if (size == 0 || size > kMaxPayloadBytes) return kInvalidParams;
+  Packet p;
+  p.kind = PacketKind::Data;
+  p.from = from;
+  p.to = to;
+  p.payload.assign(data, data + size);
+  return impl_->SendFromHere(std::move(p), guaranteed);
+}
+
+int32_t SessionTransport::SendChat(uint32_t from, uint32_t to, const std::string& text) {
+  std::lock_guard<std::mutex> lk(impl_->m);
+  if (text.size() > kMaxChatBytes) return kInvalidParams;
+  Packet p;
+  p.kind = PacketKind::Chat;
+  p.from = from;
+  p.to = to;
+  p.text = text;
+  return impl_->SendFromHere(std::move(p), true);
+}
+
+uint16_t SessionTransport::DiscoveryPort() const {
+  std::lock_guard<std::mutex> lk(impl_->m);
+  return impl_->discoveryPort;
+}
+
+uint16_t SessionTransport::GamePort() const {
+  std::lock_guard<std::mutex> lk(impl_->m);
+  return impl_->host && impl_->mode == Impl::Mode::Hosting ? impl_->host->address.port : 0;
+}
+
+uint64_t SessionTransport::RefusedPackets() const { return impl_->refused.load(); }
+
+int32_t SessionTransport::SendRawForTest(const std::vector<uint8_t>& packet, bool guaranteed) {
+  Impl& s = *impl_;
+  std::lock_guard<std::mutex> lk(s.m);
+  if (s.mode != Impl::Mode::Member || !s.server) return kUninitialized;
+  ENetPacket* p = enet_packet_create(packet.data(), packet.size(),
+                                     guaranteed ? ENET_PACKET_FLAG_RELIABLE : 0);
+  if (!p) return kGenericFailure;
+  if (enet_peer_send(s.server, guaranteed ? kReliableChannel : kUnreliableChannel, p) != 0) {
+    enet_packet_destroy(p);
+    return kGenericFailure;
+  }
+  s.Flush();
+  return kOk;
+}
+
+void SessionTransport::VanishForTest() {
+  std::lock_guard<std::mutex> lk(impl_->m);
+  // Tearing the host down resets its links without a word to the members.
+  impl_->ResetSession();
+  impl_->queue.clear();
+  impl_->queuedBytes = 0;
+}
+
+}  // namespace platform::net
