@@ -124,11 +124,10 @@ void Game::Construct(const GameParts& parts) {
   matchType_ = 1;
   hazardsEnabled_ = 1;
   timeLimitText_[0] = 0;
-  forces_ = 0;
-  hostArbitration_ = 0;
   match_ = parts.match;
   inactive_ = 0;
   if (renderer_) renderer_->AddStatusTextSource(&g_fpsTextProvider);
+  RegisterPhysicsStatsOverlay(physics_, renderer_);
 }
 
 Game::~Game() {
@@ -388,6 +387,15 @@ const char* Game::TimeLimitText() {
   if (limit > 0) std::snprintf(timeLimitText_, sizeof timeLimitText_, "%d мин.", limit);
   else std::snprintf(timeLimitText_, sizeof timeLimitText_, "%s", "Нет");
   return timeLimitText_;
+}
+
+uint8_t Game::Forces() const { return setup_ ? setup_->Forces() : 0; }
+void Game::SetForces(uint8_t v) {
+  if (setup_) setup_->SetForces(v);
+}
+uint8_t Game::HostArbitration() const { return setup_ ? setup_->HostArbitration() : 0; }
+void Game::SetHostArbitration(uint8_t v) {
+  if (setup_) setup_->SetHostArbitration(v);
 }
 
 void Game::SetClientSize(int width, int height) {

@@ -103,10 +103,11 @@ class Game {
   const char* TimeLimitText();
   int HazardsEnabled() const { return hazardsEnabled_; }
   void SetHazardsEnabled(int on) { hazardsEnabled_ = on; }
-  uint8_t Forces() const { return forces_; }
-  void SetForces(uint8_t v) { forces_ = v; }
-  uint8_t HostArbitration() const { return hostArbitration_; }
-  void SetHostArbitration(uint8_t v) { hostArbitration_ = v; }
+  // The game parameters live with their section's owner, the game setup.
+  uint8_t Forces() const;
+  void SetForces(uint8_t v);
+  uint8_t HostArbitration() const;
+  void SetHostArbitration(uint8_t v);
   int IsInitialised() const { return initialised_; }
   int IsInactive() const { return inactive_; }
   void SetInactive(int inactive) { inactive_ = inactive; }
@@ -188,8 +189,6 @@ class Game {
   int matchType_ = 1;
   int hazardsEnabled_ = 1;
   int inactive_ = 0;
-  uint8_t forces_ = 0;
-  uint8_t hostArbitration_ = 0;
   Player* currentPlayer_ = nullptr;
   MatchWorld* match_ = nullptr;
   platform::Window* mainWindow_ = nullptr;

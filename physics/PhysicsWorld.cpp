@@ -1,26 +1,413 @@
-// Stand-in until the physics world is built: an empty world.
 #include "physics/PhysicsWorld.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "physics/BodyPartNode.h"
+#include "physics/RigidBody.h"
+#include "render/ModelInstance.h"
+#include "render/SceneRenderer.h"
+#include "robots/GameObject.h"
+
 namespace {
+
 PhysicsWorld* g_instance = nullptr;
-}
+
+// The back-off divisor's first value and the one at which the step gives up.
+constexpr float kFirstDivisor = 1.5f;
+constexpr float kGiveUpDivisor = 12.0f;
+// Shorter look-aheads than this restore the last accepted state instead.
+constexpr float kShortestTry = 0.01f;
+// A step that has not finished after this many passes gives up as if the
+// back-off had run out.
+constexpr int kMaxPasses = 10000;
+
+}  // namespace
 
 PhysicsWorld* PhysicsWorld::Instance() {
   if (!g_instance) g_instance = new PhysicsWorld();
   return g_instance;
 }
 
-PhysicsWorld::PhysicsWorld() = default;
+PhysicsWorld::PhysicsWorld() : pairTest_(MakeDefaultPairTest()) {}
 
 PhysicsWorld::~PhysicsWorld() {
   if (g_instance == this) g_instance = nullptr;
+  RemoveAllBodies();
+  detachedBodies_.clear();
+  ExpireDebugShapes(-1.0f);
 }
 
-void PhysicsWorld::Step(float) {}
-void PhysicsWorld::SetSimulationEnabled(int) {}
-void PhysicsWorld::RemoveAllBodies() {}
-void PhysicsWorld::ExpireDebugShapes(float) {}
-int PhysicsWorld::DebugPointCount() const { return 0; }
-const DebugPointRecord* PhysicsWorld::DebugPoint(int) const { return nullptr; }
-int PhysicsWorld::DebugShapeCount() const { return 0; }
-const DebugShapeRecord* PhysicsWorld::DebugShape(int) const { return nullptr; }
+// ---- Bodies.
+
+RigidBody* PhysicsWorld::AddBody(GameObject* object, RigidBody* parent) {
+  if (!object) return nullptr;
+  // An object holds one body; one it had before would be left behind.
+  if (object->Body()) RemoveBody(object);
+  auto* body = new RigidBody();
+  body->world = this;
+  body->id = NextBodyId();
+  body->owner = object;
+  body->parent = parent;
+  object->SetBody(body);
+  if (!parent) bodies_.push_back(body);
+  body->BuildGeometry(object);
+  ModelInstance* instance = object->GetRenderObject();
+  const Vector3 position = instance ? instance->position : Vector3();
+  body->SetTransformQuaternion(object->Orientation(), position);
+  body->BindOutputs(&object->Orientation(), nullptr, instance ? &instance->position : nullptr,
+                    instance ? &instance->rotation : nullptr);
+  for (int i = 0; i < object->ChildCount(); ++i) AddBody(object->Child(i), body);
+  return body;
+}
+
+RigidBody* PhysicsWorld::AddTopBody(GameObject* object) {
+  RigidBody* body = AddBody(object, nullptr);
+  if (body) arenaBody_ = body;
+  return body;
+}
+
+void PhysicsWorld::RemoveBody(GameObject* object) {
+  if (!object || !object->Body()) return;
+  RigidBody* body = object->Body();
+  body->ClearGeometry();
+  for (int i = 0; i < object->ChildCount(); ++i) RemoveBody(object->Child(i));
+  if (!body->parent) {
+    auto it = std::find(bodies_.begin(), bodies_.end(), body);
+    if (it != bodies_.end()) bodies_.erase(it);
+  }
+  if (arenaBody_ == body) arenaBody_ = nullptr;
+  object->SetBody(nullptr);
+  DisposeBody(body);
+}
+
+void PhysicsWorld::RemoveAllBodies() {
+  while (!bodies_.empty()) {
+    RigidBody* body = bodies_.front();
+    if (body->owner && body->owner->Body() == body) {
+      RemoveBody(body->owner);
+    } else {
+      bodies_.erase(bodies_.begin());
+      DisposeBody(body);
+    }
+  }
+  bodies_.shrink_to_fit();
+  arenaBody_ = nullptr;
+}
+
+void PhysicsWorld::DeleteBodyTree(RigidBody* body) {
+  if (!body) return;
+  if (body->owner && body->owner->Body() == body) {
+    RemoveBody(body->owner);
+    return;
+  }
+  auto it = std::find(bodies_.begin(), bodies_.end(), body);
+  if (it != bodies_.end()) bodies_.erase(it);
+  if (arenaBody_ == body) arenaBody_ = nullptr;
+  DisposeBody(body);
+}
+
+void PhysicsWorld::DisposeBody(RigidBody* body) {
+  if (!reporting_) {
+    delete body;
+    return;
+  }
+  // Contacts are being handed out and pointers to this body (and its parts)
+  // may still be on the stack: it stays in memory, inert, until the report
+  // has ended.
+  body->ForEachBody([](RigidBody* b) {
+    b->detached = true;
+    b->owner = nullptr;
+  });
+  detachedBodies_.emplace_back(body);
+}
+
+void PhysicsWorld::ForgetBodyReferences(const RigidBody* body) {
+  if (reporting_) return;
+  for (RigidBody* top : bodies_) {
+    top->ForEachBody([body](RigidBody* b) { b->ForgetContactsWith(body); });
+  }
+}
+
+// ---- The step.
+
+void PhysicsWorld::RestoreAll(int snapshot, bool freeze, float time, bool& changed, bool reverse) {
+  if (reverse) {
+    for (auto it = bodies_.rbegin(); it != bodies_.rend(); ++it) (*it)->RestoreState(snapshot, freeze, time, changed);
+  } else {
+    for (RigidBody* body : bodies_) body->RestoreState(snapshot, freeze, time, changed);
+  }
+}
+
+void PhysicsWorld::Step(float dt) {
+  lastPasses_ = 0;
+  // A frame time that is not a number or negative moves nothing.
+  if (!(dt >= 0.0f)) dt = 0.0f;
+  if (!simulationEnabled_) {
+    ++stepCounter_;
+    return;
+  }
+  float done = 0.0f;
+  stepTime_ = 0.0f;
+  for (RigidBody* body : bodies_) {
+    body->BeginStep(2.0f * dt);
+    body->PrepareMotion(dt);
+  }
+  float lastGood = 0.0f, end = dt, tryTime = dt;
+  for (RigidBody* body : bodies_) {
+    body->SaveState(0);
+    body->SaveState(1);
+  }
+  // Snapshot 0 holds both state records as they are now; a rollback to it
+  // must also put back which of them is current.
+  const int startCurrent = currentState_;
+  for (RigidBody* body : bodies_) body->InvalidateBounds(-1.0f);
+  float divisor = kFirstDivisor;
+  debugShapeLifetime_ = 1.0f;
+  int passes = 0;
+
+  auto swapStates = [this] {
+    std::swap(currentState_, otherState_);
+  };
+  auto giveUpIfStuck = [&] {
+    if (hitFlag_ == 1 && divisor >= kGiveUpDivisor) {
+      bool changed = false;
+      RestoreAll(1, true, done, changed, false);
+      done = dt;
+      tryTime = dt;
+    }
+  };
+
+  while (done != dt) {
+    if (passes >= kMaxPasses) {
+      bool changed = false;
+      RestoreAll(1, true, done, changed, false);
+      done = dt;
+      break;
+    }
+    debugShapeLifetime_ = 0.0f;
+    FindContacts(0.0f, tryTime - done);
+    ++passes;
+    for (RigidBody* body : bodies_) body->PromotePendingContacts();
+    if (hitFlag_ == 1) {
+      const float x = hitTime_ / divisor;
+      if (x >= kShortestTry) {
+        tryTime = done + x;
+      } else {
+        done = lastGood;
+        tryTime = end;
+        bool changed = false;
+        // Alternate the order so that no body is always the first to stop.
+        RestoreAll(1, true, done, changed, stepCounter_ % 2 == 0);
+        if (!changed) {
+          divisor *= 2.0f;
+          if (divisor >= kGiveUpDivisor) {
+            done = end;
+            tryTime = end;
+          }
+        }
+      }
+      if (divisor >= kGiveUpDivisor || done == dt) giveUpIfStuck();
+    } else {
+      AdvanceBodies(tryTime - done, 1);
+      // The advanced poses are the ones to check: they become current first
+      // and are put back when refused.
+      swapStates();
+      if (!CheckAllPairs()) {
+        swapStates();
+        divisor *= 2.0f;
+        hitFlag_ = 1;
+        done = lastGood;
+        tryTime = end;
+        bool changed = false;
+        RestoreAll(1, true, done, changed, false);
+      } else {
+        done = tryTime;
+        lastGood = tryTime;
+        end = dt;
+        tryTime = dt;
+        for (RigidBody* body : bodies_) body->SaveState(1);
+        divisor = kFirstDivisor;
+      }
+      giveUpIfStuck();
+    }
+    stepTime_ = done;
+  }
+  debugShapeLifetime_ = 1.0f;
+  stepTime_ = done;
+
+  if (!CheckAllPairs()) {
+    bool changed = false;
+    RestoreAll(0, false, 0.0f, changed, false);
+    currentState_ = startCurrent;
+    otherState_ = 1 - startCurrent;
+  }
+  reporting_ = true;
+  // Handlers may add or remove bodies: walk a copy of the list; removed
+  // bodies are kept, inert, until the walk is over, and their deletion then
+  // drops every record that names them.
+  reportList_ = bodies_;
+  for (RigidBody* body : reportList_) body->ReportContacts();
+  reporting_ = false;
+  detachedBodies_.clear();
+  ++stepCounter_;
+  lastPasses_ = passes;
+}
+
+void PhysicsWorld::AdvanceBodies(float span, int) {
+  for (RigidBody* body : bodies_) body->Advance(span, currentState_, true);
+  lastAdvanced_ = currentState_;
+}
+
+bool PhysicsWorld::LookAheadPair(RigidBody* a, RigidBody* b) const {
+  if ((a->mask & b->category) == 0) return false;
+  if (a == arenaBody_ || b == arenaBody_) return true;
+  if (!a->owner || !b->owner) return true;
+  const Vector3 pa(a->owner->PositionX(), a->owner->PositionY(), a->owner->PositionZ());
+  const Vector3 pb(b->owner->PositionX(), b->owner->PositionY(), b->owner->PositionZ());
+  return Length(pa - pb) < kLookAheadDistance;
+}
+
+void PhysicsWorld::FindContacts(float start, float span) {
+  hitTime_ = span;
+  hitFlag_ = 0;
+  AgeDebugPoints();
+  if (!pairTestsEnabled_) return;
+  const Matrix4 identity = Matrix4::Identity();
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    for (size_t k = i + 1; k < bodies_.size(); ++k) {
+      RigidBody* a = bodies_[i];
+      RigidBody* b = bodies_[k];
+      if (!LookAheadPair(a, b)) continue;
+      const int result = CollideBodies(a, identity, identity, b, identity, identity, start, span);
+      if (a->boundRadius < 0.0f) a->ComputeBounds();
+      if (b->boundRadius < 0.0f) b->ComputeBounds();
+      if (result == 1) hitFlag_ = 1;
+    }
+  }
+}
+
+bool PhysicsWorld::CheckAllPairs() {
+  hitTime_ = 1.0f;
+  if (!pairTestsEnabled_) return false;
+  const Matrix4 identity = Matrix4::Identity();
+  bool clear = true;
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    for (size_t k = i + 1; k < bodies_.size(); ++k) {
+      RigidBody* a = bodies_[i];
+      RigidBody* b = bodies_[k];
+      if ((a->mask & b->category) == 0) continue;
+      if (CollideBodies(a, identity, identity, b, identity, identity, 0.0f, 0.0f) == 1) clear = false;
+    }
+  }
+  return clear;
+}
+
+int PhysicsWorld::CollideBodies(RigidBody* a, const Matrix4& aStart, const Matrix4& aEnd, RigidBody* b,
+                                const Matrix4& bStart, const Matrix4& bEnd, float t0, float t1) {
+  if (!a || !b || !pairTest_) return 0;
+  return pairTest_->CollideBodies(*this, a, aStart, aEnd, b, bStart, bEnd, t0, t1);
+}
+
+// ---- Debug points and shapes.
+
+uint32_t ShapeDebugColour(int32_t kind) {
+  switch (kind) {
+    case kDebugBox:
+    case kDebugPoint:
+      return 0xFF0000FFu;
+    case kDebugCylinder:
+      return 0xFF00FF00u;
+    case kDebugMesh:
+      return 0xFFFF0000u;
+    default:
+      return 0xFFFFFFFFu;
+  }
+}
+
+void PhysicsWorld::AddDebugPoint(float x, float y, float z, uint32_t colour, int32_t lifetime) {
+  if (!debugRecording_) return;
+  for (DebugPointRecord& p : debugPoints_) {
+    if (p.x == x && p.y == y && p.z == z && p.colour == colour) {
+      p.lifetime = std::max(p.lifetime, lifetime);
+      return;
+    }
+  }
+  if (static_cast<int>(debugPoints_.size()) >= kMaxDebugPoints) return;
+  debugPoints_.push_back(DebugPointRecord{x, y, z, colour, lifetime});
+}
+
+void PhysicsWorld::AgeDebugPoints() {
+  for (DebugPointRecord& p : debugPoints_) --p.lifetime;
+  std::erase_if(debugPoints_, [](const DebugPointRecord& p) { return p.lifetime <= 0; });
+}
+
+void PhysicsWorld::AddDebugShape(int32_t kind, float value1, float value2, int pointCount, const TimedPoint* points,
+                                 int triangleCount, const int32_t* triangles, const Matrix4* matrix) {
+  if (!debugRecording_ || static_cast<int>(debugShapes_.size()) >= kMaxDebugShapes) return;
+  if (!(debugShapeLifetime_ > 0.0f)) return;
+  DebugShapeRecord shape;
+  shape.kind = kind;
+  shape.colour = ShapeDebugColour(kind);
+  shape.value1 = value1;
+  shape.value2 = value2;
+  for (int i = 0; points && i < pointCount; ++i) shape.points.emplace_back(points[i].x, points[i].y, points[i].z);
+  for (int i = 0; triangles && i < triangleCount; ++i) {
+    shape.triangles.push_back({triangles[3 * i], triangles[3 * i + 1], triangles[3 * i + 2]});
+  }
+  if (matrix) shape.matrix = *matrix;
+  shape.lifetime = debugShapeLifetime_;
+  for (const DebugShapeRecord& held : debugShapes_) {
+    if (held.kind != shape.kind || held.colour != shape.colour || held.value1 != shape.value1 ||
+        held.value2 != shape.value2 || held.points.size() != shape.points.size() ||
+        held.triangles.size() != shape.triangles.size()) {
+      continue;
+    }
+    if (!std::equal(held.points.begin(), held.points.end(), shape.points.begin())) continue;
+    if (!std::equal(held.triangles.begin(), held.triangles.end(), shape.triangles.begin())) continue;
+    if (kind == kDebugCylinder && !std::equal(held.matrix.m, held.matrix.m + 16, shape.matrix.m)) continue;
+    return;
+  }
+  debugShapes_.push_back(std::move(shape));
+}
+
+void PhysicsWorld::DebugDrawPoint(float value, float x, float y, float z) {
+  const float kept = debugShapeLifetime_;
+  debugShapeLifetime_ = 1.0f;
+  const TimedPoint point{x, y, z, 0.0f};
+  AddDebugShape(kDebugPoint, value, 0.0f, 1, &point, 0, nullptr, nullptr);
+  debugShapeLifetime_ = kept;
+}
+
+void PhysicsWorld::ExpireDebugShapes(float seconds) {
+  if (seconds < 0.0f) {
+    debugShapes_.clear();
+    return;
+  }
+  for (DebugShapeRecord& s : debugShapes_) s.lifetime -= seconds;
+  std::erase_if(debugShapes_, [](const DebugShapeRecord& s) { return !(s.lifetime > 0.0f); });
+}
+
+int PhysicsWorld::DebugPointCount() const { return static_cast<int>(debugPoints_.size()); }
+
+const DebugPointRecord* PhysicsWorld::DebugPoint(int i) const {
+  return i >= 0 && i < DebugPointCount() ? &debugPoints_[static_cast<size_t>(i)] : nullptr;
+}
+
+int PhysicsWorld::DebugShapeCount() const { return static_cast<int>(debugShapes_.size()); }
+
+const DebugShapeRecord* PhysicsWorld::DebugShape(int i) const {
+  return i >= 0 && i < DebugShapeCount() ? &debugShapes_[static_cast<size_t>(i)] : nullptr;
+}
+
+// ---- Status text.
+
+std::string PhysicsStatsOverlay::Text() {
+  return "\nNum of bodies " + std::to_string(world ? world->BodyCount() : 0) + "\n";
+}
+
+void RegisterPhysicsStatsOverlay(PhysicsWorld* world, SceneRenderer* renderer) {
+  static PhysicsStatsOverlay overlay;
+  overlay.world = world;
+  if (renderer) renderer->AddStatusTextSource(&overlay);
+}

@@ -30,6 +30,11 @@ bool Init() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
   }
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' deep unwinder (see below) deadlocks inside the JIT of
+  // Mesa's llvmpipe; the plain software rasteriser has no JIT.
+  setenv("GALLIUM_DRIVER", "softpipe", 0);
+#endif
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
@@ -66,3 +71,10 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 extern "C" const char* __asan_default_options() { return "detect_leaks=1:fast_unwind_on_malloc=0"; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds never unload a shared library: the frames of a driver
+// unloaded before the leak check lose their module name, and the list above
+// could no longer tell the driver's leaks from the program's.
+extern "C" int dlclose(void*) { return 0; }
+#endif

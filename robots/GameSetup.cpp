@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "core/ConfigFile.h"
-#include "core/Game.h"
 #include "platform/Files.h"
 
 namespace fs = std::filesystem;
@@ -80,16 +79,15 @@ std::string GameSetup::CurrentPlayerFilePath() const {
 }
 
 int GameSetup::ReadGameParameterConfig(const std::string& path) {
-  Game* game = Game::Existing();
   int r = config::ReadSection(path, kSection, [&](const std::string& line) {
     std::string key = config::Key(line);
     std::string value = config::TextValue(line);
     if (key == "MRU") {
       if (!value.empty()) SelectPlayer(value);
     } else if (key == "Forces") {
-      if (game) game->SetForces(value == "on" ? 1 : 0);
+      forces_ = value == "on" ? 1 : 0;
     } else if (key == "HostArbitration") {
-      if (game) game->SetHostArbitration(value == "on" ? 1 : 0);
+      hostArbitration_ = value == "on" ? 1 : 0;
     }
   });
   configRead_ = true;
@@ -97,10 +95,7 @@ int GameSetup::ReadGameParameterConfig(const std::string& path) {
 }
 
 int GameSetup::WriteGameParameterConfig(const std::string& path) {
-  Game* game = Game::Existing();
-  bool forces = game && game->Forces();
-  bool arbitration = game && game->HostArbitration();
   return config::RewriteSection(path, kSection,
-                                {"MRU=" + CurrentPlayerName(), std::string("Forces=") + (forces ? "on" : "off"),
-                                 std::string("HostArbitration=") + (arbitration ? "on" : "off")});
+                                {"MRU=" + CurrentPlayerName(), std::string("Forces=") + (forces_ ? "on" : "off"),
+                                 std::string("HostArbitration=") + (hostArbitration_ ? "on" : "off")});
 }

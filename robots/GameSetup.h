@@ -1,6 +1,7 @@
 // What the next game will be: the player roster, the network mode and the
 // game parameters of the configuration file.
 #pragma once
+#include <cstdint>
 #include <list>
 #include <string>
 
@@ -42,6 +43,13 @@ class GameSetup {
   bool IsHosting() const { return mode_ == 0; }
   bool IsSinglePlayer() const { return mode_ == 2; }
 
+  // The game parameters Forces and HostArbitration (0 or 1), read and
+  // written with the game-parameter section.
+  uint8_t Forces() const { return forces_; }
+  void SetForces(uint8_t v) { forces_ = v; }
+  uint8_t HostArbitration() const { return hostArbitration_; }
+  void SetHostArbitration(uint8_t v) { hostArbitration_ = v; }
+
   // The game-parameter section (MRU, Forces, HostArbitration).
   int ReadGameParameterConfig(const std::string& path);
   int WriteGameParameterConfig(const std::string& path);
@@ -52,4 +60,6 @@ class GameSetup {
   int mode_ = 2;
   int protocol_ = 2;
   bool configRead_ = false;
+  uint8_t forces_ = 0;
+  uint8_t hostArbitration_ = 0;
 };

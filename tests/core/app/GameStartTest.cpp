@@ -211,6 +211,9 @@ TEST(GameProgram, StartsHeadlessAndQuitsCleanlyOnSigterm) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(fs::exists(dir.File("save/New Player/player.bwp")));
+  // The normal shutdown ran: the game parameters were written back.
+  EXPECT_NE(ReadFileBytes(dir.File("Brawlworks.cfg")).find("[Begin Game Parameter Config]\nMRU=New Player\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,225 @@
+// One movable collision body: a set of geometries that moves as one, the pose
+// it has, the pose it was asked to reach, the contacts it made, and the game
+// object's pose fields it keeps up to date.
+//
+// Bodies are only ever told where to be: at once (SetTransform*) or within a
+// time (SetTargetPose*); the world's step moves them there, linearly in
+// position and by slerp in orientation, unless a collision stops them. The
+// world, the part trees and the pair tests work on the fields directly.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "core/math/Matrix4.h"
+#include "core/math/Quaternion.h"
+#include "core/math/Vector3.h"
+#include "physics/CollisionGeometry.h"
+#include "physics/ContactRecord.h"
+
+class BodyPartNode;
+class GameObject;
+class PhysicsWorld;
+
+struct BodyState {
+  Vector3 position;
+  Matrix4 rotation = Matrix4::Identity();
+  Quaternion orientation;
+};
+
+// from until t0, to from t1 on, linear (slerp) in between; from when t1 - t0 is 0.
+void InterpolatePosition(Vector3& out, const Vector3& from, float t0, const Vector3& to, float t1, float t);
+void InterpolateOrientation(Quaternion& out, const Quaternion& from, float t0, const Quaternion& to, float t1,
+                            float t);
+
+class RigidBody {
+ public:
+  RigidBody();
+  // Destroys the part tree built on this body.
+  virtual ~RigidBody();
+  RigidBody(const RigidBody&) = delete;
+  RigidBody& operator=(const RigidBody&) = delete;
+
+  // Cancels the motion in progress: the goal becomes the pose of the state
+  // that is not current, with no time left. Nothing without an owner.
+  virtual void RestoreStartPose();
+
+  // ---- Pose, as owners set it.
+  // Places the body at once: both states, the goal and the target; the pose
+  // is written through the bound outputs and carried down to the parts.
+  void SetTransformQuaternion(const Quaternion& orientation, const Vector3& position);
+  void SetTransform(const Matrix4& rotation, const Vector3& position);
+  // Asks the body to be at the pose after duration seconds (0: it stays put).
+  void SetTargetPoseQuaternion(const Quaternion& orientation, const Vector3& position, float duration,
+                               bool flag = true);
+  // Only the rotation part of the matrix is used.
+  void SetTargetPose(const Matrix4& rotation, const Vector3& position, float duration, bool flag = true);
+  void OffsetTargetPosition(const Vector3& offset);
+  void SetMotionGoal(const Quaternion& orientation, const Vector3& position, float duration);
+  // Where every advance writes the new pose; any may be null.
+  void BindOutputs(Quaternion* orientation, Matrix4* matrix, Vector3* position, Vector3* angles);
+
+  // ---- Queries.
+  // A committed contact with anything but flame particles.
+  bool HasSolidContact() const;
+  // No motion left, or the target equals the state that was current at the
+  // world's last advance (so it turns true one step after arrival).
+  bool ReachedTarget() const;
+  const CollisionGeometry* FindGeometry(std::string_view name) const;
+  int FindGeometryIndex(std::string_view name) const;
+  int CurrentStateIndex() const;
+  const BodyState& CurrentState() const { return states[CurrentStateIndex()]; }
+  // The body's transform at time t of the span under test: the current state
+  // interpolated toward the goal over the remaining duration, then the
+  // owner's explicit instance matrix when that is on.
+  Matrix4 PoseAt(float t) const;
+  // Start and end transforms over [t0, t1] composed with the parent's; the
+  // end is the start again when the body is not moving.
+  void SpanTransforms(float t0, float t1, const Matrix4& parentStart, const Matrix4& parentEnd, Matrix4& start,
+                      Matrix4& end) const;
+
+  // ---- Geometry and categories.
+  // From the object's model instance and its model; nothing without either.
+  void BuildGeometry(GameObject* object);
+  int GeometryCount() const { return static_cast<int>(geometries.size()); }
+  void AddGeometry(const CollisionGeometry& geometry, bool enabled = true);
+  void ClearGeometry();
+  // Category and mask of every geometry and of the body, then of the parts
+  // (or, without a part tree, of the child bodies).
+  void SetCollisionMasks(uint32_t category, uint32_t mask);
+  // One geometry (none for an index out of range), then the body's words
+  // again as the OR over its geometries.
+  void SetGeometryMasks(int index, uint32_t category, uint32_t mask);
+  void SetGeometryMasksByName(std::string_view name, uint32_t category, uint32_t mask);
+
+  // ---- The step (called by the world).
+  void BeginStep(float budget);
+  void PrepareMotion(float dt);
+  // Moves from state `from` toward the goal by span into the other state.
+  // top: the body stands at the top of the world's list (its parts are then
+  // carried in its own frame).
+  void Advance(float span, int from, bool top);
+  void SaveState(int snapshot);
+  void RestoreState(int snapshot, bool freeze, float time, bool& changed);
+  void Freeze(float time, bool& changed);
+  void PromotePendingContacts();
+  void InvalidateBounds(float radius);
+  void ComputeBounds();
+  // Hands the committed contacts to the owner (with the owner of the first
+  // contact's other body), then the parts' and the child bodies' contacts.
+  void ReportContacts();
+
+  // ---- Contacts.
+  // Records a contact found by a pair test, kept sorted by time (ties before
+  // the existing records; a sixth contact later than five held is dropped).
+  // Null normals take the fallback vector. The sub-step transforms must hold
+  // the geometries' world transforms over the span.
+  void AddPendingContact(const Vector3& point, float time, RigidBody* other, const Vector3* ownNormal,
+                         const Vector3* otherNormal, const Vector3& fallback, int ownGeometry, int otherGeometry);
+  void SetSubStepTransforms(const Matrix4& start, const Matrix4& end, float t0, float t1);
+  // Drops every pending and committed record that names the body.
+  void ForgetContactsWith(const RigidBody* body);
+
+  // Calls f for this body, the bodies of its part tree and, recursively, the
+  // bodies of its owner's child objects.
+  template <class F>
+  void ForEachBody(F&& f) {
+    VisitBodies([](RigidBody* b, void* c) { (*static_cast<std::remove_reference_t<F>*>(c))(b); }, &f);
+  }
+  // Calls f for each body of the owner's child objects (none for part bodies,
+  // whose owners are reached through their own bodies).
+  template <class F>
+  void ForEachChildBody(F&& f) {
+    VisitChildBodies([](RigidBody* b, void* c) { (*static_cast<std::remove_reference_t<F>*>(c))(b); }, &f);
+  }
+  void VisitBodies(void (*fn)(RigidBody*, void*), void* context);
+  void VisitChildBodies(void (*fn)(RigidBody*, void*), void* context);
+
+  // ---- Data.
+  uint32_t category = collision::kNewBody;
+  uint32_t mask = collision::kNewBodyMask;
+  // Around the swept geometry for the current pass; negative: not computed.
+  Vector3 boundCentre;
+  float boundRadius = -1.0f;
+  // Set up by components and hazards; the kinematic step does not use them.
+  float mass = 1.0f;
+  float inverseMass = 1.0f;
+
+  std::vector<CollisionGeometry> geometries;
+  std::vector<uint8_t> enabled;
+
+  ContactRecord committed[kMaxContacts];
+  int committedCount = 0;
+  ContactRecord pending[kMaxContacts];
+  int pendingCount = 0;
+
+  GameObject* owner = nullptr;
+  RigidBody* parent = nullptr;
+  PhysicsWorld* world = nullptr;
+  // For a part body: the node it belongs to.
+  BodyPartNode* node = nullptr;
+
+  BodyState states[2];
+  Quaternion goalOrientation;
+  Matrix4 goalRotation = Matrix4::Identity();
+  Vector3 goalPosition;
+  // Seconds left to reach the goal.
+  float duration = 0.0f;
+  Quaternion targetOrientation;
+  Matrix4 targetRotation = Matrix4::Identity();
+  Vector3 targetPosition;
+
+  bool moving = false;
+  bool partFrozen = false;
+  // Seconds of motion the body may still use in this step.
+  float budget = 0.0f;
+
+  // The top node of the part tree built on this body; owned.
+  std::unique_ptr<BodyPartNode> partTree;
+
+  Quaternion* outOrientation = nullptr;
+  Matrix4* outMatrix = nullptr;
+  Vector3* outPosition = nullptr;
+  Vector3* outAngles = nullptr;
+
+  uint64_t id = 0;
+
+  // World transforms of the geometry under test at the start and end of the span.
+  Matrix4 subStepStart = Matrix4::Identity();
+  Matrix4 subStepEnd = Matrix4::Identity();
+  float subStepT0 = 0.0f;
+  float subStepT1 = 0.0f;
+
+  // Removed from the world while contacts were being reported: kept alive
+  // until the report ends, but takes part in nothing.
+  bool detached = false;
+
+ private:
+  struct Snapshot {
+    float budget = 0.0f;
+    float duration = 0.0f;
+    Quaternion goalOrientation;
+    Matrix4 goalRotation;
+    Vector3 goalPosition;
+    Quaternion targetOrientation;
+    Matrix4 targetRotation;
+    Vector3 targetPosition;
+    BodyState states[2];
+    Quaternion outOrientation;
+    Matrix4 outMatrix;
+    Vector3 outPosition;
+    Vector3 outAngles;
+  };
+
+  void WriteOutputs(const Quaternion& orientation, const Matrix4& rotation, const Vector3& position);
+  void RecomputeCategory();
+  // The geometry's transform at the contact time within the sub-step span.
+  Matrix4 SubStepTransformAt(float time) const;
+  void FillContactSide(ContactRecord& c, const Vector3& point, float time, int geometry) const;
+
+  Snapshot snapshots_[2];
+
+  friend class BodyPartNode;
+};
