@@ -1,0 +1,33 @@
+#include "render/Screenshot.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "render/BitmapWriter.h"
+
+namespace screenshot {
+
+std::string NextName(const std::string& prefix) {
+  if (prefix.empty()) return std::string();
+  for (int n = 0; n <= kMaxNumber; ++n) {
+    std::string name = prefix + "_" + std::to_string(n) + ".bmp";
+    struct stat st;
+    // Any entry of that name counts as taken, a dangling link too.
+    if (::lstat(name.c_str(), &st) != 0) return name;
+  }
+  return std::string();
+}
+
+std::string Save(const std::string& prefix, const bmp::RgbImage& image) {
+  if (image.width <= 0 || image.height <= 0) return std::string();
+  std::string name = NextName(prefix);
+  if (name.empty()) return name;
+  if (!bmp::Write24(name, image)) {
+    std::remove(name.c_str());
+    return std::string();
+  }
+  return name;
+}
+
+}  // namespace screenshot
