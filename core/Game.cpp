@@ -522,6 +522,9 @@ void Game::EnablePhysics(int flag) {
 void Game::RemoveAllBodies() {
   if (physics_) physics_->RemoveAllBodies();
 }
+float Game::RayFraction(const Vector3& from, const Vector3& to, GameObject* excluded, uint32_t mask) {
+  return physics_ ? physics_->CreatePointBody(from, to, excluded, mask) : 1.0f;
+}
 
 int SwitchScreen(const char* name, int transition) {
   ScreenManager* screens = Game::Screens();

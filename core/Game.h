@@ -16,6 +16,7 @@ class MatchWorld;
 class GameObject;
 class Model;
 class MatrixStack;
+class Vector3;
 struct DebugPointRecord;
 struct DebugShapeRecord;
 
@@ -165,6 +166,8 @@ class Game {
   void ExpireCollisionRecords(float dt);
   void EnablePhysics(int flag);
   void RemoveAllBodies();
+  // The free fraction of the segment from..to (1 when nothing is hit).
+  float RayFraction(const Vector3& from, const Vector3& to, GameObject* excluded, uint32_t mask);
 
  private:
   void Construct(const GameParts& parts);

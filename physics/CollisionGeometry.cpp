@@ -76,33 +76,18 @@ void MeshBounds(CollisionGeometry& g) {
   g.boundRadius = FarthestFrom(g.boundCentre, g.vertices, static_cast<size_t>(g.vertexCount));
 }
 
-void BuildMeshEdges(CollisionGeometry& g) {
-  auto list = std::make_shared<std::vector<int32_t>>();
-  g.sweptTriangles = list;
-  g.sweptTriangleCount = g.edgeTriangleCount = 0;
-  if (g.shape != kShapeMesh || !g.triangles || g.triangleCount <= 0) return;
-  const int32_t n = g.vertexCount;
-  list->reserve(static_cast<size_t>(g.triangleCount) * 12);
-  for (int32_t i = 0; i < g.triangleCount; ++i) {
-    const VxfFace& f = g.triangles[i];
-    list->insert(list->end(), {f.a, f.b, f.c});
-  }
-  for (int32_t i = 0; i < g.triangleCount; ++i) {
-    const VxfFace& f = g.triangles[i];
-    list->insert(list->end(), {n + f.a, n + f.b, n + f.c});
-  }
+std::vector<int32_t> SweptTriangleList(const std::vector<int32_t>& triangles, int32_t n, int32_t* edgeTriangles) {
+  std::vector<int32_t> list;
+  const size_t occurrences = triangles.size() / 3 * 3;
+  list.reserve(occurrences * 4);
+  list.insert(list.end(), triangles.begin(), triangles.begin() + static_cast<std::ptrdiff_t>(occurrences));
+  for (size_t k = 0; k < occurrences; ++k) list.push_back(n + triangles[k]);
   // Distinct edges in order of first appearance, either direction counting as
   // the same edge: sorting the edges by their ends finds each one's first
   // appearance in O(t log t), with memory linear in the mesh size.
-  const size_t occurrences = static_cast<size_t>(g.triangleCount) * 3;
-  auto corner = [&g](size_t k) {
-    const VxfFace& f = g.triangles[k / 3];
-    const int32_t c[3] = {f.a, f.b, f.c};
-    return c[k % 3];
-  };
   auto edgeOf = [&](size_t k) {
     const size_t next = k - k % 3 + (k % 3 + 1) % 3;
-    return std::pair<int32_t, int32_t>(corner(k), corner(next));
+    return std::pair<int32_t, int32_t>(triangles[k], triangles[next]);
   };
   std::vector<std::pair<uint64_t, uint32_t>> keyed(occurrences);
   for (size_t k = 0; k < occurrences; ++k) {
@@ -118,11 +103,25 @@ void BuildMeshEdges(CollisionGeometry& g) {
   for (size_t k = 0; k < occurrences; ++k) {
     if (!first[k]) continue;
     const auto [p, q] = edgeOf(k);
-    list->insert(list->end(), {p, q, n + p, q, n + p, n + q});
+    list.insert(list.end(), {p, q, n + p, q, n + p, n + q});
     ++edges;
   }
-  g.edgeTriangleCount = 2 * edges;
+  if (edgeTriangles) *edgeTriangles = 2 * edges;
+  return list;
+}
+
+void BuildMeshEdges(CollisionGeometry& g) {
+  g.sweptTriangleCount = g.edgeTriangleCount = 0;
+  if (g.shape != kShapeMesh || !g.triangles || g.triangleCount <= 0) {
+    g.sweptTriangles = std::make_shared<std::vector<int32_t>>();
+    return;
+  }
+  std::vector<int32_t> faces;
+  faces.reserve(static_cast<size_t>(g.triangleCount) * 3);
+  for (int32_t i = 0; i < g.triangleCount; ++i) faces.insert(faces.end(), {g.triangles[i].a, g.triangles[i].b, g.triangles[i].c});
+  auto list = std::make_shared<std::vector<int32_t>>(SweptTriangleList(faces, g.vertexCount, &g.edgeTriangleCount));
   g.sweptTriangleCount = static_cast<int32_t>(list->size() / 3);
+  g.sweptTriangles = std::move(list);
 }
 
 bool CollisionMeshUsable(const VX_Mesh& mesh) {

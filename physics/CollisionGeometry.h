@@ -102,6 +102,11 @@ void SphereBounds(CollisionGeometry& g);
 void MeshBounds(CollisionGeometry& g);
 // Prepares a mesh geometry's swept-triangle list from its checked arrays.
 void BuildMeshEdges(CollisionGeometry& g);
+// The surface a shape of n points and the given triangles (index triples)
+// sweeps from one pose (points 0..n-1) to another (n..2n-1): the triangles,
+// their copies at the end, then two triangles joining the two copies of
+// every distinct edge. edgeTriangles, when given, receives the last count.
+std::vector<int32_t> SweptTriangleList(const std::vector<int32_t>& triangles, int32_t n, int32_t* edgeTriangles);
 
 // Whether a collision mesh can be used: at least one vertex and one face,
 // every face naming vertices the mesh has, and counts that fit the lists.

@@ -37,6 +37,11 @@ struct DebugShapeRecord {
   Matrix4 matrix;
   // Seconds.
   float lifetime = 0.0f;
+  // Cylinders: the tessellation the last shape test chose (point count,
+  // triangle count and the triangles as index triples; the table is static).
+  int32_t tessellationPoints = 0;
+  int32_t tessellationTriangles = 0;
+  const int32_t* tessellationTable = nullptr;
 };
 
 // The colour a shape of that kind is drawn in.

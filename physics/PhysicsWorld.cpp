@@ -42,6 +42,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 RigidBody* PhysicsWorld::AddBody(GameObject* object, RigidBody* parent) {
   if (!object) return nullptr;
+  ForgetLaidOut();
   // An object holds one body; one it had before would be left behind.
   if (object->Body()) RemoveBody(object);
   auto* body = new RigidBody();
@@ -69,6 +70,7 @@ RigidBody* PhysicsWorld::AddTopBody(GameObject* object) {
 
 void PhysicsWorld::RemoveBody(GameObject* object) {
   if (!object || !object->Body()) return;
+  ForgetLaidOut();
   RigidBody* body = object->Body();
   body->ClearGeometry();
   for (int i = 0; i < object->ChildCount(); ++i) RemoveBody(object->Child(i));
@@ -139,6 +141,17 @@ void PhysicsWorld::RestoreAll(int snapshot, bool freeze, float time, bool& chang
   }
 }
 
+void PhysicsWorld::BeginStepAll(float dt) {
+  for (RigidBody* body : bodies_) {
+    body->BeginStep(2.0f * dt);
+    body->PrepareMotion(dt);
+  }
+  for (RigidBody* body : bodies_) {
+    body->SaveState(0);
+    body->SaveState(1);
+  }
+}
+
 void PhysicsWorld::Step(float dt) {
   lastPasses_ = 0;
   // A frame time that is not a number or negative moves nothing.
@@ -147,28 +160,64 @@ void PhysicsWorld::Step(float dt) {
     ++stepCounter_;
     return;
   }
-  float done = 0.0f;
   stepTime_ = 0.0f;
-  for (RigidBody* body : bodies_) {
-    body->BeginStep(2.0f * dt);
-    body->PrepareMotion(dt);
+  ForgetLaidOut();
+  // Geometry pairs that already touch where the bodies stand would refuse
+  // every advance and, at the end, undo the step for every body in the
+  // world, frame after frame. They are found (at once when the last step had
+  // such pairs, otherwise only when a step cannot end clear) and left out of
+  // the step, so that the pair can move apart and the rest of the world on.
+  bool scanned = false;
+  if (hadStuckPairs_) {
+    ScanStuckPairs();
+    scanned = true;
+  } else {
+    stuckPairs_.clear();
   }
-  float lastGood = 0.0f, end = dt, tryTime = dt;
-  for (RigidBody* body : bodies_) {
-    body->SaveState(0);
-    body->SaveState(1);
-  }
+  BeginStepAll(dt);
   // Snapshot 0 holds both state records as they are now; a rollback to it
   // must also put back which of them is current.
   const int startCurrent = currentState_;
+  auto rollBack = [&] {
+    bool changed = false;
+    RestoreAll(0, false, 0.0f, changed, false);
+    currentState_ = startCurrent;
+    otherState_ = 1 - startCurrent;
+  };
+  int passes = RunPasses(dt);
+  bool clear = CheckAllPairs();
+  if (!clear && !scanned) {
+    rollBack();
+    ScanStuckPairs();
+    if (!stuckPairs_.empty()) {
+      BeginStepAll(dt);
+      passes += RunPasses(dt);
+      clear = CheckAllPairs();
+    }
+  }
+  hadStuckPairs_ = !stuckPairs_.empty();
+  if (!clear) rollBack();
+  reporting_ = true;
+  // Handlers may add or remove bodies: walk a copy of the list; removed
+  // bodies are kept, inert, until the walk is over, and their deletion then
+  // drops every record that names them.
+  reportList_ = bodies_;
+  for (RigidBody* body : reportList_) body->ReportContacts();
+  reporting_ = false;
+  detachedBodies_.clear();
+  ++stepCounter_;
+  lastPasses_ = passes;
+}
+
+int PhysicsWorld::RunPasses(float dt) {
+  float done = 0.0f;
+  float lastGood = 0.0f, end = dt, tryTime = dt;
   for (RigidBody* body : bodies_) body->InvalidateBounds(-1.0f);
   float divisor = kFirstDivisor;
   debugShapeLifetime_ = 1.0f;
   int passes = 0;
 
-  auto swapStates = [this] {
-    std::swap(currentState_, otherState_);
-  };
+  auto swapStates = [this] { std::swap(currentState_, otherState_); };
   auto giveUpIfStuck = [&] {
     if (hitFlag_ == 1 && divisor >= kGiveUpDivisor) {
       bool changed = false;
@@ -235,23 +284,7 @@ void PhysicsWorld::Step(float dt) {
   }
   debugShapeLifetime_ = 1.0f;
   stepTime_ = done;
-
-  if (!CheckAllPairs()) {
-    bool changed = false;
-    RestoreAll(0, false, 0.0f, changed, false);
-    currentState_ = startCurrent;
-    otherState_ = 1 - startCurrent;
-  }
-  reporting_ = true;
-  // Handlers may add or remove bodies: walk a copy of the list; removed
-  // bodies are kept, inert, until the walk is over, and their deletion then
-  // drops every record that names them.
-  reportList_ = bodies_;
-  for (RigidBody* body : reportList_) body->ReportContacts();
-  reporting_ = false;
-  detachedBodies_.clear();
-  ++stepCounter_;
-  lastPasses_ = passes;
+  return passes;
 }
 
 void PhysicsWorld::AdvanceBodies(float span, int) {
@@ -273,6 +306,8 @@ void PhysicsWorld::FindContacts(float start, float span) {
   hitFlag_ = 0;
   AgeDebugPoints();
   if (!pairTestsEnabled_) return;
+  // The bounding spheres are of the span under test: each pass has its own.
+  for (RigidBody* body : bodies_) body->InvalidateBounds(-1.0f);
   const Matrix4 identity = Matrix4::Identity();
   for (size_t i = 0; i < bodies_.size(); ++i) {
     for (size_t k = i + 1; k < bodies_.size(); ++k) {
@@ -290,6 +325,7 @@ void PhysicsWorld::FindContacts(float start, float span) {
 bool PhysicsWorld::CheckAllPairs() {
   hitTime_ = 1.0f;
   if (!pairTestsEnabled_) return false;
+  for (RigidBody* body : bodies_) body->InvalidateBounds(-1.0f);
   const Matrix4 identity = Matrix4::Identity();
   bool clear = true;
   for (size_t i = 0; i < bodies_.size(); ++i) {
@@ -357,6 +393,10 @@ void PhysicsWorld::AddDebugShape(int32_t kind, float value1, float value2, int p
   }
   if (matrix) shape.matrix = *matrix;
   shape.lifetime = debugShapeLifetime_;
+  if (kind == kDebugCylinder) {
+    CylinderTessellation(lastCylinderLevel_, shape.tessellationPoints, shape.tessellationTriangles,
+                         shape.tessellationTable);
+  }
   for (const DebugShapeRecord& held : debugShapes_) {
     if (held.kind != shape.kind || held.colour != shape.colour || held.value1 != shape.value1 ||
         held.value2 != shape.value2 || held.points.size() != shape.points.size() ||
@@ -369,6 +409,21 @@ void PhysicsWorld::AddDebugShape(int32_t kind, float value1, float value2, int p
     return;
   }
   debugShapes_.push_back(std::move(shape));
+}
+
+void PhysicsWorld::AddDebugGeometry(const GeometryRef& g, const TimedShape& shape) {
+  if (!debugRecording_ || !(debugShapeLifetime_ > 0.0f)) return;
+  const CollisionGeometry& geometry = g.Geometry();
+  int32_t kind = kDebugMesh;
+  switch (geometry.shape) {
+    case kShapePoint: kind = kDebugPoint; break;
+    case kShapeBox: kind = kDebugBox; break;
+    case kShapeCylinder: kind = kDebugCylinder; break;
+    case kShapeMesh: kind = kDebugMesh; break;
+    default: return;
+  }
+  AddDebugShape(kind, geometry.params[0], geometry.params[1], shape.pointCount, shape.points, shape.triangleCount,
+                shape.triangles, g.start);
 }
 
 void PhysicsWorld::DebugDrawPoint(float value, float x, float y, float z) {

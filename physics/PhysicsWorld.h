@@ -13,10 +13,49 @@
 #include "core/math/Matrix4.h"
 #include "physics/BodyPairTest.h"
 #include "physics/DebugRecords.h"
+#include "physics/SweptPrimitives.h"
 
+class BodyPartNode;
 class GameObject;
 class RigidBody;
 class SceneRenderer;
+struct CollisionGeometry;
+
+// One geometry under test: its body, its index there and its world
+// transforms at the start and at the end of the span.
+struct GeometryRef {
+  RigidBody* body = nullptr;
+  int index = -1;
+  const Matrix4* start = nullptr;
+  const Matrix4* end = nullptr;
+  const CollisionGeometry& Geometry() const;
+};
+
+// Where a contact found by a swept test goes: a owns the triangle, b the
+// segment. Without bodies nothing is recorded (a query or a cull).
+struct ContactSides {
+  RigidBody* a = nullptr;
+  RigidBody* b = nullptr;
+  int ga = -1;
+  int gb = -1;
+  ContactSides Swapped() const { return ContactSides{b, a, gb, ga}; }
+};
+
+// A shape as timed points and triangles (index triples into the points):
+// its points at the span's start and, when it moves, at its end.
+struct TimedShape {
+  const TimedPoint* points = nullptr;
+  int pointCount = 0;
+  const int32_t* triangles = nullptr;
+  int triangleCount = 0;
+  bool moving = false;
+  // Prepared with the shape when it is worth it (large shapes standing
+  // still): per triangle its box (6 floats: low x y z, high x y z) and its
+  // plane, and the box of all points.
+  const float* triangleBoxes = nullptr;
+  const swept::Plane* planes = nullptr;
+  const float* bounds = nullptr;
+};
 
 class PhysicsWorld {
  public:
@@ -77,6 +116,76 @@ class PhysicsWorld {
   void SetPairTest(std::unique_ptr<BodyPairTest> test) { pairTest_ = std::move(test); }
   BodyPairTest* PairTest() const { return pairTest_.get(); }
 
+  // ---- Bodies against bodies, geometries against geometries.
+  // The world's own pair test: every piece of a's hierarchy (its own
+  // geometries, its part tree's nodes, its child objects' bodies, down to
+  // the bottom) against every piece of b's, each pair of pieces once, culled
+  // by bounding spheres. 1 when a solid contact was found.
+  int CollideBodyShapes(RigidBody* a, const Matrix4& aStart, const Matrix4& aEnd, RigidBody* b,
+                        const Matrix4& bStart, const Matrix4& bEnd, float t0, float t1);
+  // Two geometries, culled by their swept spheres and the masks, then
+  // handed to the test for their two shapes. 1 on contact.
+  virtual int CollideGeometry(RigidBody* a, int ia, const Matrix4& aStart, const Matrix4& aEnd, RigidBody* b, int ib,
+                              const Matrix4& bStart, const Matrix4& bEnd, float t0, float t1);
+  // Geometry pairs found touching when a step began and left out of it.
+  int StuckPairCount() const { return static_cast<int>(stuckPairs_.size()); }
+
+  // ---- Shape pair tests (1 on contact; each lowers the hit time to its
+  // earliest contact). Spheres and planes take part in none.
+  int CollidePointBox(const GeometryRef& point, const GeometryRef& box, float t0, float t1);
+  int CollidePointCylinder(const GeometryRef& point, const GeometryRef& cylinder, float t0, float t1);
+  int CollidePointMesh(const GeometryRef& point, const GeometryRef& mesh, float t0, float t1);
+  int CollideBoxBox(const GeometryRef& a, const GeometryRef& b, float t0, float t1);
+  int CollideBoxMesh(const GeometryRef& box, const GeometryRef& mesh, float t0, float t1);
+  int CollideMeshMesh(const GeometryRef& a, const GeometryRef& b, float t0, float t1);
+  int CollideCylinderCylinder(const GeometryRef& a, const GeometryRef& b, float t0, float t1);
+  int CollideCylinderBox(const GeometryRef& cylinder, const GeometryRef& box, float t0, float t1);
+  int CollideCylinderMesh(const GeometryRef& cylinder, const GeometryRef& mesh, float t0, float t1);
+  int CollideNothing(const GeometryRef&, const GeometryRef&, float, float) { return 0; }
+  // The cylinder level of detail (0..3: 6, 8, 10, 12 rim points) the last
+  // test used.
+  int LastCylinderLevel() const { return lastCylinderLevel_; }
+
+  // ---- Swept tests on timed points.
+  // A point moving from start to end against a triangle; on a hit the
+  // contact goes to both sides and time is its time.
+  bool VertexFace(const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3, const swept::Plane& plane,
+                  const TimedPoint& start, const TimedPoint& end, const Vector3* otherNormal, float& distance,
+                  float& time, const ContactSides& sides);
+  // An edge against a triangle: a crossing is a contact as above; otherwise
+  // distance and time tell the closest approach.
+  bool EdgeFace(const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3, const swept::Plane& plane,
+                const TimedPoint& start, const TimedPoint& end, const Vector3* otherNormal, float& distance,
+                float& time, const ContactSides& sides);
+  // Every edge of each triangle against the other; time: the earliest contact.
+  bool TriangleTriangle(const TimedPoint* a[3], const TimedPoint* b[3], const ContactSides& sides, float& time);
+  // A segment against a triangle list (sides.a owns the triangles).
+  bool SweptPointTest(const TimedShape& shape, const TimedPoint& start, const TimedPoint& end, float& time,
+                      const ContactSides& sides);
+  // A segment thickened by margin against a triangle list: true when it
+  // crosses a triangle or passes within the margin of one.
+  bool SweptEdgeTest(const TimedShape& shape, const TimedPoint& start, const TimedPoint& end, float margin,
+                     float& time, const ContactSides& sides);
+  // Every triangle of a against every triangle of b whose boxes overlap.
+  bool CollideTriangleSets(const TimedShape& a, const TimedShape& b, const ContactSides& sides, float& time);
+  // TriangleTriangle with the planes known.
+  bool TrianglePair(const TimedPoint* a[3], const swept::Plane& pa, const TimedPoint* b[3], const swept::Plane& pb,
+                    const ContactSides& sides, float& time);
+
+  // ---- Queries.
+  // The fraction of the way from `from` to `to` at which the first geometry
+  // whose category has a bit in mask lies (the bodies as they stand now,
+  // the excluded object's bodies left out); 1.0 when there is none or the
+  // simulation is off. Records no contacts.
+  virtual float CreatePointBody(const Vector3& from, const Vector3& to, GameObject* excluded, uint32_t mask);
+  // The lowest point of a body's geometry and of everything below it in
+  // the pose it has now, under the parent matrix; point is replaced by
+  // lower candidates, found set by any.
+  virtual void LowestPoint(RigidBody* body, const Matrix4& parent, Vector3& point, bool& found);
+  virtual void LowestPointOfBody(RigidBody* body, const Matrix4& transform, Vector3& point, bool& found);
+  virtual void LowestPointOfTree(BodyPartNode* node, const Matrix4& parent, Vector3& point, bool& found);
+  virtual void LowestPointOfGeometry(RigidBody* body, int index, const Matrix4& world, Vector3& point, bool& found);
+
   int CurrentStateIndex() const { return currentState_; }
   int OtherStateIndex() const { return otherState_; }
   int LastAdvancedIndex() const { return lastAdvanced_; }
@@ -102,6 +211,8 @@ class PhysicsWorld {
   virtual void AddDebugShape(int32_t kind, float value1, float value2, int pointCount, const TimedPoint* points,
                              int triangleCount, const int32_t* triangles, const Matrix4* matrix);
   void DebugDrawPoint(float value, float x, float y, float z);
+  // Offers a tested shape (in world space) as a debug shape.
+  void AddDebugGeometry(const GeometryRef& g, const TimedShape& shape);
   // Ages the shapes by seconds and drops the expired ones (all when negative).
   virtual void ExpireDebugShapes(float seconds);
   virtual int DebugPointCount() const;
@@ -110,7 +221,53 @@ class PhysicsWorld {
   virtual const DebugShapeRecord* DebugShape(int i) const;
 
  private:
+  struct Piece;
+  struct StuckPair {
+    const RigidBody* a;
+    int ga;
+    const RigidBody* b;
+    int gb;
+  };
+
   void RestoreAll(int snapshot, bool freeze, float time, bool& changed, bool reverse);
+  // The look-ahead, advance and back-off passes of a step; returns the count.
+  int RunPasses(float dt);
+  // Every body begins the step and saves both snapshots.
+  void BeginStepAll(float dt);
+  // Finds the geometry pairs that touch where the bodies stand now.
+  void ScanStuckPairs();
+  bool IsStuck(const RigidBody* a, int ga, const RigidBody* b, int gb) const;
+
+  // The pair walk (PhysicsWorldPairs.cpp).
+  void EnsureBounds(const Piece& piece, float t0, float t1, int depth);
+  template <class F>
+  void ForEachChildPiece(const Piece& piece, float t0, float t1, F&& f);
+  Piece BodyPiece(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd, float t0, float t1) const;
+  Piece NodePiece(BodyPartNode* node, const Matrix4& parentStart, const Matrix4& parentEnd, float t0,
+                  float t1) const;
+  int CollidePieces(const Piece& a, const Piece& b, float t0, float t1, int depth);
+  int CollideOwnWithPieces(const Piece& a, const Piece& b, float t0, float t1, int depth);
+  int CollideOwnGeometries(const Piece& a, const Piece& b, float t0, float t1);
+  void SweptSphere(CollisionGeometry& g, const Matrix4& start, const Matrix4& end) const;
+
+  // Shape lists in the scratch buffers (PhysicsWorldShapes.cpp).
+  TimedShape BuildShape(const GeometryRef& g, float t0, float t1, int cylinderLevel, std::vector<TimedPoint>& points,
+                        bool otherMoves);
+  int Finish(bool hit, float time);
+  // A point's segment against a shape's triangles; two surfaces.
+  int PointAgainst(const GeometryRef& point, const GeometryRef& shape, int level, float t0, float t1);
+  int SurfacesAgainst(const GeometryRef& a, const GeometryRef& b, float t0, float t1);
+  // Whether contacts no earlier than time could still matter to either side.
+  bool Settled(const ContactSides& sides, float time) const;
+  // Records a segment crossing a triangle at hit in both bodies; its time.
+  float Crossing(const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3, const swept::Plane& plane,
+                 const TimedPoint& start, const TimedPoint& end, const Vector3& hit, float fraction,
+                 const Vector3* otherNormal, const ContactSides& sides);
+  int CylinderPairTest(const GeometryRef& cylinder, const GeometryRef& other, int otherTriangles, float t0, float t1);
+  // Whether a shape's triangles come within margin of the convex hull of
+  // a cylinder's axis positions (2 or 4 points).
+  bool ShapeNearHull(const TimedShape& shape, const Vector3* hull, int hullPoints, float margin);
+
   // Whether the look-ahead looks at the pair at all (masks, distance).
   bool LookAheadPair(RigidBody* a, RigidBody* b) const;
   // Deletes a body taken out of the world (kept until the report ends while
@@ -139,7 +296,45 @@ class PhysicsWorld {
   std::vector<std::unique_ptr<RigidBody>> detachedBodies_;
   std::vector<RigidBody*> reportList_;
   std::unique_ptr<BodyPairTest> pairTest_;
+
+  // Contacts go into the bodies' lists (clear for queries and scans).
+  bool recordContacts_ = true;
+  // While set, every body but this probe is taken standing where it is.
+  const RigidBody* queryProbe_ = nullptr;
+  // While set, the pair tests only collect the geometry pairs that touch.
+  bool scanning_ = false;
+  std::vector<StuckPair> stuckPairs_;
+  bool hadStuckPairs_ = false;
+  int lastCylinderLevel_ = 3;
+
+  // Scratch space of the shape tests; it only grows.
+  std::vector<TimedPoint> scratchA_, scratchB_;
+  std::vector<float> triangleBoxes_;
+  std::vector<swept::Plane> planesA_, planesB_;
+  std::vector<int32_t> candidates_, listScratch_;
+  // Large shapes standing still, as last laid out (an arena's mesh is met
+  // by every geometry of every robot in every pass). Emptied whenever bodies
+  // may have changed: at each step, query, and body added or removed.
+  struct LaidOut {
+    const CollisionGeometry* geometry = nullptr;
+    const void* vertices = nullptr;
+    float transform[16] = {};
+    float time = 0.0f;
+    std::vector<TimedPoint> points;
+    std::vector<float> boxes;
+    std::vector<swept::Plane> planes;
+    float bounds[6] = {};
+  };
+  LaidOut laidOut_[2];
+  int laidOutNext_ = 0;
+  void ForgetLaidOut();
 };
+
+// The tessellation of a cylinder at a level of detail (0..3): its point
+// count and its triangles (index triples).
+void CylinderTessellation(int level, int& points, int& triangles, const int32_t*& table);
+// Point i of that tessellation for a cylinder of the given height and radius.
+Vector3 CylinderTessellationPoint(int level, float height, float radius, int i);
 
 // The "Num of bodies" line of the renderer's status text.
 class PhysicsStatsOverlay : public StatusTextSource {

@@ -440,6 +440,7 @@ void RigidBody::SetSubStepTransforms(const Matrix4& start, const Matrix4& end, f
   subStepEnd = end;
   subStepT0 = t0;
   subStepT1 = t1;
+  cachedContactValid_ = false;
 }
 
 Matrix4 RigidBody::SubStepTransformAt(float time) const {
@@ -463,10 +464,16 @@ Matrix4 RigidBody::SubStepTransformAt(float time) const {
 void RigidBody::FillContactSide(ContactRecord& c, const Vector3& point, float time, int geometry) const {
   // Back through the geometry's world transform at the contact time, then
   // through the geometry's own transform, into the body's frame.
-  const Matrix4 atContact = SubStepTransformAt(time);
-  Matrix4 inverse;
+  if (!cachedContactValid_ || cachedContactTime_ != time) {
+    cachedAtContact_ = SubStepTransformAt(time);
+    cachedInverseOk_ = MatrixInvertAffine(cachedInverse_.m, cachedAtContact_.m) == kMathOk;
+    if (!cachedInverseOk_) cachedInverse_ = Matrix4();
+    cachedContactTime_ = time;
+    cachedContactValid_ = true;
+  }
+  const Matrix4& inverse = cachedInverse_;
   Vector3 local = point;
-  if (MatrixInvertAffine(inverse.m, atContact.m) == kMathOk) TransformPoint4x3(local, point, inverse);
+  if (cachedInverseOk_) TransformPoint4x3(local, point, inverse);
   Vector3 bodyPoint = local;
   if (geometry >= 0 && geometry < GeometryCount()) {
     TransformPoint4x3(bodyPoint, local, geometries[static_cast<size_t>(geometry)].transform);

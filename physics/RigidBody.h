@@ -67,6 +67,9 @@ class RigidBody {
   // No motion left, or the target equals the state that was current at the
   // world's last advance (so it turns true one step after arrival).
   bool ReachedTarget() const;
+  // The lowest point of the body's geometry and of everything below it in
+  // the pose it has now; false (out (0, 10000, 0)) when it has no geometry.
+  bool FindLowestPoint(Vector3& out);
   const CollisionGeometry* FindGeometry(std::string_view name) const;
   int FindGeometryIndex(std::string_view name) const;
   int CurrentStateIndex() const;
@@ -191,6 +194,14 @@ class RigidBody {
   Matrix4 subStepEnd = Matrix4::Identity();
   float subStepT0 = 0.0f;
   float subStepT1 = 0.0f;
+
+  // The geometry's transform at the last contact time and its inverse (many
+  // contacts of one test share their time).
+  mutable float cachedContactTime_ = -1.0f;
+  mutable bool cachedContactValid_ = false;
+  mutable Matrix4 cachedAtContact_;
+  mutable Matrix4 cachedInverse_;
+  mutable bool cachedInverseOk_ = false;
 
   // Removed from the world while contacts were being reported: kept alive
   // until the report ends, but takes part in nothing.

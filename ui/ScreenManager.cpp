@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "render/Image2D.h"
 #include "ui/UiWindow.h"
 
 namespace {
@@ -31,7 +32,12 @@ ScreenManager::~ScreenManager() {
   if (g_instance == this) g_instance = nullptr;
 }
 
-int ScreenManager::Init() { return 1; }
+int ScreenManager::Init() {
+  // The cursor picture, its tip on the top-left pixel.
+  cursor_ = std::make_unique<Sprite>("\\graphics\\cursor.bmp", 0, 0);
+  SetCurrentScreen(SCREEN_MAIN_MENU);
+  return 1;
+}
 
 int ScreenManager::Tick() {
   if (current_) current_->WindowProc(1024, 0, 0);
@@ -47,7 +53,9 @@ intptr_t ScreenManager::DispatchInput(uint32_t message, uintptr_t wParam, intptr
 }
 
 void ScreenManager::DrawScreen(void*, int, int) {}
-void ScreenManager::DrawCursor(void*, int, int) {}
+void ScreenManager::DrawCursor(void* target, int x, int y) {
+  if (cursor_ && cursor_->Image() && active_ && target) cursor_->Draw(static_cast<Image2D*>(target), x, y);
+}
 
 void ScreenManager::SetCurrentScreen(int id) {
   if (id >= 0 && id < SCREEN_COUNT) current_ = screens_[id];

@@ -3,8 +3,11 @@
 #pragma once
 #include <cstdint>
 
+#include <memory>
+
 class UiWindow;
 class UiDialog;
+class Sprite;
 
 enum ScreenId : int {
   SCREEN_SPLASH = 0,
@@ -58,6 +61,7 @@ class ScreenManager {
  protected:
   ScreenManager();
   UiWindow* screens_[SCREEN_COUNT] = {};
+  std::unique_ptr<Sprite> cursor_;
   UiWindow* current_ = nullptr;
   int active_ = 0;
 };

@@ -48,6 +48,32 @@ inline std::unique_ptr<VX_CollisionMesh> CollisionMesh(const std::string& name, 
   return m;
 }
 
+inline std::unique_ptr<VX_CollisionSphere> Sphere(const std::string& name, float radius) {
+  auto c = std::make_unique<VX_CollisionSphere>();
+  c->name = name;
+  c->radius = radius;
+  return c;
+}
+
+inline std::unique_ptr<VX_CollisionPlane> Plane(const std::string& name, float length, float width) {
+  auto c = std::make_unique<VX_CollisionPlane>();
+  c->name = name;
+  c->length = length;
+  c->width = width;
+  return c;
+}
+
+// A closed mesh of the axis-aligned box from lo to hi (12 triangles).
+inline std::unique_ptr<VX_CollisionMesh> CuboidMesh(const std::string& name, Vector3 lo, Vector3 hi) {
+  std::vector<Vector3> v;
+  for (int i = 0; i < 8; ++i) v.emplace_back((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+  const int f[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                        {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+  std::vector<VxfFace> faces;
+  for (const auto& t : f) faces.push_back(VxfFace{t[0], t[1], t[2], 0});
+  return CollisionMesh(name, std::move(v), std::move(faces));
+}
+
 // A visible mesh node (one triangle) whose node sits at `at`.
 inline std::unique_ptr<VX_GeoObject> MeshNode(const std::string& name, Vector3 at = {}) {
   auto geo = std::make_unique<VX_GeoObject>();

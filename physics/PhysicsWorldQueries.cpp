@@ -1,0 +1,153 @@
+// Questions about the world that move nothing: how far along a segment the
+// first geometry lies, and where the lowest point of a body is.
+#include "physics/BodyPartNode.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/RigidBody.h"
+#include "robots/GameObject.h"
+
+float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, GameObject* excluded, uint32_t mask) {
+  if (!simulationEnabled_) {
+    hitTime_ = 1.0f;
+    return hitTime_;
+  }
+  ForgetLaidOut();
+  RigidBody probe;
+  probe.world = this;
+  probe.id = NextBodyId();
+  CollisionGeometry point;
+  point.shape = kShapePoint;
+  point.category = collision::kRayProbe;
+  point.mask = mask;
+  point.sourceIndex = 0;
+  PointBounds(point);
+  probe.AddGeometry(point, true);
+  probe.category = collision::kRayProbe;
+  probe.mask = mask;
+  probe.SetTransformQuaternion(Quaternion(), from);
+  probe.SetMotionGoal(Quaternion(), to, 1.0f);
+  probe.moving = true;
+  probe.budget = 1.0f;
+
+  // The segment is offered for a second whatever the current lifetime.
+  const TimedPoint segment[2] = {swept::Timed(from, 0.0f), swept::Timed(to, 1.0f)};
+  const float lifetime = debugShapeLifetime_;
+  debugShapeLifetime_ = 1.0f;
+  AddDebugShape(kDebugSegment, 0.0f, 0.0f, 2, segment, 0, nullptr, nullptr);
+  debugShapeLifetime_ = lifetime;
+
+  for (RigidBody* body : bodies_) body->InvalidateBounds(-1.0f);
+  hitFlag_ = 0;
+  hitTime_ = 1.0f;
+  // The bodies are taken where they stand now, not where they are headed,
+  // and nothing the probe meets is written into their contact lists (the
+  // probe is gone when the question is answered).
+  const bool recording = recordContacts_;
+  recordContacts_ = false;
+  queryProbe_ = &probe;
+  const Matrix4 identity = Matrix4::Identity();
+  for (RigidBody* body : bodies_) {
+    if (excluded && body->owner == excluded) continue;
+    CollideBodyShapes(&probe, identity, identity, body, identity, identity, 0.0f, 1.0f);
+  }
+  queryProbe_ = nullptr;
+  recordContacts_ = recording;
+  // The spheres were taken for standing bodies; the next test takes its own.
+  for (RigidBody* body : bodies_) body->InvalidateBounds(-1.0f);
+  return hitTime_;
+}
+
+namespace {
+
+// Replaces point by the candidate when it is lower (the first one always).
+void Offer(const Vector3& candidate, Vector3& point, bool& found) {
+  if (!found || candidate.y < point.y) {
+    point = candidate;
+    found = true;
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::LowestPoint(RigidBody* body, const Matrix4& parent, Vector3& point, bool& found) {
+  if (!body) return;
+  Matrix4 transform;
+  transform.MultiplyRotation(body->PoseAt(0.0f), parent);
+  LowestPointOfBody(body, transform, point, found);
+}
+
+void PhysicsWorld::LowestPointOfBody(RigidBody* body, const Matrix4& transform, Vector3& point, bool& found) {
+  // Its own geometries (those a part tree took over are counted there), its
+  // part tree, and the bodies of its child objects.
+  for (int i = 0; i < body->GeometryCount(); ++i) {
+    if (body->enabled[static_cast<size_t>(i)]) LowestPointOfGeometry(body, i, transform, point, found);
+  }
+  if (body->partTree) LowestPointOfTree(body->partTree.get(), transform, point, found);
+  body->ForEachChildBody([&](RigidBody* child) { LowestPoint(child, transform, point, found); });
+}
+
+void PhysicsWorld::LowestPointOfTree(BodyPartNode* node, const Matrix4& parent, Vector3& point, bool& found) {
+  if (!node) return;
+  Matrix4 transform = parent;
+  if (RigidBody* body = node->Body()) {
+    const BodyState& s = body->CurrentState();
+    Matrix4 local;
+    s.orientation.ToMatrix(local);
+    local.m[12] += s.position.x + node->Offset().x;
+    local.m[13] += s.position.y + node->Offset().y;
+    local.m[14] += s.position.z + node->Offset().z;
+    transform.MultiplyRotation(local, parent);
+    for (int i = 0; i < body->GeometryCount(); ++i) LowestPointOfGeometry(body, i, transform, point, found);
+  }
+  for (int i = 0; i < node->ChildCount(); ++i) LowestPointOfTree(node->GetChild(i), transform, point, found);
+}
+
+void PhysicsWorld::LowestPointOfGeometry(RigidBody* body, int index, const Matrix4& world, Vector3& point,
+                                         bool& found) {
+  if (!body || index < 0 || index >= body->GeometryCount()) return;
+  const CollisionGeometry& g = body->geometries[static_cast<size_t>(index)];
+  Matrix4 m;
+  m.MultiplyRotation(g.transform, world);
+  auto offer = [&](const Vector3& local) {
+    Vector3 w;
+    TransformPoint4x3(w, local, m);
+    Offer(w, point, found);
+  };
+  switch (g.shape) {
+    case kShapePoint:
+      offer(Vector3());
+      break;
+    case kShapePlane:
+      for (int i = 0; i < 4; ++i) {
+        offer(Vector3((i & 1) ? g.params[0] / 2 : -g.params[0] / 2, 0.0f, (i & 2) ? g.params[1] / 2 : -g.params[1] / 2));
+      }
+      break;
+    case kShapeBox: {
+      const float h = g.params[0], hw = g.params[1] / 2.0f, hl = g.params[2] / 2.0f;
+      for (int i = 0; i < 8; ++i) offer(Vector3((i & 1) ? hw : -hw, (i & 2) ? 0.0f : h, (i & 4) ? hl : -hl));
+      break;
+    }
+    case kShapeCylinder: {
+      int points = 0, triangles = 0;
+      const int32_t* table = nullptr;
+      CylinderTessellation(3, points, triangles, table);
+      for (int i = 0; i < points; ++i) offer(CylinderTessellationPoint(3, g.params[0], g.params[1], i));
+      break;
+    }
+    case kShapeSphere: {
+      Vector3 centre;
+      TransformPoint4x3(centre, Vector3(), m);
+      Offer(centre - Vector3(0.0f, g.params[0], 0.0f), point, found);
+      break;
+    }
+    case kShapeMesh:
+      for (int i = 0; i < g.vertexCount; ++i) offer(g.vertices[i]);
+      break;
+  }
+}
+
+bool RigidBody::FindLowestPoint(Vector3& out) {
+  out = Vector3(0.0f, 10000.0f, 0.0f);
+  bool found = false;
+  if (world) world->LowestPoint(this, Matrix4::Identity(), out, found);
+  return found;
+}

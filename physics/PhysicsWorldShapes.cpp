@@ -1,0 +1,352 @@
+// The shape pair tests: each turns both shapes into timed points and
+// triangles in world space and runs the swept tests on them.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "physics/PhysicsWorld.h"
+#include "physics/RigidBody.h"
+
+namespace {
+
+bool Moves(const GeometryRef& g) {
+  for (int i = 0; i < 16; ++i) {
+    if (g.start->m[i] != g.end->m[i]) return true;
+  }
+  return false;
+}
+
+// The 12 triangles of a box over its points 0-7, and the 96 a moving box
+// sweeps over its points at the start (0-7) and at the end (8-15).
+constexpr int32_t kBoxTriangles[36] = {0, 2, 1, 2, 3, 1, 0, 1, 4, 1, 5, 4, 1, 3, 5, 3, 7, 5,
+                                       3, 2, 7, 2, 6, 7, 2, 0, 6, 0, 4, 6, 5, 6, 4, 6, 7, 4};
+
+const std::vector<int32_t>& MovingBoxTriangles() {
+  static const std::vector<int32_t> list = [] {
+    std::vector<int32_t> l(std::begin(kBoxTriangles), std::end(kBoxTriangles));
+    for (int32_t i : kBoxTriangles) l.push_back(i + 8);
+    for (int t = 0; t < 12; ++t) {
+      for (int e = 0; e < 3; ++e) {
+        const int32_t p = kBoxTriangles[3 * t + e], q = kBoxTriangles[3 * t + (e + 1) % 3];
+        l.insert(l.end(), {p, p + 8, q, q, q + 8, p + 8});
+      }
+    }
+    return l;
+  }();
+  return list;
+}
+
+// Box point i: x = +width/2 with bit 1, y = 0 with bit 2 (else the height),
+// z = +length/2 with bit 4.
+Vector3 BoxPoint(const CollisionGeometry& g, int i) {
+  const float h = g.params[0], hw = g.params[1] / 2.0f, hl = g.params[2] / 2.0f;
+  return Vector3((i & 1) ? hw : -hw, (i & 2) ? 0.0f : h, (i & 4) ? hl : -hl);
+}
+
+// A cylinder at one level of detail: k rim points; point 0 the bottom
+// centre, 1..k the bottom rim, k+1..2k the top rim, 2k+1 the top centre.
+struct CylinderLevel {
+  int k = 0;
+  std::vector<float> cosines, sines;
+  std::vector<int32_t> still;
+  std::vector<int32_t> swept;
+};
+
+const CylinderLevel& Cylinder(int level) {
+  static const std::array<CylinderLevel, 4> levels = [] {
+    std::array<CylinderLevel, 4> out;
+    for (int l = 0; l < 4; ++l) {
+      CylinderLevel& c = out[static_cast<size_t>(l)];
+      const int k = 6 + 2 * l;
+      c.k = k;
+      for (int j = 0; j < k; ++j) {
+        const double a = 2.0 * 3.14159265358979323846 * j / k;
+        c.cosines.push_back(static_cast<float>(std::cos(a)));
+        c.sines.push_back(static_cast<float>(std::sin(a)));
+      }
+      auto& t = c.still;
+      for (int j = 1; j <= k - 1; ++j) t.insert(t.end(), {0, j + 1, j});
+      t.insert(t.end(), {0, 1, k});
+      for (int j = 1; j <= k; ++j) {
+        const int up = j == k ? k + 1 : k + j + 1;
+        const int next = j == k ? 1 : j + 1;
+        t.insert(t.end(), {j, up, k + j});
+        t.insert(t.end(), {j, next, up});
+      }
+      for (int j = 1; j <= k - 1; ++j) t.insert(t.end(), {2 * k + 1, k + j, k + j + 1});
+      t.insert(t.end(), {2 * k + 1, 2 * k, k + 1});
+      c.swept = SweptTriangleList(c.still, 2 * k + 2, nullptr);
+    }
+    return out;
+  }();
+  return levels[static_cast<size_t>(std::clamp(level, 0, 3))];
+}
+
+Vector3 CylinderPoint(const CylinderLevel& c, float height, float radius, int i) {
+  if (i == 0) return Vector3();
+  if (i == 2 * c.k + 1) return Vector3(0.0f, height, 0.0f);
+  const int j = (i - 1) % c.k;
+  return Vector3(radius * c.cosines[static_cast<size_t>(j)], i > c.k ? height : 0.0f,
+                 radius * c.sines[static_cast<size_t>(j)]);
+}
+
+// The level of detail of a cylinder by which of the two sides move.
+int CylinderLevelFor(bool cylinderMoves, bool otherMoves, int otherTriangles) {
+  if (cylinderMoves) return otherMoves ? 0 : 1;
+  if (otherMoves) return otherTriangles < 3 ? 2 : 1;
+  return 3;
+}
+
+// The cylinder's axis at the start and, when it moves, at the end: the
+// segment, or the four corners of the surface it sweeps.
+int AxisHull(const GeometryRef& g, Vector3 out[4]) {
+  const Vector3 bottom, top(0.0f, g.Geometry().params[0], 0.0f);
+  TransformPoint4x3(out[0], bottom, *g.start);
+  TransformPoint4x3(out[1], top, *g.start);
+  if (!Moves(g)) return 2;
+  TransformPoint4x3(out[2], bottom, *g.end);
+  TransformPoint4x3(out[3], top, *g.end);
+  return 4;
+}
+
+// Margins of the culls are widened by a hair so that rounding never turns
+// a real contact away.
+float Generous(float margin) { return margin * 1.0001f + 1e-4f; }
+
+}  // namespace
+
+void CylinderTessellation(int level, int& points, int& triangles, const int32_t*& table) {
+  const CylinderLevel& c = Cylinder(level);
+  points = 2 * c.k + 2;
+  triangles = static_cast<int>(c.still.size() / 3);
+  table = c.still.data();
+}
+
+Vector3 CylinderTessellationPoint(int level, float height, float radius, int i) {
+  return CylinderPoint(Cylinder(level), height, radius, i);
+}
+
+TimedShape PhysicsWorld::BuildShape(const GeometryRef& ref, float t0, float t1, int cylinderLevel,
+                                    std::vector<TimedPoint>& points, bool otherMoves) {
+  const CollisionGeometry& g = ref.Geometry();
+  TimedShape shape;
+  shape.moving = Moves(ref);
+  int n = 0;
+  const CylinderLevel* cylinder = nullptr;
+  switch (g.shape) {
+    case kShapePoint:
+      n = 1;
+      break;
+    case kShapeBox:
+      n = 8;
+      shape.triangles = shape.moving ? MovingBoxTriangles().data() : kBoxTriangles;
+      shape.triangleCount = shape.moving ? 96 : 12;
+      break;
+    case kShapeCylinder:
+      cylinder = &Cylinder(cylinderLevel);
+      n = 2 * cylinder->k + 2;
+      shape.triangles = shape.moving ? cylinder->swept.data() : cylinder->still.data();
+      shape.triangleCount = static_cast<int>((shape.moving ? cylinder->swept.size() : cylinder->still.size()) / 3);
+      break;
+    case kShapeMesh:
+      n = g.vertexCount;
+      if (g.sweptTriangles) {
+        shape.triangles = g.sweptTriangles->data();
+        shape.triangleCount = shape.moving ? g.sweptTriangleCount : g.triangleCount;
+      }
+      break;
+    default:
+      break;
+  }
+  const size_t count = static_cast<size_t>(shape.moving ? 2 * n : n);
+  // A shape that stands still is there all span long: when the other side
+  // moves, its points carry the span's end, so that a contact with it takes
+  // the time of whatever runs into it; when neither moves, they touch from
+  // the start.
+  const float stillTime = shape.moving || !otherMoves ? t0 : t1;
+  LaidOut* keep = nullptr;
+  if (g.shape == kShapeMesh && !shape.moving && n >= 64) {
+    for (LaidOut& l : laidOut_) {
+      if (l.geometry == &g && l.vertices == g.vertices && l.time == stillTime &&
+          std::equal(l.transform, l.transform + 16, ref.start->m)) {
+        shape.points = l.points.data();
+        shape.pointCount = n;
+        shape.triangleBoxes = l.boxes.data();
+        shape.planes = l.planes.data();
+        shape.bounds = l.bounds;
+        AddDebugGeometry(ref, shape);
+        return shape;
+      }
+    }
+    keep = &laidOut_[laidOutNext_];
+    laidOutNext_ = 1 - laidOutNext_;
+    keep->geometry = nullptr;
+  }
+  if (points.size() < count) points.resize(std::max(count, size_t{32}));
+  for (int i = 0; i < n; ++i) {
+    Vector3 local;
+    if (g.shape == kShapeBox) {
+      local = BoxPoint(g, i);
+    } else if (cylinder) {
+      local = CylinderPoint(*cylinder, g.params[0], g.params[1], i);
+    } else if (g.shape == kShapeMesh) {
+      local = g.vertices[i];
+    }
+    Vector3 v;
+    TransformPoint4x3(v, local, *ref.start);
+    points[static_cast<size_t>(i)] = swept::Timed(v, stillTime);
+    if (shape.moving) {
+      TransformPoint4x3(v, local, *ref.end);
+      points[static_cast<size_t>(i + n)] = swept::Timed(v, t1);
+    }
+  }
+  shape.points = points.data();
+  shape.pointCount = static_cast<int>(count);
+  if (keep) {
+    // Laid out once with its triangles' boxes and planes for the tests to come.
+    keep->points.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(count));
+    keep->boxes.resize(static_cast<size_t>(shape.triangleCount) * 6);
+    keep->planes.resize(static_cast<size_t>(shape.triangleCount));
+    float* bounds = keep->bounds;
+    for (int i = 0; i < 3; ++i) bounds[i] = std::numeric_limits<float>::infinity(), bounds[3 + i] = -bounds[i];
+    for (int i = 0; i < n; ++i) {
+      const float c[3] = {points[static_cast<size_t>(i)].x, points[static_cast<size_t>(i)].y, points[static_cast<size_t>(i)].z};
+      for (int k = 0; k < 3; ++k) bounds[k] = std::min(bounds[k], c[k]), bounds[3 + k] = std::max(bounds[3 + k], c[k]);
+    }
+    for (int t = 0; t < shape.triangleCount; ++t) {
+      const TimedPoint* p[3];
+      bool valid = true;
+      for (int c = 0; c < 3; ++c) {
+        const int32_t index = shape.triangles[3 * t + c];
+        valid = valid && index >= 0 && index < n;
+        p[c] = valid ? &keep->points[static_cast<size_t>(index)] : &keep->points[0];
+      }
+      float* box = &keep->boxes[static_cast<size_t>(t) * 6];
+      for (int k = 0; k < 3; ++k) {
+        const float c0 = k == 0 ? p[0]->x : k == 1 ? p[0]->y : p[0]->z;
+        const float c1 = k == 0 ? p[1]->x : k == 1 ? p[1]->y : p[1]->z;
+        const float c2 = k == 0 ? p[2]->x : k == 1 ? p[2]->y : p[2]->z;
+        box[k] = std::min({c0, c1, c2});
+        box[3 + k] = std::max({c0, c1, c2});
+      }
+      keep->planes[static_cast<size_t>(t)] =
+          swept::TrianglePlane(swept::Position(*p[0]), swept::Position(*p[1]), swept::Position(*p[2]));
+    }
+    std::copy(ref.start->m, ref.start->m + 16, keep->transform);
+    keep->time = stillTime;
+    keep->vertices = g.vertices;
+    keep->geometry = &g;
+    shape.points = keep->points.data();
+    shape.triangleBoxes = keep->boxes.data();
+    shape.planes = keep->planes.data();
+    shape.bounds = keep->bounds;
+  }
+  AddDebugGeometry(ref, shape);
+  return shape;
+}
+
+void PhysicsWorld::ForgetLaidOut() {
+  for (LaidOut& l : laidOut_) l.geometry = nullptr;
+}
+
+int PhysicsWorld::Finish(bool hit, float time) {
+  if (!hit) return 0;
+  LowerHitTime(time);
+  return 1;
+}
+
+// ---- The point against a shape: its segment against the shape's triangles.
+
+int PhysicsWorld::PointAgainst(const GeometryRef& point, const GeometryRef& shape, int level, float t0, float t1) {
+  const TimedShape p = BuildShape(point, t0, t1, 3, scratchA_, Moves(shape));
+  const TimedShape s = BuildShape(shape, t0, t1, level, scratchB_, Moves(point));
+  float time = t1;
+  const bool hit = SweptPointTest(s, p.points[0], p.points[p.pointCount - 1], time,
+                                  ContactSides{shape.body, point.body, shape.index, point.index});
+  return Finish(hit, time);
+}
+
+int PhysicsWorld::CollidePointBox(const GeometryRef& point, const GeometryRef& box, float t0, float t1) {
+  return PointAgainst(point, box, 3, t0, t1);
+}
+
+int PhysicsWorld::CollidePointMesh(const GeometryRef& point, const GeometryRef& mesh, float t0, float t1) {
+  return PointAgainst(point, mesh, 3, t0, t1);
+}
+
+int PhysicsWorld::CollidePointCylinder(const GeometryRef& point, const GeometryRef& cylinder, float t0, float t1) {
+  // Cull: the point's path must come within the radius of the axis (or of
+  // the surface the axis sweeps when the cylinder moves).
+  Vector3 path[2];
+  TransformPoint4x3(path[0], Vector3(), *point.start);
+  TransformPoint4x3(path[1], Vector3(), *point.end);
+  Vector3 axis[4];
+  const int axisPoints = AxisHull(cylinder, axis);
+  if (!HullsWithin(path, 2, axis, axisPoints, Generous(cylinder.Geometry().params[1]))) return 0;
+  lastCylinderLevel_ = Moves(cylinder) ? 1 : 3;
+  return PointAgainst(point, cylinder, lastCylinderLevel_, t0, t1);
+}
+
+// ---- Shapes with surfaces: both triangle lists against each other.
+
+int PhysicsWorld::SurfacesAgainst(const GeometryRef& a, const GeometryRef& b, float t0, float t1) {
+  const TimedShape sa = BuildShape(a, t0, t1, 3, scratchA_, Moves(b));
+  const TimedShape sb = BuildShape(b, t0, t1, 3, scratchB_, Moves(a));
+  float time = t1;
+  const bool hit = CollideTriangleSets(sa, sb, ContactSides{a.body, b.body, a.index, b.index}, time);
+  return Finish(hit, time);
+}
+
+int PhysicsWorld::CollideBoxBox(const GeometryRef& a, const GeometryRef& b, float t0, float t1) {
+  return SurfacesAgainst(a, b, t0, t1);
+}
+
+int PhysicsWorld::CollideBoxMesh(const GeometryRef& box, const GeometryRef& mesh, float t0, float t1) {
+  return SurfacesAgainst(box, mesh, t0, t1);
+}
+
+int PhysicsWorld::CollideMeshMesh(const GeometryRef& a, const GeometryRef& b, float t0, float t1) {
+  return SurfacesAgainst(a, b, t0, t1);
+}
+
+int PhysicsWorld::CollideCylinderCylinder(const GeometryRef& a, const GeometryRef& b, float t0, float t1) {
+  // Cull: the axes (or the surfaces they sweep) must come within the sum of
+  // the radii of each other.
+  Vector3 ha[4], hb[4];
+  const int na = AxisHull(a, ha), nb = AxisHull(b, hb);
+  if (!HullsWithin(ha, na, hb, nb, Generous(a.Geometry().params[1] + b.Geometry().params[1]))) return 0;
+  const bool ma = Moves(a), mb = Moves(b);
+  const int la = CylinderLevelFor(ma, mb, 3), lb = CylinderLevelFor(mb, ma, 3);
+  lastCylinderLevel_ = la;
+  const TimedShape sa = BuildShape(a, t0, t1, la, scratchA_, mb);
+  lastCylinderLevel_ = lb;
+  const TimedShape sb = BuildShape(b, t0, t1, lb, scratchB_, ma);
+  float time = t1;
+  const bool hit = CollideTriangleSets(sa, sb, ContactSides{a.body, b.body, a.index, b.index}, time);
+  return Finish(hit, time);
+}
+
+int PhysicsWorld::CylinderPairTest(const GeometryRef& cylinder, const GeometryRef& other, int otherTriangles, float t0,
+                                   float t1) {
+  const TimedShape so = BuildShape(other, t0, t1, 3, scratchB_, Moves(cylinder));
+  // Cull: the axis (or the surface it sweeps) must come within the radius of
+  // the other shape's surface.
+  Vector3 hull[4];
+  const int n = AxisHull(cylinder, hull);
+  if (!ShapeNearHull(so, hull, n, Generous(cylinder.Geometry().params[1]))) return 0;
+  lastCylinderLevel_ = CylinderLevelFor(Moves(cylinder), so.moving, otherTriangles);
+  const TimedShape sc = BuildShape(cylinder, t0, t1, lastCylinderLevel_, scratchA_, so.moving);
+  float time = t1;
+  const bool hit =
+      CollideTriangleSets(sc, so, ContactSides{cylinder.body, other.body, cylinder.index, other.index}, time);
+  return Finish(hit, time);
+}
+
+int PhysicsWorld::CollideCylinderBox(const GeometryRef& cylinder, const GeometryRef& box, float t0, float t1) {
+  return CylinderPairTest(cylinder, box, 12, t0, t1);
+}
+
+int PhysicsWorld::CollideCylinderMesh(const GeometryRef& cylinder, const GeometryRef& mesh, float t0, float t1) {
+  return CylinderPairTest(cylinder, mesh, mesh.Geometry().triangleCount, t0, t1);
+}

@@ -1,0 +1,373 @@
+// The swept tests: segments and triangles of timed points against each
+// other. These are the only places where contacts are recorded.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "physics/PhysicsWorld.h"
+#include "physics/RigidBody.h"
+
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+struct Box {
+  float lo[3] = {kInfinity, kInfinity, kInfinity};
+  float hi[3] = {-kInfinity, -kInfinity, -kInfinity};
+  void Add(const TimedPoint& p) {
+    const float c[3] = {p.x, p.y, p.z};
+    for (int i = 0; i < 3; ++i) {
+      lo[i] = std::min(lo[i], c[i]);
+      hi[i] = std::max(hi[i], c[i]);
+    }
+  }
+  void Grow(float by) {
+    for (int i = 0; i < 3; ++i) lo[i] -= by, hi[i] += by;
+  }
+  // Boxes that touch count as overlapping.
+  bool Overlaps(const Box& o) const {
+    for (int i = 0; i < 3; ++i) {
+      if (lo[i] > o.hi[i] || hi[i] < o.lo[i]) return false;
+    }
+    return true;
+  }
+  bool Overlaps(const float* o) const {
+    for (int i = 0; i < 3; ++i) {
+      if (lo[i] > o[3 + i] || hi[i] < o[i]) return false;
+    }
+    return true;
+  }
+};
+
+Box TriangleBox(const TimedShape& s, int t) {
+  Box box;
+  for (int c = 0; c < 3; ++c) box.Add(s.points[s.triangles[3 * t + c]]);
+  return box;
+}
+
+Box SegmentBox(const TimedPoint& a, const TimedPoint& b) {
+  Box box;
+  box.Add(a);
+  box.Add(b);
+  return box;
+}
+
+Box ShapeBox(const TimedShape& s) {
+  Box box;
+  for (int i = 0; i < s.pointCount; ++i) box.Add(s.points[i]);
+  return box;
+}
+
+// A triangle with no valid corner (an index outside the points) is left out.
+bool ValidTriangle(const TimedShape& s, int t) {
+  for (int c = 0; c < 3; ++c) {
+    const int32_t i = s.triangles[3 * t + c];
+    if (i < 0 || i >= s.pointCount) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+float PhysicsWorld::Crossing(const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3,
+                             const swept::Plane& plane, const TimedPoint& start, const TimedPoint& end,
+                             const Vector3& hit, float fraction, const Vector3* otherNormal,
+                             const ContactSides& sides) {
+  const float pointTime = TimeAtPoint(hit, u1, u2, u3);
+  const float segmentTime = start.t + (end.t - start.t) * fraction;
+  const float time = std::min(segmentTime, pointTime);
+  if (recordContacts_ && sides.a && sides.b) {
+    const Vector3 m = swept::Position(end) - swept::Position(start);
+    sides.a->AddPendingContact(hit, time, sides.b, &plane.n, otherNormal, m, sides.ga, sides.gb);
+    sides.b->AddPendingContact(hit, time, sides.a, otherNormal, &plane.n, m, sides.gb, sides.ga);
+  }
+  return time;
+}
+
+bool PhysicsWorld::VertexFace(const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3,
+                              const swept::Plane& plane, const TimedPoint& start, const TimedPoint& end,
+                              const Vector3* otherNormal, float& distance, float& time, const ContactSides& sides) {
+  // A triangle without area has no surface to be crossed.
+  if (swept::Degenerate(plane)) return false;
+  const Vector3 s = swept::Position(start);
+  Vector3 hit;
+  float f = 0.0f;
+  if (!SegmentPlane(s, swept::Position(end) - s, plane, hit, f)) return false;
+  if (!PointInTriangle(swept::Position(u1), swept::Position(u2), swept::Position(u3), hit)) return false;
+  distance = 0.0f;
+  time = Crossing(u1, u2, u3, plane, start, end, hit, f, otherNormal, sides);
+  return true;
+}
+
+bool PhysicsWorld::EdgeFace(const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3,
+                            const swept::Plane& plane, const TimedPoint& start, const TimedPoint& end,
+                            const Vector3* otherNormal, float& distance, float& time, const ContactSides& sides) {
+  if (!swept::Degenerate(plane)) {
+    const Vector3 s = swept::Position(start);
+    Vector3 hit, projected;
+    float f = 0.0f, g = 0.0f;
+    if (SegmentPlane(s, swept::Position(end) - s, plane, hit, f) && LinePlane(hit, plane.n, plane, projected, g) &&
+        PointInTriangle(swept::Position(u1), swept::Position(u2), swept::Position(u3), projected)) {
+      distance = 0.0f;
+      time = Crossing(u1, u2, u3, plane, start, end, hit, f, otherNormal, sides);
+      return true;
+    }
+  }
+  distance = ClosestApproach(start, end, u1, u2, u3, plane, time);
+  return false;
+}
+
+namespace {
+
+// Which side of the plane each point lies on: 1 clearly above, -1 clearly
+// below, 0 near it. An edge whose ends lie clearly on one side cannot cross
+// the plane; the margin is far above the rounding of the crossing test, so
+// nothing it would find is skipped.
+void Sides(const swept::Plane& plane, const TimedPoint* p[3], int side[3]) {
+  constexpr double kClear = 1e-3;
+  for (int i = 0; i < 3; ++i) {
+    const double d = double(plane.n.x) * p[i]->x + double(plane.n.y) * p[i]->y + double(plane.n.z) * p[i]->z + plane.d;
+    side[i] = d > kClear ? 1 : d < -kClear ? -1 : 0;
+  }
+}
+
+bool Apart(const int side[3], int i, int j) { return side[i] != 0 && side[i] == side[j]; }
+
+swept::Plane PlaneOf(const TimedShape& s, int t) {
+  if (s.planes) return s.planes[t];
+  return swept::TrianglePlane(swept::Position(s.points[s.triangles[3 * t]]),
+                              swept::Position(s.points[s.triangles[3 * t + 1]]),
+                              swept::Position(s.points[s.triangles[3 * t + 2]]));
+}
+
+Box BoxOf(const TimedShape& s, int t) {
+  if (!s.triangleBoxes) return TriangleBox(s, t);
+  Box box;
+  const float* b = s.triangleBoxes + 6 * t;
+  for (int i = 0; i < 3; ++i) box.lo[i] = b[i], box.hi[i] = b[3 + i];
+  return box;
+}
+
+Box BoundsOf(const TimedShape& s) {
+  if (!s.bounds) return ShapeBox(s);
+  Box box;
+  for (int i = 0; i < 3; ++i) box.lo[i] = s.bounds[i], box.hi[i] = s.bounds[3 + i];
+  return box;
+}
+
+}  // namespace
+
+bool PhysicsWorld::TrianglePair(const TimedPoint* a[3], const swept::Plane& pa, const TimedPoint* b[3],
+                                const swept::Plane& pb, const ContactSides& sides, float& time) {
+  const Vector3* na = swept::Degenerate(pa) ? nullptr : &pa.n;
+  const Vector3* nb = swept::Degenerate(pb) ? nullptr : &pb.n;
+  bool hit = false;
+  float best = kInfinity;
+  float distance = 0.0f, t = 0.0f;
+  // The edges of b against a's face, then the edges of a against b's.
+  if (na) {
+    int side[3];
+    Sides(pa, b, side);
+    for (int e = 0; e < 3; ++e) {
+      if (Apart(side, e, (e + 1) % 3)) continue;
+      if (VertexFace(*a[0], *a[1], *a[2], pa, *b[e], *b[(e + 1) % 3], nb, distance, t, sides)) {
+        hit = true;
+        best = std::min(best, t);
+      }
+    }
+  }
+  if (nb) {
+    int side[3];
+    Sides(pb, a, side);
+    const ContactSides swapped = sides.Swapped();
+    for (int e = 0; e < 3; ++e) {
+      if (Apart(side, e, (e + 1) % 3)) continue;
+      if (VertexFace(*b[0], *b[1], *b[2], pb, *a[e], *a[(e + 1) % 3], na, distance, t, swapped)) {
+        hit = true;
+        best = std::min(best, t);
+      }
+    }
+  }
+  if (hit) time = best;
+  return hit;
+}
+
+bool PhysicsWorld::TriangleTriangle(const TimedPoint* a[3], const TimedPoint* b[3], const ContactSides& sides,
+                                    float& time) {
+  const swept::Plane pa = swept::TrianglePlane(swept::Position(*a[0]), swept::Position(*a[1]), swept::Position(*a[2]));
+  const swept::Plane pb = swept::TrianglePlane(swept::Position(*b[0]), swept::Position(*b[1]), swept::Position(*b[2]));
+  return TrianglePair(a, pa, b, pb, sides, time);
+}
+
+bool PhysicsWorld::SweptPointTest(const TimedShape& shape, const TimedPoint& start, const TimedPoint& end,
+                                  float& time, const ContactSides& sides) {
+  Box segment = SegmentBox(start, end);
+  // A triangle whose box (widened by the tolerance the inside test allows)
+  // misses the segment's cannot be pierced by it.
+  segment.Grow(static_cast<float>(2 * swept::kEpsilon));
+  bool hit = false;
+  float best = kInfinity;
+  for (int t = 0; t < shape.triangleCount; ++t) {
+    if (!ValidTriangle(shape, t) || !segment.Overlaps(BoxOf(shape, t))) continue;
+    const TimedPoint& u1 = shape.points[shape.triangles[3 * t]];
+    const TimedPoint& u2 = shape.points[shape.triangles[3 * t + 1]];
+    const TimedPoint& u3 = shape.points[shape.triangles[3 * t + 2]];
+    float distance = 0.0f, at = 0.0f;
+    if (VertexFace(u1, u2, u3, PlaneOf(shape, t), start, end, nullptr, distance, at, sides)) {
+      hit = true;
+      best = std::min(best, at);
+    }
+  }
+  if (hit) time = best;
+  return hit;
+}
+
+bool PhysicsWorld::SweptEdgeTest(const TimedShape& shape, const TimedPoint& start, const TimedPoint& end,
+                                 float margin, float& time, const ContactSides& sides) {
+  // The box of the list's triangles, widened by the margin: a segment wholly
+  // beyond one of its faces is farther than the margin from all of them.
+  Box all;
+  for (int t = 0; t < shape.triangleCount; ++t) {
+    if (!ValidTriangle(shape, t)) continue;
+    const Box box = BoxOf(shape, t);
+    for (int i = 0; i < 3; ++i) all.lo[i] = std::min(all.lo[i], box.lo[i]), all.hi[i] = std::max(all.hi[i], box.hi[i]);
+  }
+  all.Grow(margin);
+  const float s[3] = {start.x, start.y, start.z}, e[3] = {end.x, end.y, end.z};
+  for (int i = 0; i < 3; ++i) {
+    if ((s[i] < all.lo[i] && e[i] < all.lo[i]) || (s[i] > all.hi[i] && e[i] > all.hi[i])) return false;
+  }
+  const Box segment = SegmentBox(start, end);
+  bool hit = false;
+  float best = kInfinity;
+  for (int t = 0; t < shape.triangleCount; ++t) {
+    if (!ValidTriangle(shape, t)) continue;
+    Box box = BoxOf(shape, t);
+    box.Grow(margin);
+    // Farther than the margin on some axis: farther than the margin.
+    if (!segment.Overlaps(box)) continue;
+    const TimedPoint& u1 = shape.points[shape.triangles[3 * t]];
+    const TimedPoint& u2 = shape.points[shape.triangles[3 * t + 1]];
+    const TimedPoint& u3 = shape.points[shape.triangles[3 * t + 2]];
+    float distance = 0.0f, at = 0.0f;
+    EdgeFace(u1, u2, u3, PlaneOf(shape, t), start, end, nullptr, distance, at, sides);
+    if (distance <= margin) {
+      hit = true;
+      best = std::min(best, at);
+    }
+  }
+  if (hit) time = best;
+  return hit;
+}
+
+bool PhysicsWorld::ShapeNearHull(const TimedShape& shape, const Vector3* hull, int hullPoints, float margin) {
+  // Only triangles near the hull's box can be near the hull.
+  Box around;
+  for (int i = 0; i < hullPoints; ++i) around.Add(swept::Timed(hull[i], 0.0f));
+  around.Grow(margin);
+  listScratch_.clear();
+  for (int t = 0; t < shape.triangleCount; ++t) {
+    if (!ValidTriangle(shape, t) || !around.Overlaps(BoxOf(shape, t))) continue;
+    listScratch_.insert(listScratch_.end(), {shape.triangles[3 * t], shape.triangles[3 * t + 1], shape.triangles[3 * t + 2]});
+  }
+  if (listScratch_.empty()) return false;
+  TimedShape near;
+  near.points = shape.points;
+  near.pointCount = shape.pointCount;
+  near.triangles = listScratch_.data();
+  near.triangleCount = static_cast<int>(listScratch_.size() / 3);
+  // The axis (or the edges of the surface it sweeps) near the triangles ...
+  float time = 0.0f;
+  static constexpr int kEdges[6][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {1, 2}, {0, 3}};
+  const int edges = hullPoints == 4 ? 6 : 1;
+  for (int e = 0; e < edges; ++e) {
+    const TimedPoint a = swept::Timed(hull[kEdges[e][0]], 0.0f), b = swept::Timed(hull[kEdges[e][1]], 0.0f);
+    if (SweptEdgeTest(near, a, b, margin, time, ContactSides{})) return true;
+  }
+  if (hullPoints != 4) return false;
+  // ... or a triangle near the swept surface itself, or inside it.
+  for (int t = 0; t < near.triangleCount; ++t) {
+    const Vector3 tri[3] = {swept::Position(near.points[near.triangles[3 * t]]),
+                            swept::Position(near.points[near.triangles[3 * t + 1]]),
+                            swept::Position(near.points[near.triangles[3 * t + 2]])};
+    if (HullsWithin(hull, 4, tri, 3, margin)) return true;
+  }
+  return false;
+}
+
+namespace {
+
+float EarliestOf(const TimedPoint* p[3]) { return std::min({p[0]->t, p[1]->t, p[2]->t}); }
+
+}  // namespace
+
+bool PhysicsWorld::Settled(const ContactSides& sides, float time) const {
+  // No contact of a pair is earlier than its earliest vertex time. Once a
+  // body holds five contacts none later than that, what the pair could add
+  // would be dropped or only reorder contacts of equal time.
+  if (!recordContacts_ || !sides.a || !sides.b) return true;
+  for (const RigidBody* body : {sides.a, sides.b}) {
+    if (body->pendingCount < kMaxContacts || body->pending[kMaxContacts - 1].time > time) return false;
+  }
+  return true;
+}
+
+bool PhysicsWorld::CollideTriangleSets(const TimedShape& a, const TimedShape& b, const ContactSides& sides,
+                                       float& time) {
+  const Box boxA = BoundsOf(a);
+  if (!boxA.Overlaps(BoundsOf(b))) return false;
+  // Only b's triangles that reach into a's box can meet any of a's; their
+  // order is kept, so the pairs are visited as they would be without this.
+  candidates_.clear();
+  triangleBoxes_.clear();
+  planesB_.clear();
+  Box reach;
+  for (int t = 0; t < b.triangleCount; ++t) {
+    if (!ValidTriangle(b, t)) continue;
+    const Box box = BoxOf(b, t);
+    if (!boxA.Overlaps(box)) continue;
+    candidates_.push_back(t);
+    triangleBoxes_.insert(triangleBoxes_.end(), {box.lo[0], box.lo[1], box.lo[2], box.hi[0], box.hi[1], box.hi[2]});
+    planesB_.push_back(PlaneOf(b, t));
+    for (int i = 0; i < 3; ++i) {
+      reach.lo[i] = std::min(reach.lo[i], box.lo[i]);
+      reach.hi[i] = std::max(reach.hi[i], box.hi[i]);
+    }
+  }
+  if (candidates_.empty()) return false;
+  bool hit = false;
+  float best = kInfinity;
+  for (int ta = 0; ta < a.triangleCount; ++ta) {
+    if (!ValidTriangle(a, ta)) continue;
+    const Box boxT = BoxOf(a, ta);
+    if (!boxT.Overlaps(reach)) continue;
+    const TimedPoint* pa[3] = {&a.points[a.triangles[3 * ta]], &a.points[a.triangles[3 * ta + 1]],
+                               &a.points[a.triangles[3 * ta + 2]]};
+    const float earliestA = EarliestOf(pa);
+    bool planeKnown = false;
+    swept::Plane planeA;
+    for (size_t c = 0; c < candidates_.size(); ++c) {
+      if (!boxT.Overlaps(&triangleBoxes_[6 * c])) continue;
+      const int tb = candidates_[c];
+      const TimedPoint* pb[3] = {&b.points[b.triangles[3 * tb]], &b.points[b.triangles[3 * tb + 1]],
+                                 &b.points[b.triangles[3 * tb + 2]]};
+      // Once a contact is known, a pair that can be no earlier than it, nor
+      // earlier than the contacts both bodies hold, changes nothing.
+      if (hit) {
+        const float earliest = std::min(earliestA, EarliestOf(pb));
+        if (earliest >= best && Settled(sides, earliest)) continue;
+      }
+      if (!planeKnown) {
+        planeA = PlaneOf(a, ta);
+        planeKnown = true;
+      }
+      float t = 0.0f;
+      if (TrianglePair(pa, planeA, pb, planesB_[c], sides, t)) {
+        hit = true;
+        best = std::min(best, t);
+      }
+    }
+  }
+  if (hit) time = best;
+  return hit;
+}

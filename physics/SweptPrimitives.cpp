@@ -1,0 +1,325 @@
+#include "physics/SweptPrimitives.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using swept::kEpsilon;
+
+struct D3 {
+  double x, y, z;
+};
+D3 ToD(const Vector3& v) { return D3{v.x, v.y, v.z}; }
+D3 Sub(const D3& a, const D3& b) { return D3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+double DotD(const D3& a, const D3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+D3 CrossD(const D3& a, const D3& b) {
+  return D3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Coord(const Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+}  // namespace
+
+namespace swept {
+
+Plane TrianglePlane(const Vector3& a, const Vector3& b, const Vector3& c) {
+  const D3 e1 = Sub(ToD(b), ToD(a));
+  const D3 e2 = Sub(ToD(c), ToD(a));
+  const D3 n = CrossD(e1, e2);
+  const double len2 = DotD(n, n);
+  Plane plane;
+  // Points on one line (within rounding) span no plane: such a triangle has
+  // no surface to be hit through, and any normal made from it is noise.
+  if (!(len2 > 1e-14 * DotD(e1, e1) * DotD(e2, e2)) || len2 == 0.0) return plane;
+  const double len = std::sqrt(len2);
+  const D3 u{n.x / len, n.y / len, n.z / len};
+  plane.n = Vector3(static_cast<float>(u.x), static_cast<float>(u.y), static_cast<float>(u.z));
+  plane.d = static_cast<float>(-DotD(u, ToD(a)));
+  return plane;
+}
+
+bool Degenerate(const Plane& plane) { return plane.n.x == 0.0f && plane.n.y == 0.0f && plane.n.z == 0.0f; }
+
+}  // namespace swept
+
+bool SegmentPlane(const Vector3& start, const Vector3& direction, const swept::Plane& plane, Vector3& point,
+                  float& fraction) {
+  const D3 n = ToD(plane.n);
+  const double a = DotD(ToD(direction), n);
+  const double b = -(DotD(ToD(start), n) + plane.d);
+  if (a != 0.0) {
+    const double f = b / a;
+    if (!(f >= 0.0 && f <= 1.0)) return false;
+    fraction = static_cast<float>(f);
+    point = start + direction * fraction;
+    return true;
+  }
+  if (b == 0.0) {
+    point = start;
+    fraction = 0.0f;
+    return true;
+  }
+  return false;
+}
+
+bool LinePlane(const Vector3& start, const Vector3& direction, const swept::Plane& plane, Vector3& point,
+               float& fraction) {
+  const D3 n = ToD(plane.n);
+  const double a = DotD(ToD(direction), n);
+  const double b = -(DotD(ToD(start), n) + plane.d);
+  if (std::fabs(a) > kEpsilon) {
+    fraction = static_cast<float>(b / a);
+    point = start + direction * fraction;
+    return true;
+  }
+  if (std::fabs(b) <= kEpsilon) {
+    point = start;
+    fraction = 0.0f;
+    return true;
+  }
+  return false;
+}
+
+bool PointInTriangle(const Vector3& u1, const Vector3& u2, const Vector3& u3, const Vector3& point) {
+  const Vector3* u[3] = {&u1, &u2, &u3};
+  // Outside the triangle's box (by more than the tolerance) is outside.
+  for (int axis = 0; axis < 3; ++axis) {
+    const double p = Coord(point, axis);
+    const double lo = std::min({Coord(u1, axis), Coord(u2, axis), Coord(u3, axis)});
+    const double hi = std::max({Coord(u1, axis), Coord(u2, axis), Coord(u3, axis)});
+    if (p > hi + kEpsilon || p < lo - kEpsilon) return false;
+  }
+  if (point == u1 || point == u2 || point == u3) return true;
+  double extent[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    const double c1 = Coord(u1, axis), c2 = Coord(u2, axis), c3 = Coord(u3, axis);
+    extent[axis] = std::max({std::fabs(c1 - c2), std::fabs(c2 - c3), std::fabs(c3 - c1)});
+  }
+
+  // Drop the axis along which the triangle is thinnest ...
+  int drop = 2;
+  if (extent[0] <= extent[1] && extent[0] <= extent[2]) {
+    drop = 0;
+  } else if (extent[1] <= extent[0] && extent[1] <= extent[2]) {
+    drop = 1;
+  }
+  // ... unless an edge would collapse to a point in that projection.
+  const int keep1 = drop == 0 ? 1 : 0, keep2 = drop == 2 ? 1 : 2;
+  for (int e = 0; e < 3; ++e) {
+    const Vector3& a = *u[e];
+    const Vector3& b = *u[(e + 1) % 3];
+    if (std::fabs(Coord(a, keep1) - Coord(b, keep1)) <= kEpsilon &&
+        std::fabs(Coord(a, keep2) - Coord(b, keep2)) <= kEpsilon) {
+      drop = extent[keep1] < extent[keep2] ? keep1 : keep2;
+      break;
+    }
+  }
+  // The crossing ray runs along +y in the x-y projection, +x in x-z and +z
+  // in y-z; cu is the coordinate across it.
+  const int cu = drop == 2 ? 0 : drop == 1 ? 2 : 1;
+  const int cv = drop == 2 ? 1 : drop == 1 ? 0 : 2;
+  const double pu = Coord(point, cu), pv = Coord(point, cv);
+  int crossings = 0;
+  for (int e = 0; e < 3; ++e) {
+    const Vector3* a = u[e];
+    const Vector3* b = u[(e + 1) % 3];
+    // The same edge of two neighbouring triangles is always taken in the same
+    // direction, so that a point on it is decided alike for both.
+    if (Coord(*a, cu) > Coord(*b, cu)) std::swap(a, b);
+    const double au = Coord(*a, cu), bu = Coord(*b, cu);
+    if (!(au <= pu && pu < bu)) continue;
+    const double av = Coord(*a, cv), bv = Coord(*b, cv);
+    if ((bu - au) * (pv - av) - (bv - av) * (pu - au) < 0.0) ++crossings;
+  }
+  return (crossings & 1) != 0;
+}
+
+float PointSegmentDistance(const Vector3& point, const Vector3& a, const Vector3& b) {
+  const D3 ab = Sub(ToD(b), ToD(a));
+  const D3 ap = Sub(ToD(point), ToD(a));
+  const double len2 = DotD(ab, ab);
+  if (len2 == 0.0) return static_cast<float>(std::sqrt(DotD(ap, ap)));
+  const double s = std::clamp(DotD(ap, ab) / len2, 0.0, 1.0);
+  const D3 d{ap.x - s * ab.x, ap.y - s * ab.y, ap.z - s * ab.z};
+  return static_cast<float>(std::sqrt(DotD(d, d)));
+}
+
+float TimeAtPoint(const Vector3& point, const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3) {
+  const float lowest = std::min({u1.t, u2.t, u3.t});
+  const float highest = std::max({u1.t, u2.t, u3.t});
+  if (lowest == highest) return lowest;
+  const D3 a = ToD(swept::Position(u1));
+  const D3 v0 = Sub(ToD(swept::Position(u2)), a);
+  const D3 v1 = Sub(ToD(swept::Position(u3)), a);
+  const D3 v2 = Sub(ToD(point), a);
+  const double d00 = DotD(v0, v0), d01 = DotD(v0, v1), d11 = DotD(v1, v1);
+  const double d20 = DotD(v2, v0), d21 = DotD(v2, v1);
+  const double denom = d00 * d11 - d01 * d01;
+  if (!(denom > 0.0)) return lowest;
+  const double l2 = (d11 * d20 - d01 * d21) / denom;
+  const double l3 = (d00 * d21 - d01 * d20) / denom;
+  const double t = (1.0 - l2 - l3) * u1.t + l2 * u2.t + l3 * u3.t;
+  return std::clamp(static_cast<float>(t), lowest, highest);
+}
+
+float SegmentSegmentDistance(const TimedPoint& a0, const TimedPoint& a1, const TimedPoint& b0, const TimedPoint& b1,
+                             TimedPoint& closest) {
+  const D3 p1 = ToD(swept::Position(a0)), q1 = ToD(swept::Position(a1));
+  const D3 p2 = ToD(swept::Position(b0)), q2 = ToD(swept::Position(b1));
+  const D3 d1 = Sub(q1, p1), d2 = Sub(q2, p2), r = Sub(p1, p2);
+  const double a = DotD(d1, d1), e = DotD(d2, d2), f = DotD(d2, r);
+  double s = 0.0, t = 0.0;
+  // Zero-length segments are points; parallel ones take any closest pair.
+  if (a == 0.0 && e == 0.0) {
+    s = t = 0.0;
+  } else if (a == 0.0) {
+    t = std::clamp(f / e, 0.0, 1.0);
+  } else {
+    const double c = DotD(d1, r);
+    if (e == 0.0) {
+      s = std::clamp(-c / a, 0.0, 1.0);
+    } else {
+      const double b = DotD(d1, d2);
+      const double denom = a * e - b * b;
+      s = denom > 1e-12 * a * e ? std::clamp((b * f - c * e) / denom, 0.0, 1.0) : 0.0;
+      t = (b * s + f) / e;
+      if (t < 0.0) {
+        t = 0.0;
+        s = std::clamp(-c / a, 0.0, 1.0);
+      } else if (t > 1.0) {
+        t = 1.0;
+        s = std::clamp((b - c) / a, 0.0, 1.0);
+      }
+    }
+  }
+  const D3 c1{p1.x + d1.x * s, p1.y + d1.y * s, p1.z + d1.z * s};
+  const D3 c2{p2.x + d2.x * t, p2.y + d2.y * t, p2.z + d2.z * t};
+  const D3 gap = Sub(c1, c2);
+  const double ta = a0.t + (a1.t - a0.t) * s;
+  const double tb = b0.t + (b1.t - b0.t) * t;
+  closest = TimedPoint{static_cast<float>(c1.x), static_cast<float>(c1.y), static_cast<float>(c1.z),
+                       static_cast<float>(std::min(ta, tb))};
+  return static_cast<float>(std::sqrt(DotD(gap, gap)));
+}
+
+float ClosestApproach(const TimedPoint& start, const TimedPoint& end, const TimedPoint& u1, const TimedPoint& u2,
+                      const TimedPoint& u3, const swept::Plane& plane, float& time) {
+  float best = std::numeric_limits<float>::infinity();
+  float bestTime = std::numeric_limits<float>::infinity();
+  // The nearest candidate decides whether the segment is within a margin;
+  // among equally near ones the earliest gives the time.
+  auto offer = [&](float distance, float t) {
+    if (distance < best || (distance == best && t < bestTime)) {
+      best = distance;
+      bestTime = t;
+    }
+  };
+  const TimedPoint* u[3] = {&u1, &u2, &u3};
+  for (int e = 0; e < 3; ++e) {
+    TimedPoint closest;
+    const float d = SegmentSegmentDistance(start, end, *u[e], *u[(e + 1) % 3], closest);
+    offer(d, closest.t);
+  }
+  if (!swept::Degenerate(plane)) {
+    const Vector3 s = swept::Position(start), f = swept::Position(end);
+    for (const TimedPoint* end_ : {&start, &end}) {
+      Vector3 projected;
+      float fraction = 0.0f;
+      if (!LinePlane(swept::Position(*end_), plane.n, plane, projected, fraction)) continue;
+      if (!PointInTriangle(swept::Position(u1), swept::Position(u2), swept::Position(u3), projected)) continue;
+      offer(PointSegmentDistance(projected, s, f), std::min(end_->t, TimeAtPoint(projected, u1, u2, u3)));
+    }
+  }
+  time = bestTime;
+  return best;
+}
+
+float SegmentTriangleDistance(const Vector3& p0, const Vector3& p1, const Vector3& a, const Vector3& b,
+                              const Vector3& c) {
+  const swept::Plane plane = swept::TrianglePlane(a, b, c);
+  if (!swept::Degenerate(plane)) {
+    Vector3 hit, projected;
+    float f = 0.0f, g = 0.0f;
+    if (SegmentPlane(p0, p1 - p0, plane, hit, f) && LinePlane(hit, plane.n, plane, projected, g) &&
+        PointInTriangle(a, b, c, projected)) {
+      return 0.0f;
+    }
+  }
+  float time = 0.0f;
+  return ClosestApproach(swept::Timed(p0, 0), swept::Timed(p1, 0), swept::Timed(a, 0), swept::Timed(b, 0),
+                         swept::Timed(c, 0), plane, time);
+}
+
+namespace {
+
+struct Hull {
+  const Vector3* p;
+  int n;
+  int edgeCount() const { return n == 4 ? 6 : n == 3 ? 3 : 1; }
+  int faceCount() const { return n == 4 ? 4 : n == 3 ? 1 : 0; }
+  void Edge(int i, Vector3& a, Vector3& b) const {
+    static constexpr int kTetra[6][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {1, 2}, {0, 3}};
+    if (n == 4) {
+      a = p[kTetra[i][0]], b = p[kTetra[i][1]];
+    } else if (n == 3) {
+      a = p[i], b = p[(i + 1) % 3];
+    } else {
+      a = p[0], b = p[n - 1];
+    }
+  }
+  void Face(int i, Vector3& a, Vector3& b, Vector3& c) const {
+    static constexpr int kTetra[4][3] = {{0, 2, 1}, {2, 3, 1}, {0, 1, 3}, {0, 3, 2}};
+    if (n == 4) {
+      a = p[kTetra[i][0]], b = p[kTetra[i][1]], c = p[kTetra[i][2]];
+    } else {
+      a = p[0], b = p[1], c = p[2];
+    }
+  }
+};
+
+double Orient(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d) {
+  const D3 ab = Sub(ToD(b), ToD(a)), ac = Sub(ToD(c), ToD(a)), ad = Sub(ToD(d), ToD(a));
+  return DotD(CrossD(ab, ac), ad);
+}
+
+bool InsideTetrahedron(const Vector3* t, const Vector3& x) {
+  static constexpr int kFaces[4][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {0, 2, 3, 1}, {1, 2, 3, 0}};
+  for (const auto& f : kFaces) {
+    const double side = Orient(t[f[0]], t[f[1]], t[f[2]], t[f[3]]);
+    if (side == 0.0) return false;  // flat: its faces answer for it
+    const double at = Orient(t[f[0]], t[f[1]], t[f[2]], x);
+    if (at != 0.0 && (at > 0.0) != (side > 0.0)) return false;
+  }
+  return true;
+}
+
+bool EdgesNearFaces(const Hull& edges, const Hull& faces, float margin) {
+  for (int e = 0; e < edges.edgeCount(); ++e) {
+    Vector3 p0, p1;
+    edges.Edge(e, p0, p1);
+    for (int f = 0; f < faces.faceCount(); ++f) {
+      Vector3 a, b, c;
+      faces.Face(f, a, b, c);
+      if (SegmentTriangleDistance(p0, p1, a, b, c) <= margin) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool HullsWithin(const Vector3* p, int np, const Vector3* q, int nq, float margin) {
+  if (np < 1 || np > 4 || nq < 1 || nq > 4) return false;
+  const Hull hp{p, np}, hq{q, nq};
+  if (hp.faceCount() == 0 && hq.faceCount() == 0) {
+    Vector3 a0, a1, b0, b1;
+    hp.Edge(0, a0, a1);
+    hq.Edge(0, b0, b1);
+    TimedPoint closest;
+    return SegmentSegmentDistance(swept::Timed(a0, 0), swept::Timed(a1, 0), swept::Timed(b0, 0),
+                                  swept::Timed(b1, 0), closest) <= margin;
+  }
+  if (EdgesNearFaces(hp, hq, margin) || EdgesNearFaces(hq, hp, margin)) return true;
+  return (np == 4 && InsideTetrahedron(p, q[0])) || (nq == 4 && InsideTetrahedron(q, p[0]));
+}

@@ -1,0 +1,62 @@
+// Geometry on points that carry a time: the building blocks of every contact
+// test. A shape moving over a span is its points at the span's start and at
+// its end joined by triangles; where a segment pierces a triangle, the point
+// is known and its time follows from the vertex times.
+#pragma once
+#include "core/math/Vector3.h"
+#include "physics/DebugRecords.h"
+
+namespace swept {
+
+// The tolerance used throughout.
+inline constexpr double kEpsilon = 2e-5;
+
+// n.p + d = 0 with a unit normal n (a zero normal for a degenerate triangle).
+struct Plane {
+  Vector3 n;
+  float d = 0.0f;
+};
+
+inline Vector3 Position(const TimedPoint& p) { return Vector3(p.x, p.y, p.z); }
+inline TimedPoint Timed(const Vector3& v, float t) { return TimedPoint{v.x, v.y, v.z, t}; }
+
+// The plane through three points, normal (b - a) x (c - a) made unit length;
+// a triangle without area gives a zero normal.
+Plane TrianglePlane(const Vector3& a, const Vector3& b, const Vector3& c);
+// Whether the triangle has no area to speak of (its points on one line).
+bool Degenerate(const Plane& plane);
+
+}  // namespace swept
+
+// Where start + f direction (f in [0, 1]) meets the plane. A segment lying in
+// the plane meets it at its start (f = 0).
+bool SegmentPlane(const Vector3& start, const Vector3& direction, const swept::Plane& plane, Vector3& point,
+                  float& fraction);
+// The same for the whole line; a direction within the tolerance of parallel
+// meets the plane only when the point lies in it (then at the point).
+bool LinePlane(const Vector3& start, const Vector3& direction, const swept::Plane& plane, Vector3& point,
+               float& fraction);
+// Whether a point on (or within the tolerance of) the triangle's plane lies
+// inside it, by the crossing number in the projection that keeps the most of
+// the triangle.
+bool PointInTriangle(const Vector3& u1, const Vector3& u2, const Vector3& u3, const Vector3& point);
+// Distance from the point to the segment a-b.
+float PointSegmentDistance(const Vector3& point, const Vector3& a, const Vector3& b);
+// The time at a point of the triangle, linear over it in the vertex times.
+float TimeAtPoint(const Vector3& point, const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3);
+// The closest distance of two segments; closest gets the point on the first
+// segment where it is reached, with the earlier of the two segments' times there.
+float SegmentSegmentDistance(const TimedPoint& a0, const TimedPoint& a1, const TimedPoint& b0, const TimedPoint& b1,
+                             TimedPoint& closest);
+
+// The closest approach of a segment to a triangle that it does not cross:
+// the least of its distances to the triangle's edges and of its ends'
+// distances to the triangle's face; time gets the (earlier) time there.
+float ClosestApproach(const TimedPoint& start, const TimedPoint& end, const TimedPoint& u1, const TimedPoint& u2,
+                      const TimedPoint& u3, const swept::Plane& plane, float& time);
+// Distance between a segment and a triangle (0 when it crosses it).
+float SegmentTriangleDistance(const Vector3& p0, const Vector3& p1, const Vector3& a, const Vector3& b,
+                              const Vector3& c);
+// Whether the convex hulls of two small point sets (1 to 4 points each: a
+// point, a segment, a triangle or a tetrahedron) come within margin.
+bool HullsWithin(const Vector3* p, int np, const Vector3* q, int nq, float margin);
