@@ -67,7 +67,7 @@ int SurfaceImage::Create(const SurfaceSpec& spec) {
     surface_ = spec.surface;
     return 1;
   }
-  const SurfaceSpec given = spec;  // the spec may be our own copy
+  const SurfaceSpec given = spec;  // the description may be our own copy
   if (given.width > 0 && given.height > 0) {
     DeleteOwnedSurface();
     auto surface = std::make_unique<Surface>();
