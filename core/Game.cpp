@@ -184,23 +184,24 @@ int Game::Init() {
   return 1;
 }
 
+void Game::ReleaseCurrentPlayer() {
+  if (!currentPlayer_) return;
+  if (match_) match_->RemovePlayer(currentPlayer_);
+  else delete currentPlayer_;
+  currentPlayer_ = nullptr;
+}
+
 void Game::SetupCurrentPlayer() {
   if (match_) match_->LoadComponentCatalogue();
   std::string path = setup_ ? setup_->CurrentPlayerFilePath() : std::string();
   if (!path.empty()) {
     auto* player = new Player(path);
     player->SetName(setup_->CurrentPlayerName());
-    if (currentPlayer_) {
-      if (match_) match_->RemovePlayer(currentPlayer_);
-      else delete currentPlayer_;
-    }
+    ReleaseCurrentPlayer();
     currentPlayer_ = player;
     return;
   }
-  if (currentPlayer_) {
-    if (match_) match_->RemovePlayer(currentPlayer_);
-    else delete currentPlayer_;
-  }
+  ReleaseCurrentPlayer();
   currentPlayer_ = new Player();
   currentPlayer_->SetName("New Player");
   if (setup_) {
@@ -217,11 +218,7 @@ void Game::Shutdown() {
   // failed early never overwrites the player's settings with defaults.
   if (setup_ && setup_->GameParameterConfigRead()) setup_->WriteGameParameterConfig(kConfigPath);
   EndNetSession();
-  if (currentPlayer_) {
-    if (match_) match_->RemovePlayer(currentPlayer_);
-    else delete currentPlayer_;
-    currentPlayer_ = nullptr;
-  }
+  ReleaseCurrentPlayer();
   delete match_;
   match_ = nullptr;
   delete screens_;
@@ -349,31 +346,26 @@ void Game::EndNetSession() {
   MultiplayHostScreen::gameCreated = 0;
 }
 
-int Game::TimeLimit() {
-  if (!setup_ || setup_->IsHosting() || setup_->IsSinglePlayer()) return timeLimit_;
+uint32_t Game::SessionValue(uint32_t stored, uint32_t (SessionState::*field)() const) {
+  if (!setup_ || setup_->IsHosting() || setup_->IsSinglePlayer()) return stored;
   // A client without an open session keeps its own value rather than failing.
-  if (!session_ || !session_->IsOpen()) return timeLimit_;
+  if (!session_ || !session_->IsOpen()) return stored;
   try {
     NetSessionInfo info;
     session_->GetSessionInfo(info);
-    return static_cast<int>(SessionState(info).TimeLimit() & 0xFF);
+    return (SessionState(info).*field)() & 0xFF;
   } catch (VtNetException* e) {
     delete e;
-    return timeLimit_;
+    return stored;
   }
 }
 
+int Game::TimeLimit() {
+  return static_cast<int>(SessionValue(static_cast<uint32_t>(timeLimit_), &SessionState::TimeLimit));
+}
+
 int Game::MatchType() {
-  if (!setup_ || setup_->IsHosting() || setup_->IsSinglePlayer()) return matchType_;
-  if (!session_ || !session_->IsOpen()) return matchType_;
-  try {
-    NetSessionInfo info;
-    session_->GetSessionInfo(info);
-    return static_cast<int>(SessionState(info).MatchType() & 0xFF);
-  } catch (VtNetException* e) {
-    delete e;
-    return matchType_;
-  }
+  return static_cast<int>(SessionValue(static_cast<uint32_t>(matchType_), &SessionState::MatchType));
 }
 
 void Game::SetTimeLimit(int minutes) {

@@ -13,6 +13,7 @@ class NetSession;
 class InputManager;
 class Player;
 class MatchWorld;
+class SessionState;
 class GameObject;
 class Model;
 class MatrixStack;
@@ -171,6 +172,10 @@ class Game {
 
  private:
   void Construct(const GameParts& parts);
+  // Hands the current player to the match world for deletion.
+  void ReleaseCurrentPlayer();
+  // The stored value, or on a client in a session the session's field (low byte).
+  uint32_t SessionValue(uint32_t stored, uint32_t (SessionState::*field)() const);
   void CharacterInput();
 
   SceneRenderer* renderer_ = nullptr;
