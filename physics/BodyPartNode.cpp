@@ -4,9 +4,9 @@
 
 #include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
-#include "render/ModelInstance.h"
-#include "render/vxf/Model.h"
-#include "robots/GameObject.h"
+#include "world/ModelInstance.h"
+#include "assets/vxf/Model.h"
+#include "world/GameObject.h"
 
 BodyPartNode::BodyPartNode() = default;
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "render/vxf/VxfObjects.h"
+#include "assets/vxf/VxfObjects.h"
 
 namespace {
 

@@ -5,9 +5,8 @@
 
 #include "physics/BodyPartNode.h"
 #include "physics/RigidBody.h"
-#include "render/ModelInstance.h"
-#include "render/SceneRenderer.h"
-#include "robots/GameObject.h"
+#include "world/GameObject.h"
+#include "world/ModelInstance.h"
 
 namespace {
 
@@ -453,16 +452,4 @@ int PhysicsWorld::DebugShapeCount() const { return static_cast<int>(debugShapes_
 
 const DebugShapeRecord* PhysicsWorld::DebugShape(int i) const {
   return i >= 0 && i < DebugShapeCount() ? &debugShapes_[static_cast<size_t>(i)] : nullptr;
-}
-
-// ---- Status text.
-
-std::string PhysicsStatsOverlay::Text() {
-  return "\nNum of bodies " + std::to_string(world ? world->BodyCount() : 0) + "\n";
-}
-
-void RegisterPhysicsStatsOverlay(PhysicsWorld* world, SceneRenderer* renderer) {
-  static PhysicsStatsOverlay overlay;
-  overlay.world = world;
-  if (renderer) renderer->AddStatusTextSource(&overlay);
 }

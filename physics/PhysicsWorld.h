@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/Game.h"
 #include "core/math/Matrix4.h"
 #include "physics/BodyPairTest.h"
 #include "physics/DebugRecords.h"
@@ -18,7 +17,6 @@
 class BodyPartNode;
 class GameObject;
 class RigidBody;
-class SceneRenderer;
 struct CollisionGeometry;
 
 // One geometry under test: its body, its index there and its world
@@ -335,12 +333,3 @@ class PhysicsWorld {
 void CylinderTessellation(int level, int& points, int& triangles, const int32_t*& table);
 // Point i of that tessellation for a cylinder of the given height and radius.
 Vector3 CylinderTessellationPoint(int level, float height, float radius, int i);
-
-// The "Num of bodies" line of the renderer's status text.
-class PhysicsStatsOverlay : public StatusTextSource {
- public:
-  std::string Text() override;
-  PhysicsWorld* world = nullptr;
-};
-// Remembers the world and adds the overlay to the renderer's status text.
-void RegisterPhysicsStatsOverlay(PhysicsWorld* world, SceneRenderer* renderer);

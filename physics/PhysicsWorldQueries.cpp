@@ -3,7 +3,7 @@
 #include "physics/BodyPartNode.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
-#include "robots/GameObject.h"
+#include "world/GameObject.h"
 
 float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, GameObject* excluded, uint32_t mask) {
   if (!simulationEnabled_) {

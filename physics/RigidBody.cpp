@@ -5,9 +5,9 @@
 
 #include "physics/BodyPartNode.h"
 #include "physics/PhysicsWorld.h"
-#include "render/ModelInstance.h"
-#include "render/vxf/Model.h"
-#include "robots/GameObject.h"
+#include "world/ModelInstance.h"
+#include "assets/vxf/Model.h"
+#include "world/GameObject.h"
 
 void InterpolatePosition(Vector3& out, const Vector3& from, float t0, const Vector3& to, float t1, float t) {
   if (t1 - t0 == 0.0f || t <= t0) {

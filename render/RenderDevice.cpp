@@ -3,13 +3,14 @@
 #include <cfloat>
 #include <cmath>
 
+#include "assets/vxf/ModelManager.h"
 #include "platform/Window.h"
 #include "platform/gl/Device.h"
 #include "platform/gl/Display.h"
 #include "render/BitmapWriter.h"
+#include "render/FileReportBoxes.h"
 #include "render/Image2D.h"
 #include "render/Screenshot.h"
-#include "render/vxf/ModelManager.h"
 
 namespace gl = platform::gl;
 
@@ -59,7 +60,11 @@ void RenderDevice::ApplySettings(const GraphicsSettings& s) {
   gfxDetail_ = s.gfxDetail;
 }
 
-Model* RenderDevice::LoadModel(const char* file) { return modelManager_ ? modelManager_->Load(file) : nullptr; }
+Model* RenderDevice::LoadModel(const char* file) {
+  if (!modelManager_) return nullptr;
+  FileReportBoxes boxes;
+  return modelManager_->Load(file);
+}
 
 // Drivers and display modes
 

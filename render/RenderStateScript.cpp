@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "render/vxf/VxfStream.h"
+#include "assets/vxf/VxfStream.h"
+#include "render/FileReportBoxes.h"
 
 namespace {
 
@@ -202,6 +203,7 @@ void ParseRenderStateScript(RenderStateBlock& block, std::string_view text) {
 }
 
 int LoadRenderStateScript(RenderStateBlock& block, const char* path) {
+  FileReportBoxes boxes;
   VxfStream stream;
   if (!stream.Open(path, VxfStream::kText)) return 0;
   Tokenizer t(block);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/Game.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
 #include "render/Image2D.h"
+#include "render/StatusTextSource.h"
 
 namespace {
 RendererHost g_defaultHost;
@@ -14,6 +14,11 @@ RendererHost g_defaultHost;
 SceneRenderer* SceneRenderer::instance_ = nullptr;
 
 SceneRenderer::SceneRenderer() : host_(&g_defaultHost) {}
+
+SceneRenderer* SceneRenderer::Instance() {
+  if (!instance_) instance_ = new SceneRenderer();
+  return instance_;
+}
 
 SceneRenderer::~SceneRenderer() {
   if (instance_ == this) instance_ = nullptr;

@@ -34,8 +34,8 @@ class RendererHost {
 
 class SceneRenderer : public RenderDevice {
  public:
-  // The create-once renderer of the game (no display yet), drawing the game's
-  // screens.
+  // The create-once renderer (no display yet, the default host); the game
+  // hands it the host that draws the game's screens.
   static SceneRenderer* Instance();
   ~SceneRenderer() override;
 

@@ -16,10 +16,10 @@
 
 #include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
-#include "render/ModelInstance.h"
-#include "render/vxf/Model.h"
-#include "render/vxf/VxfObjects.h"
-#include "robots/GameObject.h"
+#include "world/ModelInstance.h"
+#include "assets/vxf/Model.h"
+#include "assets/vxf/VxfObjects.h"
+#include "world/GameObject.h"
 
 namespace {
 

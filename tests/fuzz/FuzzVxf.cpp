@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "render/vxf/Model.h"
-#include "render/vxf/ModelManager.h"
-#include "render/vxf/VxfStream.h"
+#include "assets/vxf/Model.h"
+#include "assets/vxf/ModelManager.h"
+#include "assets/vxf/VxfStream.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "render/vxf/Model.h"
+#include "assets/vxf/Model.h"
 
 namespace {
 

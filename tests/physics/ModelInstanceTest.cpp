@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsFixtures.h"
-#include "render/ModelInstance.h"
+#include "world/ModelInstance.h"
 
 using namespace phystest;
 

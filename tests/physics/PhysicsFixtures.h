@@ -12,10 +12,10 @@
 #include "physics/BodyPairTest.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
-#include "render/ModelInstance.h"
-#include "render/vxf/Model.h"
-#include "render/vxf/VxfStream.h"
-#include "robots/GameObject.h"
+#include "world/ModelInstance.h"
+#include "assets/vxf/Model.h"
+#include "assets/vxf/VxfStream.h"
+#include "world/GameObject.h"
 
 namespace phystest {
 

@@ -110,17 +110,6 @@ TEST(PhysicsWorld, CreateOnceInstance) {
   delete again;
 }
 
-TEST(PhysicsWorld, StatusTextCountsTheTopBodies) {
-  PhysicsWorld world;
-  auto model = BoxModel();
-  auto a = ObjectAt(model.get(), Vector3());
-  a->AddChild(ObjectAt(model.get(), Vector3()));
-  world.AddBody(a.get(), nullptr);
-  PhysicsStatsOverlay overlay;
-  overlay.world = &world;
-  EXPECT_EQ(overlay.Text(), "\nNum of bodies 1\n");
-}
-
 TEST(DebugRecords, NothingIsRecordedWhileRecordingIsOff) {
   PhysicsWorld world;
   world.AddDebugPoint(1, 2, 3, 0xFFFFFF, 10);

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/Game.h"
+#include "render/StatusTextSource.h"
 #include "platform/gl/Device.h"
 #include "render/BitmapWriter.h"
 #include "render/Image2D.h"

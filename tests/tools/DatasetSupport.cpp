@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "render/vxf/VxfStream.h"
+#include "assets/vxf/VxfStream.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;

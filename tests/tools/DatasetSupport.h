@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "render/vxf/Model.h"
-#include "render/vxf/ModelManager.h"
+#include "assets/vxf/Model.h"
+#include "assets/vxf/ModelManager.h"
 
 namespace dataset {
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "render/vxf/Model.h"
-#include "render/vxf/VxfObjects.h"
+#include "assets/vxf/Model.h"
+#include "assets/vxf/VxfObjects.h"
 
 namespace kit {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/Text.h"
-#include "render/vxf/Model.h"
-#include "render/vxf/VxfStream.h"
+#include "assets/vxf/Model.h"
+#include "assets/vxf/VxfStream.h"
 
 namespace {
 

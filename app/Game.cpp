@@ -1,0 +1,531 @@
+#include "app/Game.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/GameRendererHost.h"
+#include "app/PhysicsStatsOverlay.h"
+#include "core/ConfigFile.h"
+#include "core/DataFileLocator.h"
+#include "core/input/InputManager.h"
+#include "core/math/Random.h"
+#include "core/net/NetSession.h"
+#include "core/sound/GameSoundManager.h"
+#include "match/MatchWorld.h"
+#include "match/protocol/NetGame.h"
+#include "physics/PhysicsWorld.h"
+#include "platform/Events.h"
+#include "platform/MessageBox.h"
+#include "platform/Time.h"
+#include "platform/Window.h"
+#include "render/SceneRenderer.h"
+#include "render/StatusTextSource.h"
+#include "robots/BotComponent.h"
+#include "robots/GameSetup.h"
+#include "robots/Player.h"
+#include "screens/MultiplayHostScreen.h"
+#include "ui/ScreenManager.h"
+#include "ui/UiWindow.h"
+
+namespace {
+
+Game* g_game = nullptr;
+const char kConfigPath[] = "Brawlworks.cfg";
+const char kCaption[] = "Brawlworks";
+
+// Hands the FPS text to the renderer's status lines.
+class FpsTextProvider : public StatusTextSource {
+ public:
+  std::string Text() override { return g_game ? std::string(g_game->FpsText()) : std::string(); }
+};
+FpsTextProvider g_fpsTextProvider;
+
+void ShowStartupError(platform::Window* window, const char* text) {
+  platform::MessageBox(window, text, kCaption, platform::MB_OK | platform::MB_ICONERROR);
+}
+
+// The character a key press gives, 0 for none (US layout, as the keys' codes).
+char TranslateKey(uint32_t code, const InputManager& input) {
+  const bool shift = (input.State(42) & 0x80) || (input.State(54) & 0x80);
+  const bool letterShift = shift || (input.State(58) & 0x01);
+  const bool numLock = (input.State(69) & 0x01) != 0;
+  switch (code) {
+    case 1: case 14: case 15: return static_cast<char>(code);
+    case 28: case 156: return 28;
+    case 57: return ' ';
+    case 55: return '*';
+    case 74: return '-';
+    case 78: return '+';
+    case 83: return '.';
+    case 181: return '/';
+    default: break;
+  }
+  if (code >= 2 && code <= 11) return (shift ? "!@#$%^&*()" : "1234567890")[code - 2];
+  struct Pair { uint32_t code; char plain, shifted; };
+  static const Pair punct[] = {{12, '-', '_'}, {13, '=', '+'}, {26, '[', '{'}, {27, ']', '}'}, {39, ';', ':'},
+                               {40, '\'', '"'}, {43, '\\', '|'}, {51, ',', '<'}, {52, '.', '>'}, {53, '/', '?'}};
+  for (const auto& p : punct)
+    if (p.code == code) return shift ? p.shifted : p.plain;
+  auto letter = [&](const char* row, uint32_t first) {
+    char c = row[code - first];
+    return letterShift ? static_cast<char>(c - 'a' + 'A') : c;
+  };
+  if (code >= 16 && code <= 25) return letter("qwertyuiop", 16);
+  if (code >= 30 && code <= 38) return letter("asdfghjkl", 30);
+  if (code >= 44 && code <= 50) return letter("zxcvbnm", 44);
+  static const Pair pad[] = {{71, '7', 0}, {72, '8', 0}, {73, '9', 0}, {75, '4', 0}, {76, '5', 0},
+                             {77, '6', 0}, {79, '1', 0}, {80, '2', 0}, {81, '3', 0}, {82, '0', 0}};
+  for (const auto& p : pad)
+    if (p.code == code) return numLock ? p.plain : 0;
+  return 0;
+}
+
+}  // namespace
+
+GameParts GameParts::Defaults() {
+  GameParts p;
+  p.renderer = SceneRenderer::Instance();
+  p.renderer->SetHost(GameRendererHostInstance());
+  p.sound = GameSoundManager::Instance();
+  p.physics = PhysicsWorld::Instance();
+  p.screens = ScreenManager::Instance();
+  p.input = new InputManager();
+  p.setup = new GameSetup();
+  p.match = new MatchWorld();
+  return p;
+}
+
+Game& Game::Instance() {
+  static Game game;
+  return game;
+}
+
+Game* Game::Existing() { return g_game; }
+
+Game::Game() { Construct(GameParts::Defaults()); }
+
+Game::Game(const GameParts& parts) { Construct(parts); }
+
+void Game::Construct(const GameParts& parts) {
+  initialised_ = 0;
+  currentPlayer_ = nullptr;
+  renderer_ = parts.renderer;
+  sound_ = parts.sound;
+  physics_ = parts.physics;
+  screens_ = parts.screens;
+  input_ = parts.input;
+  clientWidth_ = 640;
+  clientHeight_ = 480;
+  fpsText_[0] = 0;
+  ringIndex_ = 0;
+  g_game = this;
+  session_ = nullptr;
+  setup_ = parts.setup;
+  gameMode_ = 0;
+  timeLimit_ = 5;
+  matchType_ = 1;
+  hazardsEnabled_ = 1;
+  timeLimitText_[0] = 0;
+  match_ = parts.match;
+  inactive_ = 0;
+  if (renderer_) renderer_->AddStatusTextSource(&g_fpsTextProvider);
+  RegisterPhysicsStatsOverlay(physics_, renderer_);
+}
+
+Game::~Game() {
+  delete session_;
+  session_ = nullptr;
+  delete setup_;
+  setup_ = nullptr;
+  delete match_;
+  match_ = nullptr;
+  if (g_game == this) g_game = nullptr;
+}
+
+GameSoundManager* Game::Sound() { return g_game ? g_game->sound_ : nullptr; }
+SceneRenderer* Game::Renderer() { return g_game ? g_game->renderer_ : nullptr; }
+InputManager* Game::Input() { return g_game ? g_game->input_ : nullptr; }
+PhysicsWorld* Game::Physics() { return g_game ? g_game->physics_ : nullptr; }
+ScreenManager* Game::Screens() { return g_game ? g_game->screens_ : nullptr; }
+
+int Game::Init() {
+  if (setup_) {
+    setup_->LoadPlayers();
+    setup_->ReadGameParameterConfig(kConfigPath);
+  }
+  BotComponent::LoadDescriptions();
+  GameSrand(static_cast<unsigned>(platform::WallClockSeconds()));
+
+  GraphicsSettings settings;
+  settings.fsDisplayWidth = 640;
+  settings.fsDisplayHeight = 480;
+  settings.fs3DDisplayWidth = 640;
+  settings.fs3DDisplayHeight = 480;
+  settings.bitsPerPixel = 16;
+  settings.hardware3D = 1;
+  settings.fullScreen = 0;
+  settings.magMinFiltering = "Linear";
+  settings.configPath = kConfigPath;
+  if (!renderer_ || !renderer_->InitDisplay(settings, 1)) {
+    ShowStartupError(mainWindow_, "Unable to Initialize Graphics - Terminating Application");
+    return 0;
+  }
+  if (!sound_ || !sound_->Start(kConfigPath)) {
+    ShowStartupError(mainWindow_, "Unable to Initialize Sound - Sound Disabled");
+  }
+  SetupCurrentPlayer();
+  if (!screens_ || !screens_->Init()) {
+    ShowStartupError(mainWindow_, "Unable to Initialize Interface Graphics - Terminating Application");
+    return 0;
+  }
+  if (!input_ || !input_->Create(mainWindow_)) {
+    ShowStartupError(mainWindow_, "Unable to Initialize Direct Input - Terminating Application");
+    return 0;
+  }
+  initialised_ = 1;
+  return 1;
+}
+
+void Game::ReleaseCurrentPlayer() {
+  if (!currentPlayer_) return;
+  if (match_) match_->RemovePlayer(currentPlayer_);
+  else delete currentPlayer_;
+  currentPlayer_ = nullptr;
+}
+
+void Game::SetupCurrentPlayer() {
+  if (match_) match_->LoadComponentCatalogue();
+  std::string path = setup_ ? setup_->CurrentPlayerFilePath() : std::string();
+  if (!path.empty()) {
+    auto* player = new Player(path);
+    player->SetName(setup_->CurrentPlayerName());
+    ReleaseCurrentPlayer();
+    currentPlayer_ = player;
+    return;
+  }
+  ReleaseCurrentPlayer();
+  currentPlayer_ = new Player();
+  currentPlayer_->SetName("New Player");
+  if (setup_) {
+    setup_->CreatePlayer(currentPlayer_->Name());
+    setup_->SelectPlayer(currentPlayer_->Name());
+    currentPlayer_->Save(setup_->CurrentPlayerFilePath());
+  }
+}
+
+void Game::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  // Only a section that was read is written back, so that a start that
+  // failed early never overwrites the player's settings with defaults.
+  if (setup_ && setup_->GameParameterConfigRead()) setup_->WriteGameParameterConfig(kConfigPath);
+  EndNetSession();
+  ReleaseCurrentPlayer();
+  delete match_;
+  match_ = nullptr;
+  delete screens_;
+  screens_ = nullptr;
+  delete renderer_;
+  renderer_ = nullptr;
+  delete physics_;
+  physics_ = nullptr;
+  delete sound_;
+  sound_ = nullptr;
+  delete input_;
+  input_ = nullptr;
+  initialised_ = 0;
+}
+
+int Game::Tick() {
+  if (!tickStarted_) {
+    prevTick_ = platform::TickCount();
+    tickStarted_ = true;
+  }
+  if (inactive_) {
+    if (renderer_) renderer_->Present();
+    platform::Sleep(300);
+    return 1;
+  }
+  // Key and joystick edges from the states of the last poll.
+  if (input_ && screens_) {
+    for (int code = kInputCodeCount - 1; code >= 0; --code) {
+      int32_t state = input_->State(code) & 0x80;
+      if (state != prevInput_[code]) {
+        prevInput_[code] = state;
+        screens_->DispatchInput(state == 0x80 ? MSG_KEYDOWN : MSG_KEYUP, static_cast<uintptr_t>(code), 0);
+      }
+    }
+  }
+  uint32_t now = platform::TickCount();
+  uint32_t ms = now - prevTick_;
+  if (ms > 100) ms = 100;
+  FrameMilliseconds = static_cast<int32_t>(ms);
+  const float seconds = static_cast<float>(static_cast<double>(ms) * 0.001);
+  UpdateFps(ms);
+  prevTick_ = now;
+  if (input_) input_->Update();
+  if (screens_) screens_->Tick();
+  if (physics_) physics_->Step(seconds);
+  if (renderer_) renderer_->Present();
+  if (sound_) sound_->Update();
+  PollMouse();
+  CharacterInput();
+  return 1;
+}
+
+void Game::CharacterInput() {
+  if (!input_) return;
+  for (;;) {
+    KeyEvent event;
+    uint32_t count = 0;
+    if (input_->ReadKeyEvent(event, count) != kInputOk || count == 0 || event.code == 0) break;
+    if (!(event.state & 0x80)) continue;
+    if (event.code == 66) {  // F8: screenshot, and the rest waits for the next tick
+      if (renderer_) renderer_->SaveScreenshot("BrawlworksScnShot");
+      return;
+    }
+    char c = TranslateKey(event.code, *input_);
+    if (c != 0 && screens_) screens_->DispatchInput(MSG_CHAR, static_cast<unsigned char>(c), 0);
+  }
+}
+
+const char* Game::UpdateFps(uint32_t ms) {
+  uint32_t now = platform::TickCount();
+  if (!fpsStarted_) {
+    fpsRefresh_ = now;
+    fpsStarted_ = true;
+  }
+  ringIndex_ = (ringIndex_ + 1) % 10;
+  frameRing_[ringIndex_] = static_cast<float>(ms * 0.001);
+  float sum = 0;
+  for (float f : frameRing_) sum += f;
+  float average = sum * 0.1f;
+  float fps = average == 0 ? 0.0f : 1.0f / average;
+  if (now - fpsRefresh_ > 1000) {
+    std::string name = setup_ ? setup_->CurrentPlayerName() : std::string();
+    std::snprintf(fpsText_, sizeof fpsText_, "%5.1f FPS %s", fps, name.c_str());
+    fpsRefresh_ = now;
+  }
+  return fpsText_;
+}
+
+void Game::PollMouse() {
+  if (!input_ || !screens_) return;
+  const uintptr_t wParam = input_->MouseButton(0) ? 1 : 0;
+  const intptr_t lParam = platform::MakeLParam(input_->CursorX(), input_->CursorY());
+  if (input_->MouseDx() || input_->MouseDy() || input_->MouseWheel())
+    screens_->DispatchInput(MSG_MOUSEMOVE, wParam, lParam);
+  const int32_t button = input_->MouseButton(0);
+  if (mouseButton_ && !button) {
+    mouseButton_ = 0;
+    screens_->DispatchInput(MSG_LBUTTONUP, wParam, lParam);
+  }
+  if (mouseButton_ != button) {
+    mouseButton_ = button;
+    if (button) screens_->DispatchInput(MSG_LBUTTONDOWN, wParam, lParam);
+  }
+}
+
+::NetSession* Game::NetSession() {
+  if (!session_) {
+    session_ = new ::NetSession();
+    session_->SetEventHandler(new NetGame());
+  }
+  return session_;
+}
+
+void Game::EndNetSession() {
+  if (session_) {
+    try {
+      session_->Shutdown();
+    } catch (VtNetException* e) {
+      (void)e->Text();
+      delete e;
+    }
+    delete session_;
+    session_ = nullptr;
+  }
+  MultiplayHostScreen::gameCreated = 0;
+}
+
+uint32_t Game::SessionValue(uint32_t stored, uint32_t (SessionState::*field)() const) {
+  if (!setup_ || setup_->IsHosting() || setup_->IsSinglePlayer()) return stored;
+  // A client without an open session keeps its own value rather than failing.
+  if (!session_ || !session_->IsOpen()) return stored;
+  try {
+    NetSessionInfo info;
+    session_->GetSessionInfo(info);
+    return (SessionState(info).*field)() & 0xFF;
+  } catch (VtNetException* e) {
+    delete e;
+    return stored;
+  }
+}
+
+int Game::TimeLimit() {
+  return static_cast<int>(SessionValue(static_cast<uint32_t>(timeLimit_), &SessionState::TimeLimit));
+}
+
+int Game::MatchType() {
+  return static_cast<int>(SessionValue(static_cast<uint32_t>(matchType_), &SessionState::MatchType));
+}
+
+void Game::SetTimeLimit(int minutes) {
+  if (minutes < 0) timeLimit_ = 60;
+  else if (minutes > 60) timeLimit_ = 0;
+  else timeLimit_ = minutes;
+}
+
+const char* Game::TimeLimitText() {
+  int limit = TimeLimit();
+  if (limit > 0) std::snprintf(timeLimitText_, sizeof timeLimitText_, "%d мин.", limit);
+  else std::snprintf(timeLimitText_, sizeof timeLimitText_, "%s", "Нет");
+  return timeLimitText_;
+}
+
+uint8_t Game::Forces() const { return setup_ ? setup_->Forces() : 0; }
+void Game::SetForces(uint8_t v) {
+  if (setup_) setup_->SetForces(v);
+}
+uint8_t Game::HostArbitration() const { return setup_ ? setup_->HostArbitration() : 0; }
+void Game::SetHostArbitration(uint8_t v) {
+  if (setup_) setup_->SetHostArbitration(v);
+}
+
+void Game::SetClientSize(int width, int height) {
+  clientWidth_ = width;
+  clientHeight_ = height;
+}
+
+void Game::CloseModalDialogs() {
+  if (!screens_) return;
+  while (UiDialog* dialog = screens_->GetOpenDialog()) {
+    dialog->running = 0;
+    dialog->result = 0;
+    dialog->SetVisible(0);
+    SetFocusWindow(dialog->Parent());
+    SetCaptureWindow(dialog->Parent());
+  }
+}
+
+intptr_t Game::OnWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == platform::WM_MOVE) OnWindowMoved(platform::LoWordSigned(lParam), platform::HiWordSigned(lParam));
+  if (message == MSG_CHATLINE && screens_) screens_->DispatchInput(MSG_CHATLINE, wParam, lParam);
+  return platform::DefaultWindowProc(platform::Message{mainWindow_, message, wParam, lParam});
+}
+
+void Game::OnWindowMoved(int x, int y) {
+  if (renderer_) renderer_->OnWindowMoved(x, y);
+}
+
+int Game::ConfigureMainWindow(int fullScreen, int width, int height) {
+  if (!mainWindow_) return 1;
+  mainWindow_->SetMode(fullScreen != 0, width, height);
+  return 1;
+}
+
+void Game::SetMousePosition(int x, int y) {
+  if (input_) input_->SetCursorPosition(x, y);
+  if (renderer_) renderer_->SetCursorPosition(x, y);
+}
+
+void Game::DrawCursor(void* target) {
+  if (screens_ && input_) screens_->DrawCursor(target, input_->CursorX(), input_->CursorY());
+}
+
+void Game::DrawCurrentScreen(void* target, int a, int b) {
+  if (screens_) screens_->DrawScreen(target, a, b);
+}
+
+void* Game::ScreenImage() { return screens_ ? screens_->ScreenImage() : nullptr; }
+
+void Game::EnterMatchDisplayMode() {
+  if (!renderer_) return;
+  renderer_->EnterMatchDisplayMode();
+  if (input_) input_->SetMouseRange(Display3DWidth(), Display3DHeight());
+}
+
+void Game::EnterInterfaceDisplayMode() {
+  if (!renderer_) return;
+  renderer_->EnterMenuDisplayMode();
+  if (input_) input_->SetMouseRange(DisplayWidth(), DisplayHeight());
+}
+
+int Game::DisplayWidth() { return renderer_ ? renderer_->FSDisplayWidth() : 0; }
+int Game::DisplayHeight() { return renderer_ ? renderer_->FSDisplayHeight() : 0; }
+int Game::Display3DWidth() { return renderer_ ? renderer_->FS3DDisplayWidth() : 0; }
+int Game::Display3DHeight() { return renderer_ ? renderer_->FS3DDisplayHeight() : 0; }
+
+Model* Game::LoadModel(const char* file) {
+  if (!renderer_) return nullptr;
+  std::string path = FindDataFilePath(file ? file : "");
+  return renderer_->LoadModel(path.c_str());
+}
+
+void Game::RenderScene() {
+  if (renderer_) renderer_->DrawBuckets();
+}
+void Game::SetCameraEye(float x, float y, float z) {
+  if (renderer_) renderer_->SetCameraPosition(x, y, z);
+}
+void Game::SetCameraOffset(float a, float b, float c) {
+  if (renderer_) renderer_->SetCameraAngles(a, b, c);
+}
+void Game::RotateCamera(float a, float b, float c) {
+  if (renderer_) renderer_->MoveCamera(a, b, c);
+}
+void Game::SetCameraSubject(GameObject* object) {
+  if (renderer_) renderer_->SetCameraSubject(object);
+}
+void Game::SetCameraManual(int flag) {
+  if (renderer_) renderer_->SetCameraFlag(flag);
+}
+void Game::ZoomCameraByWheel() {
+  if (renderer_ && input_) renderer_->ZoomCamera(-static_cast<float>(input_->MouseWheel()) * 0.1f);
+}
+void Game::CycleCamera() {
+  if (renderer_) renderer_->NextCamera();
+}
+void Game::SetCameraMode(int mode) {
+  if (renderer_) renderer_->SetCameraMode(mode);
+}
+const float* Game::CameraEye() { return renderer_ ? renderer_->CameraEye() : nullptr; }
+std::string Game::CameraModeName() { return renderer_ ? renderer_->CameraModeName() : std::string(); }
+void Game::ForgetCameraSubject(GameObject* object) {
+  if (renderer_) renderer_->ForgetCameraObject(object);
+}
+void Game::FreezeCamera() {
+  if (renderer_) renderer_->FreezeCamera();
+}
+void Game::ClearCameraSubjects() {
+  if (renderer_) renderer_->ClearCameraSubjects();
+}
+bool Game::MountedCameraLost() { return renderer_ ? renderer_->MountedCameraLost() : false; }
+int Game::LoadTexture(const char* name) { return renderer_ ? renderer_->FindOrLoadTexture(name, 0) : -1; }
+
+int Game::DebugPointCount() { return physics_ ? physics_->DebugPointCount() : 0; }
+const DebugPointRecord* Game::DebugPoint(int i) { return physics_ ? physics_->DebugPoint(i) : nullptr; }
+int Game::DebugShapeCount() { return physics_ ? physics_->DebugShapeCount() : 0; }
+const DebugShapeRecord* Game::DebugShape(int i) { return physics_ ? physics_->DebugShape(i) : nullptr; }
+void Game::ExpireCollisionRecords(float dt) {
+  if (physics_) physics_->ExpireDebugShapes(dt);
+}
+void Game::EnablePhysics(int flag) {
+  if (physics_) physics_->SetSimulationEnabled(flag);
+}
+void Game::RemoveAllBodies() {
+  if (physics_) physics_->RemoveAllBodies();
+}
+float Game::RayFraction(const Vector3& from, const Vector3& to, GameObject* excluded, uint32_t mask) {
+  return physics_ ? physics_->CreatePointBody(from, to, excluded, mask) : 1.0f;
+}
+
+int SwitchScreen(const char* name, int transition) {
+  ScreenManager* screens = Game::Screens();
+  if (!screens) return 1;
+  int id = ScreenManager::ScreenIdFromName(name);
+  screens->SetCurrentScreen(id);
+  screens->FocusScreen(id);
+  screens->ActivateCurrentScreen(transition);
+  return 1;
+}

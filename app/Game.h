@@ -1,0 +1,190 @@
+// The game object: owns the long-lived parts, starts them, runs one frame per
+// tick and shuts them down; every other part reaches the others through it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "core/FrameTime.h"
+#include "ui/ScreenMessages.h"
+
+class SceneRenderer;
+class ScreenManager;
+class GameSoundManager;
+class GameSetup;
+class PhysicsWorld;
+class NetSession;
+class InputManager;
+class Player;
+class MatchWorld;
+class SessionState;
+class GameObject;
+class Model;
+class MatrixStack;
+class Vector3;
+struct DebugPointRecord;
+struct DebugShapeRecord;
+
+namespace platform {
+class Window;
+}
+
+// The parts a game object is made of. The default set is taken from each
+// part's own getter; tests hand in stand-ins.
+struct GameParts {
+  SceneRenderer* renderer = nullptr;
+  ScreenManager* screens = nullptr;
+  GameSoundManager* sound = nullptr;
+  PhysicsWorld* physics = nullptr;
+  InputManager* input = nullptr;
+  GameSetup* setup = nullptr;
+  MatchWorld* match = nullptr;
+  static GameParts Defaults();
+};
+
+class Game {
+ public:
+  static Game& Instance();
+  // The game object when one exists, without making one.
+  static Game* Existing();
+
+  Game();
+  explicit Game(const GameParts& parts);
+  virtual ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  int Init();
+  void Shutdown();
+  int Tick();
+
+  // Parts.
+  static GameSoundManager* Sound();
+  static SceneRenderer* Renderer();
+  static InputManager* Input();
+  static PhysicsWorld* Physics();
+  static ScreenManager* Screens();
+  GameSetup* Setup() const { return setup_; }
+  MatchWorld* Match() const { return match_; }
+  Player* CurrentPlayer() const { return currentPlayer_; }
+  ::NetSession* NetSession();
+  void EndNetSession();
+  bool HasNetSession() const { return session_ != nullptr; }
+
+  // Settings of the game.
+  int GameMode() const { return gameMode_; }
+  void SetGameMode(int mode) { gameMode_ = mode; }
+  int MatchType();
+  void SetMatchType(int type) { matchType_ = type; }
+  int TimeLimit();
+  void SetTimeLimit(int minutes);
+  const char* TimeLimitText();
+  int HazardsEnabled() const { return hazardsEnabled_; }
+  void SetHazardsEnabled(int on) { hazardsEnabled_ = on; }
+  // The game parameters live with their section's owner, the game setup.
+  uint8_t Forces() const;
+  void SetForces(uint8_t v);
+  uint8_t HostArbitration() const;
+  void SetHostArbitration(uint8_t v);
+  int IsInitialised() const { return initialised_; }
+  int IsInactive() const { return inactive_; }
+  void SetInactive(int inactive) { inactive_ = inactive; }
+  void SetClientSize(int width, int height);
+  int ClientWidth() const { return clientWidth_; }
+  int ClientHeight() const { return clientHeight_; }
+  const char* UpdateFps(uint32_t ms);
+  const char* FpsText() const { return fpsText_; }
+  void PollMouse();
+
+  // Window and screens.
+  void SetMainWindow(platform::Window* window) { mainWindow_ = window; }
+  platform::Window* MainWindow() const { return mainWindow_; }
+  void CloseModalDialogs();
+  intptr_t OnWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  void OnWindowMoved(int x, int y);
+  int ConfigureMainWindow(int fullScreen, int width, int height);
+  void SetMousePosition(int x, int y);
+  void DrawCursor(void* target);
+  void DrawCurrentScreen(void* target, int a, int b);
+  void* ScreenImage();
+
+  void SetupCurrentPlayer();
+  void EnterMatchDisplayMode();
+  void EnterInterfaceDisplayMode();
+
+  // Forwarders to the renderer; neutral answers without one.
+  int DisplayWidth();
+  int DisplayHeight();
+  int Display3DWidth();
+  int Display3DHeight();
+  Model* LoadModel(const char* file);
+  void RenderScene();
+  void SetCameraEye(float x, float y, float z);
+  void SetCameraOffset(float a, float b, float c);
+  void RotateCamera(float a, float b, float c);
+  void SetCameraSubject(GameObject* object);
+  void SetCameraManual(int flag);
+  void ZoomCameraByWheel();
+  void CycleCamera();
+  void SetCameraMode(int mode);
+  const float* CameraEye();
+  std::string CameraModeName();
+  void ForgetCameraSubject(GameObject* object);
+  void FreezeCamera();
+  void ClearCameraSubjects();
+  bool MountedCameraLost();
+  int LoadTexture(const char* name);
+
+  // Forwarders to the physics world; neutral answers without one.
+  int DebugPointCount();
+  const DebugPointRecord* DebugPoint(int i);
+  int DebugShapeCount();
+  const DebugShapeRecord* DebugShape(int i);
+  void ExpireCollisionRecords(float dt);
+  void EnablePhysics(int flag);
+  void RemoveAllBodies();
+  // The free fraction of the segment from..to (1 when nothing is hit).
+  float RayFraction(const Vector3& from, const Vector3& to, GameObject* excluded, uint32_t mask);
+
+ private:
+  void Construct(const GameParts& parts);
+  // Hands the current player to the match world for deletion.
+  void ReleaseCurrentPlayer();
+  // The stored value, or on a client in a session the session's field (low byte).
+  uint32_t SessionValue(uint32_t stored, uint32_t (SessionState::*field)() const);
+  void CharacterInput();
+
+  SceneRenderer* renderer_ = nullptr;
+  ScreenManager* screens_ = nullptr;
+  GameSoundManager* sound_ = nullptr;
+  GameSetup* setup_ = nullptr;
+  PhysicsWorld* physics_ = nullptr;
+  ::NetSession* session_ = nullptr;
+  InputManager* input_ = nullptr;
+  int initialised_ = 0;
+  int clientWidth_ = 640;
+  int clientHeight_ = 480;
+  float frameRing_[10] = {};
+  int ringIndex_ = 0;
+  char fpsText_[40] = {};
+  int gameMode_ = 0;
+  int timeLimit_ = 5;
+  char timeLimitText_[40] = {};
+  int matchType_ = 1;
+  int hazardsEnabled_ = 1;
+  int inactive_ = 0;
+  Player* currentPlayer_ = nullptr;
+  MatchWorld* match_ = nullptr;
+  platform::Window* mainWindow_ = nullptr;
+  bool shutDown_ = false;
+
+  // Tick state kept per game object so that tests start from a clean slate.
+  int32_t prevInput_[289] = {};
+  uint32_t prevTick_ = 0;
+  bool tickStarted_ = false;
+  uint32_t fpsRefresh_ = 0;
+  bool fpsStarted_ = false;
+  int32_t mouseButton_ = 0;
+};
+
+// Switches to the screen of that name (unknown names give the main menu).
+int SwitchScreen(const char* name, int transition);

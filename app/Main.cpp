@@ -1,0 +1,7 @@
+// The game program.
+#include "app/GameApp.h"
+
+int main() {
+  GameApp app;
+  return app.Main();
+}

@@ -1,0 +1,54 @@
+#include "app/MainFrame.h"
+
+#include "app/Game.h"
+#include "core/input/InputManager.h"
+#include "platform/Window.h"
+
+CMainFrame::~CMainFrame() { DestroyWindow(); }
+
+int CMainFrame::Create() {
+  window_ = platform::Window::Create("Brawlworks", 640, 480);
+  return window_ != nullptr;
+}
+
+int CMainFrame::DestroyWindow() {
+  if (!window_) return 0;
+  delete window_;
+  window_ = nullptr;
+  return 1;
+}
+
+int CMainFrame::SetWindowMode(int fullScreen, int width, int height) {
+  if (window_) window_->SetMode(fullScreen != 0, width, height);
+  return 1;
+}
+
+void CMainFrame::OnActivate(int state, int minimised) {
+  if (Game* game = Game::Existing()) game->SetInactive(state == 0 || minimised == 1 ? 1 : 0);
+}
+
+intptr_t CMainFrame::WindowProc(const platform::Message& m) {
+  Game* game = Game::Existing();
+  switch (m.message) {
+    case platform::WM_ACTIVATE:
+      OnActivate(static_cast<int>(m.wParam & 0xFFFF), static_cast<int>((m.wParam >> 16) & 0xFFFF));
+      return 0;
+    case platform::WM_SETCURSOR:
+      if (window_ && !window_->IsMinimised() && (m.lParam & 0xFFFF) == platform::HTCLIENT) {
+        platform::SetCursorVisible(false);
+        return 1;
+      }
+      [[fallthrough]];
+    case platform::WM_MOVE:
+      if (game && game->IsInitialised()) return game->OnWindowMessage(m.message, m.wParam, m.lParam);
+      return platform::DefaultWindowProc(m);
+    case platform::WM_MOUSEMOVE: {
+      InputManager* input = Game::Input();
+      if (input && !input->IsMouseExclusive())
+        input->SetCursorPosition(platform::LoWordSigned(m.lParam), platform::HiWordSigned(m.lParam));
+      return platform::DefaultWindowProc(m);
+    }
+    default:
+      return platform::DefaultWindowProc(m);
+  }
+}

@@ -1,0 +1,3 @@
+#include "core/FrameTime.h"
+
+int32_t FrameMilliseconds = 0;

@@ -1,0 +1,23 @@
+#include "render/FileReportBoxes.h"
+
+#include <cstdio>
+
+#include "platform/MessageBox.h"
+#include "platform/Window.h"
+
+FileReportBoxes::FileReportBoxes() {
+  if (vxf::CurrentReportHandler()) return;
+  installed_ = true;
+  vxf::SetReportHandler([](vxf::ReportKind kind, std::string_view text, std::string_view caption) {
+    if (kind == vxf::ReportKind::ErrorBox) {
+      platform::MessageBox(platform::Window::Main(), text, caption, platform::MB_OK);
+      return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
+  });
+}
+
+FileReportBoxes::~FileReportBoxes() {
+  if (installed_) vxf::SetReportHandler({});
+}

@@ -1,0 +1,220 @@
+// Start-up, shutdown and the game object's settings.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/GameApp.h"
+#include "app/MainFrame.h"
+#include "platform/Events.h"
+#include "platform/MessageBox.h"
+#include "robots/GameSetup.h"
+#include "tests/app/GameFakes.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace bwtest {
+namespace {
+
+// Records every message box and answers it.
+struct BoxRecorder {
+  std::vector<std::string> texts;
+  std::function<int(const std::string&)> answer = [](const std::string&) { return platform::IDOK; };
+  BoxRecorder() {
+    platform::SetMessageBoxResponder([this](std::string_view text, std::string_view, unsigned) {
+      texts.emplace_back(text);
+      return answer(texts.back());
+    });
+  }
+  ~BoxRecorder() { platform::SetMessageBoxResponder({}); }
+};
+
+TEST(GameStart, InitFailuresShowTheirMessageAndStopOnlyWhenFatal) {
+  struct Case {
+    const char* failing;
+    int result;
+    const char* message;
+  } cases[] = {
+      {"graphics", 0, "Unable to Initialize Graphics - Terminating Application"},
+      {"sound", 1, "Unable to Initialize Sound - Sound Disabled"},
+      {"screens", 0, "Unable to Initialize Interface Graphics - Terminating Application"},
+      {"input", 0, "Unable to Initialize Direct Input - Terminating Application"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    ScopedChdir cd(dir.Path());
+    BoxRecorder boxes;
+    FakeGame fake;
+    std::string f = c.failing;
+    fake.renderer->initResult = f != "graphics";
+    fake.sound->startResult = f != "sound";
+    fake.screens->initResult = f != "screens";
+    fake.input->createResult = f != "input";
+    EXPECT_EQ(fake.game.Init(), c.result) << f;
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{c.message}) << f;
+    EXPECT_EQ(fake.game.IsInitialised(), c.result) << f;
+  }
+}
+
+TEST(GameStart, InitRunsInOrderWithTheDefaultGraphicsSettings) {
+  TempDir dir;
+  ScopedChdir cd(dir.Path());
+  BoxRecorder boxes;
+  FakeGame fake;
+  ASSERT_EQ(fake.game.Init(), 1);
+  EXPECT_EQ(fake.log, (Log{"init display 1", "start sound Brawlworks.cfg", "init screens", "create input"}));
+  const GraphicsSettings& s = fake.renderer->settings;
+  EXPECT_EQ(s.fsDisplayWidth, 640);
+  EXPECT_EQ(s.fs3DDisplayHeight, 480);
+  EXPECT_EQ(s.bitsPerPixel, 16);
+  EXPECT_EQ(s.hardware3D, 1);
+  EXPECT_EQ(s.fullScreen, 0);
+  EXPECT_EQ(s.magMinFiltering, "Linear");
+  EXPECT_EQ(s.configPath, "Brawlworks.cfg");
+  // No player yet: "New Player" is made, selected and saved.
+  EXPECT_TRUE(fs::exists(dir.File("save/New Player/player.bwp")));
+  EXPECT_EQ(fake.setup->CurrentPlayerName(), "New Player");
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST(GameStart, ShutdownDeletesThePartsInOrder) {
+  TempDir dir;
+  ScopedChdir cd(dir.Path());
+  FakeGame fake;
+  fake.log.clear();
+  fake.game.Shutdown();
+  EXPECT_EQ(fake.log, (Log{"delete match", "delete screens", "delete renderer", "delete physics", "delete sound",
+                           "delete input"}));
+  EXPECT_EQ(Game::Renderer(), nullptr);
+  EXPECT_EQ(fake.game.DisplayWidth(), 0);  // forwarders answer neutrally without their part
+  EXPECT_EQ(fake.game.LoadTexture("x.bmp"), -1);
+  EXPECT_EQ(fake.game.CameraEye(), nullptr);
+  EXPECT_EQ(fake.game.Tick(), 1);
+}
+
+TEST(GameStart, ShutdownWithoutInitLeavesTheConfigurationAlone) {
+  TempDir dir;
+  ScopedChdir cd(dir.Path());
+  const std::string cfg = "[Begin Game Parameter Config]\nMRU=Bob\nForces=on\nHostArbitration=on\n"
+                          "[End Game Parameter Config]\n";
+  dir.Write("Brawlworks.cfg", cfg);
+  {
+    FakeGame fake;
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("Brawlworks.cfg")), cfg);
+}
+
+TEST(GameSettings, TimeLimitWrapsAndHasItsTexts) {
+  FakeGame fake;
+  fake.game.SetTimeLimit(-1);
+  EXPECT_EQ(fake.game.TimeLimit(), 60);
+  fake.game.SetTimeLimit(61);
+  EXPECT_EQ(fake.game.TimeLimit(), 0);
+  EXPECT_STREQ(fake.game.TimeLimitText(), "\xCD\xE5\xF2");  // "Нет" in code page 1251
+  fake.game.SetTimeLimit(5);
+  EXPECT_STREQ(fake.game.TimeLimitText(), "5 \xEC\xE8\xED.");  // "5 мин."
+  // A client without a session keeps its own values instead of failing.
+  fake.setup->SetModeJoin();
+  EXPECT_EQ(fake.game.TimeLimit(), 5);
+  EXPECT_EQ(fake.game.MatchType(), 1);
+  fake.game.NetSession();
+  EXPECT_EQ(fake.game.TimeLimit(), 5);
+  fake.game.EndNetSession();
+  EXPECT_FALSE(fake.game.HasNetSession());
+}
+
+TEST(MainFrame, ActivationSetsTheInactiveFlag) {
+  FakeGame fake;
+  CMainFrame frame;
+  struct Case {
+    uintptr_t wParam;
+    int inactive;
+  } cases[] = {{0, 1}, {1, 0}, {1u | (1u << 16), 1}, {2, 0}, {0u | (1u << 16), 1}};
+  for (const auto& c : cases) {
+    frame.WindowProc(platform::Message{nullptr, platform::WM_ACTIVATE, c.wParam, 0});
+    EXPECT_EQ(fake.game.IsInactive(), c.inactive) << c.wParam;
+  }
+}
+
+TEST(MainFrame, MovesReachTheRendererOnlyOnceTheGameIsInitialised) {
+  TempDir dir;
+  ScopedChdir cd(dir.Path());
+  FakeGame fake;
+  CMainFrame frame;
+  const platform::Message move{nullptr, platform::WM_MOVE, 0, platform::MakeLParam(-5, 40)};
+  frame.WindowProc(move);
+  EXPECT_TRUE(std::find(fake.log.begin(), fake.log.end(), "moved -5 40") == fake.log.end());
+  BoxRecorder boxes;
+  ASSERT_EQ(fake.game.Init(), 1);
+  frame.WindowProc(move);
+  EXPECT_FALSE(std::find(fake.log.begin(), fake.log.end(), "moved -5 40") == fake.log.end());
+}
+
+TEST(GameApp, CancelOnTheDiscPromptEndsStartUpWithoutTouchingSettings) {
+  TempDir dir;
+  ScopedChdir cd(dir.Path());
+  dir.Write("Brawlworks.cfg", "[Begin Game Parameter Config]\nMRU=Zed\n[End Game Parameter Config]\n");
+  BoxRecorder boxes;
+  boxes.answer = [](const std::string&) { return platform::IDCANCEL; };
+  GameApp app;
+  EXPECT_EQ(app.Main(), 1);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0],
+            "The program could not find an application required file.\n"
+            "Please insert the Brawlworks CD-ROM and click \"OK\"");
+  EXPECT_EQ(Game::Existing(), nullptr);
+  EXPECT_EQ(ReadFileBytes(dir.File("Brawlworks.cfg")),
+            "[Begin Game Parameter Config]\nMRU=Zed\n[End Game Parameter Config]\n");
+}
+
+TEST(GameApp, TheDiscPromptRetriesUntilTheFileAppears) {
+  TempDir dir;
+  ScopedChdir cd(dir.Path());
+  BoxRecorder boxes;
+  int prompts = 0;
+  boxes.answer = [&](const std::string& text) {
+    if (text.find("insert") != std::string::npos && ++prompts == 2) dir.Write("GRAPHICS/Cursor.BMP", "x");
+    return platform::IDOK;
+  };
+  GameApp app;
+  EXPECT_EQ(app.InitInstance(), 1);
+  EXPECT_EQ(prompts, 2);
+  app.ExitInstance();
+}
+
+// The game program itself, headless: starts, runs frames, and ends cleanly
+// with exit code 0 on SIGTERM, as closing the window does.
+TEST(GameProgram, StartsHeadlessAndQuitsCleanlyOnSigterm) {
+  const std::string program = ProgramDir() + "/brawlworks";
+  ASSERT_TRUE(fs::exists(program)) << program;
+  TempDir dir;
+  fs::create_directories(dir.File("Graphics"));
+  fs::copy_file(ProgramDir() + "/Graphics/cursor.bmp", dir.File("Graphics/cursor.bmp"));
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(dir.Path().c_str()) != 0) _exit(127);
+    setenv("BRAWLWORKS_HEADLESS", "1", 1);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Give it time to start and run frames, then ask it to end.
+  for (int i = 0; i < 50 && !fs::exists(dir.File("save/New Player/player.bwp")); ++i) usleep(100 * 1000);
+  usleep(300 * 1000);
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(fs::exists(dir.File("save/New Player/player.bwp")));
+  // The normal shutdown ran: the game parameters were written back.
+  EXPECT_NE(ReadFileBytes(dir.File("Brawlworks.cfg")).find("[Begin Game Parameter Config]\nMRU=New Player\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace bwtest
