@@ -26,6 +26,7 @@
 #include "screens/MultiplayHostScreen.h"
 #include "ui/ScreenManager.h"
 #include "ui/UiWindow.h"
+#include "world/GameObject.h"
 
 namespace {
 

@@ -4,9 +4,7 @@
 
 #include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
-#include "world/ModelInstance.h"
 #include "assets/vxf/Model.h"
-#include "world/GameObject.h"
 
 BodyPartNode::BodyPartNode() = default;
 
@@ -24,7 +22,7 @@ BodyPartNode* BodyPartNode::GetChild(int index) const {
   return index >= 0 && index < ChildCount() ? children_[static_cast<size_t>(index)].get() : nullptr;
 }
 
-void BodyPartNode::Build(ModelInstance* instance, RigidBody* source, const Vector3& origin, BodyPartNode* parentNode,
+void BodyPartNode::Build(NodePoseTarget* instance, RigidBody* source, const Vector3& origin, BodyPartNode* parentNode,
                          RigidBody* parentBody) {
   parent_ = parentNode;
   sourceBody_ = parentNode ? nullptr : source;
@@ -40,9 +38,8 @@ void BodyPartNode::Build(ModelInstance* instance, RigidBody* source, const Vecto
     body_->BindOutputs(nullptr, nullptr, nullptr, nullptr);
     body_->ClearGeometry();
     body_->owner = gameObject;
-    const Quaternion orientation = gameObject ? gameObject->Orientation() : Quaternion();
-    const Vector3* position = gameObject ? gameObject->Position() : nullptr;
-    body_->SetTransformQuaternion(orientation, position ? *position : Vector3());
+    const Quaternion orientation = gameObject ? gameObject->BodyOrientation() : Quaternion();
+    body_->SetTransformQuaternion(orientation, gameObject ? gameObject->BodyPosition() : Vector3());
     body_->parent = parentBody ? parentBody : source;
   }
   // The named geometries move from the source body into this node's, packed

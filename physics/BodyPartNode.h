@@ -13,10 +13,9 @@
 
 #include "core/math/Matrix4.h"
 #include "core/math/Vector3.h"
+#include "physics/BodyOwner.h"
 
-class GameObject;
 class Model;
-class ModelInstance;
 class RigidBody;
 
 class BodyPartNode {
@@ -34,11 +33,11 @@ class BodyPartNode {
   BodyPartNode* GetChild(int index) const;
   int ChildCount() const { return static_cast<int>(children_.size()); }
 
-  // Builds this node and its children against an instance and the source
+  // Builds this node and its children against a placed model and the source
   // body; origin is the point the node's pivot is measured from. Called on
   // the top node (no parent node, no parent body), which the source body
   // then owns as its part tree. Building again reuses the node bodies.
-  void Build(ModelInstance* instance, RigidBody* source, const Vector3& origin, BodyPartNode* parentNode,
+  void Build(NodePoseTarget* instance, RigidBody* source, const Vector3& origin, BodyPartNode* parentNode,
              RigidBody* parentBody);
 
   // Moves the node's body from state b by span in the frame of its parent
@@ -64,7 +63,7 @@ class BodyPartNode {
   RigidBody* Body() const { return body_.get(); }
   BodyPartNode* Parent() const { return parent_; }
   RigidBody* SourceBody() const { return sourceBody_; }
-  ModelInstance* Instance() const { return instance_; }
+  NodePoseTarget* Instance() const { return instance_; }
   Model* GetModel() const { return model_; }
   int AttachIndex() const { return attachIndex_; }
   const Vector3& Pivot() const { return pivot_; }
@@ -77,7 +76,7 @@ class BodyPartNode {
 
   // The object whose pose and impact handler the node's body uses; set by the
   // builder before Build.
-  GameObject* gameObject = nullptr;
+  BodyOwner* gameObject = nullptr;
   Vector3 boundCentre;
   float boundRadius = -1.0f;
 
@@ -86,7 +85,7 @@ class BodyPartNode {
   std::vector<int32_t> geometryIndices_;
   std::unique_ptr<RigidBody> body_;
   Model* model_ = nullptr;
-  ModelInstance* instance_ = nullptr;
+  NodePoseTarget* instance_ = nullptr;
   RigidBody* sourceBody_ = nullptr;
   BodyPartNode* parent_ = nullptr;
   const char* attachName_ = nullptr;

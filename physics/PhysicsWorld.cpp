@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "physics/BodyOwner.h"
 #include "physics/BodyPartNode.h"
 #include "physics/RigidBody.h"
-#include "world/GameObject.h"
-#include "world/ModelInstance.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 // ---- Bodies.
 
-RigidBody* PhysicsWorld::AddBody(GameObject* object, RigidBody* parent) {
+RigidBody* PhysicsWorld::AddBody(BodyOwner* object, RigidBody* parent) {
   if (!object) return nullptr;
   ForgetLaidOut();
   // An object holds one body; one it had before would be left behind.
@@ -52,27 +51,25 @@ RigidBody* PhysicsWorld::AddBody(GameObject* object, RigidBody* parent) {
   object->SetBody(body);
   if (!parent) bodies_.push_back(body);
   body->BuildGeometry(object);
-  ModelInstance* instance = object->GetRenderObject();
-  const Vector3 position = instance ? instance->position : Vector3();
-  body->SetTransformQuaternion(object->Orientation(), position);
-  body->BindOutputs(&object->Orientation(), nullptr, instance ? &instance->position : nullptr,
-                    instance ? &instance->rotation : nullptr);
-  for (int i = 0; i < object->ChildCount(); ++i) AddBody(object->Child(i), body);
+  body->SetTransformQuaternion(object->BodyOrientation(), object->BodyPosition());
+  const PoseOutputs outputs = object->BodyPoseOutputs();
+  body->BindOutputs(outputs.orientation, outputs.matrix, outputs.position, outputs.angles);
+  for (int i = 0; i < object->BodyChildCount(); ++i) AddBody(object->BodyChild(i), body);
   return body;
 }
 
-RigidBody* PhysicsWorld::AddTopBody(GameObject* object) {
+RigidBody* PhysicsWorld::AddTopBody(BodyOwner* object) {
   RigidBody* body = AddBody(object, nullptr);
   if (body) arenaBody_ = body;
   return body;
 }
 
-void PhysicsWorld::RemoveBody(GameObject* object) {
+void PhysicsWorld::RemoveBody(BodyOwner* object) {
   if (!object || !object->Body()) return;
   ForgetLaidOut();
   RigidBody* body = object->Body();
   body->ClearGeometry();
-  for (int i = 0; i < object->ChildCount(); ++i) RemoveBody(object->Child(i));
+  for (int i = 0; i < object->BodyChildCount(); ++i) RemoveBody(object->BodyChild(i));
   if (!body->parent) {
     auto it = std::find(bodies_.begin(), bodies_.end(), body);
     if (it != bodies_.end()) bodies_.erase(it);
@@ -295,9 +292,7 @@ bool PhysicsWorld::LookAheadPair(RigidBody* a, RigidBody* b) const {
   if ((a->mask & b->category) == 0) return false;
   if (a == arenaBody_ || b == arenaBody_) return true;
   if (!a->owner || !b->owner) return true;
-  const Vector3 pa(a->owner->PositionX(), a->owner->PositionY(), a->owner->PositionZ());
-  const Vector3 pb(b->owner->PositionX(), b->owner->PositionY(), b->owner->PositionZ());
-  return Length(pa - pb) < kLookAheadDistance;
+  return Length(a->owner->BodyPosition() - b->owner->BodyPosition()) < kLookAheadDistance;
 }
 
 void PhysicsWorld::FindContacts(float start, float span) {

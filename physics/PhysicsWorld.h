@@ -14,8 +14,8 @@
 #include "physics/DebugRecords.h"
 #include "physics/SweptPrimitives.h"
 
+class BodyOwner;
 class BodyPartNode;
-class GameObject;
 class RigidBody;
 struct CollisionGeometry;
 
@@ -81,11 +81,11 @@ class PhysicsWorld {
   // at its pose, writing its pose from then on) and, below it, for each of
   // its children. Without a parent the body joins the top-level list. An
   // object that already had bodies gets new ones.
-  virtual RigidBody* AddBody(GameObject* object, RigidBody* parent);
+  virtual RigidBody* AddBody(BodyOwner* object, RigidBody* parent);
   // AddBody without a parent; the body becomes the arena body.
-  virtual RigidBody* AddTopBody(GameObject* object);
+  virtual RigidBody* AddTopBody(BodyOwner* object);
   // Removes and deletes the bodies of the object and of all its children.
-  virtual void RemoveBody(GameObject* object);
+  virtual void RemoveBody(BodyOwner* object);
   virtual void RemoveAllBodies();
   // Deletes the body with its child bodies and parts; the objects forget them.
   virtual void DeleteBodyTree(RigidBody* body);
@@ -175,7 +175,7 @@ class PhysicsWorld {
   // whose category has a bit in mask lies (the bodies as they stand now,
   // the excluded object's bodies left out); 1.0 when there is none or the
   // simulation is off. Records no contacts.
-  virtual float CreatePointBody(const Vector3& from, const Vector3& to, GameObject* excluded, uint32_t mask);
+  virtual float CreatePointBody(const Vector3& from, const Vector3& to, BodyOwner* excluded, uint32_t mask);
   // The lowest point of a body's geometry and of everything below it in
   // the pose it has now, under the parent matrix; point is replaced by
   // lower candidates, found set by any.

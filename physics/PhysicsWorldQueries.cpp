@@ -3,9 +3,8 @@
 #include "physics/BodyPartNode.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
-#include "world/GameObject.h"
 
-float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, GameObject* excluded, uint32_t mask) {
+float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, BodyOwner* excluded, uint32_t mask) {
   if (!simulationEnabled_) {
     hitTime_ = 1.0f;
     return hitTime_;

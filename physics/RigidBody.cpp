@@ -5,9 +5,7 @@
 
 #include "physics/BodyPartNode.h"
 #include "physics/PhysicsWorld.h"
-#include "world/ModelInstance.h"
 #include "assets/vxf/Model.h"
-#include "world/GameObject.h"
 
 void InterpolatePosition(Vector3& out, const Vector3& from, float t0, const Vector3& to, float t1, float t) {
   if (t1 - t0 == 0.0f || t <= t0) {
@@ -61,8 +59,8 @@ void RigidBody::VisitBodies(void (*fn)(RigidBody*, void*), void* context) {
 
 void RigidBody::VisitChildBodies(void (*fn)(RigidBody*, void*), void* context) {
   if (node || !owner) return;
-  for (int i = 0; i < owner->ChildCount(); ++i) {
-    GameObject* child = owner->Child(i);
+  for (int i = 0; i < owner->BodyChildCount(); ++i) {
+    BodyOwner* child = owner->BodyChild(i);
     if (child && child->Body()) fn(child->Body(), context);
   }
 }
@@ -186,8 +184,7 @@ Matrix4 RigidBody::PoseAt(float t) const {
   m.m[13] += p.y;
   m.m[14] += p.z;
   if (owner) {
-    const ModelInstance* instance = owner->GetRenderObject();
-    if (instance && instance->explicitMatrixOn) m.MultiplyRotation(m, instance->explicitMatrix);
+    if (const Matrix4* explicitMatrix = owner->ExplicitMatrix()) m.MultiplyRotation(m, *explicitMatrix);
   }
   return m;
 }
@@ -202,10 +199,9 @@ void RigidBody::SpanTransforms(float t0, float t1, const Matrix4& parentStart, c
 
 // ---- Geometry and categories.
 
-void RigidBody::BuildGeometry(GameObject* object) {
+void RigidBody::BuildGeometry(BodyOwner* object) {
   if (!object) return;
-  const ModelInstance* instance = object->GetRenderObject();
-  const Model* model = instance ? instance->GetModel() : nullptr;
+  const Model* model = object->BodyModel();
   if (!model) return;
   ClearGeometry();
   const int n = model->CollisionObjectCount();
@@ -424,8 +420,8 @@ void RigidBody::ReportContacts() {
   if (detached) return;
   if (committedCount > 0 && owner) {
     RigidBody* other = committed[0].otherBody;
-    GameObject* otherObject = other && !other->detached ? other->owner : nullptr;
-    if (otherObject) owner->NotifyCollision(otherObject, 0, committedCount, committed);
+    BodyOwner* otherOwner = other && !other->detached ? other->owner : nullptr;
+    if (otherOwner) owner->OnBodyContacts(otherOwner, 0, committedCount, committed);
   }
   // A handler may have taken this body out of the world.
   if (detached) return;

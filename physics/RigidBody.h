@@ -16,11 +16,11 @@
 #include "core/math/Matrix4.h"
 #include "core/math/Quaternion.h"
 #include "core/math/Vector3.h"
+#include "physics/BodyOwner.h"
 #include "physics/CollisionGeometry.h"
 #include "physics/ContactRecord.h"
 
 class BodyPartNode;
-class GameObject;
 class PhysicsWorld;
 
 struct BodyState {
@@ -84,8 +84,8 @@ class RigidBody {
                       Matrix4& end) const;
 
   // ---- Geometry and categories.
-  // From the object's model instance and its model; nothing without either.
-  void BuildGeometry(GameObject* object);
+  // From the owner's model; nothing without one.
+  void BuildGeometry(BodyOwner* object);
   int GeometryCount() const { return static_cast<int>(geometries.size()); }
   void AddGeometry(const CollisionGeometry& geometry, bool enabled = true);
   void ClearGeometry();
@@ -158,7 +158,7 @@ class RigidBody {
   ContactRecord pending[kMaxContacts];
   int pendingCount = 0;
 
-  GameObject* owner = nullptr;
+  BodyOwner* owner = nullptr;
   RigidBody* parent = nullptr;
   PhysicsWorld* world = nullptr;
   // For a part body: the node it belongs to.

@@ -11,13 +11,13 @@ GameObject::GameObject() : instance_(std::make_unique<ModelInstance>()) {}
 GameObject::~GameObject() {
   // The bodies write into the instance, the orientation and (part trees) the
   // instance's node arrays: they go first.
-  if (body_) {
-    if (body_->world) {
-      body_->world->RemoveBody(this);
+  if (RigidBody* body = Body()) {
+    if (body->world) {
+      body->world->RemoveBody(this);
     } else {
-      delete body_;
+      delete body;
     }
-    body_ = nullptr;
+    SetBody(nullptr);
   }
   handler_.reset();
   DeleteParts();
@@ -161,25 +161,49 @@ bool GameObject::RemoveChild(GameObject* child) {
 // ---- Physics.
 
 void GameObject::SyncPhysicsPose() {
-  if (body_ && instance_) {
+  if (Body() && instance_) {
     Quaternion q;
     q.FromEuler(instance_->rotation.x, instance_->rotation.y, instance_->rotation.z);
-    body_->SetTransformQuaternion(q, instance_->position);
+    Body()->SetTransformQuaternion(q, instance_->position);
   }
   for (const auto& child : children_) child->SyncPhysicsPose();
 }
 
 void GameObject::ApplyPhysicsPose() {
-  if (!body_) return;
+  RigidBody* body = Body();
+  if (!body) return;
   // The target is always held as orientation and position (the matrix form is
   // converted when it is set), so the quaternion form covers both.
-  const Quaternion q = body_->targetOrientation;
-  const Vector3 p = body_->targetPosition;
-  body_->SetTargetPoseQuaternion(q, p, body_->duration, true);
+  const Quaternion q = body->targetOrientation;
+  const Vector3 p = body->targetPosition;
+  body->SetTargetPoseQuaternion(q, p, body->duration, true);
 }
 
 void GameObject::OffsetTargetPosition(const Vector3& offset) {
-  if (body_) body_->OffsetTargetPosition(offset);
+  if (Body()) Body()->OffsetTargetPosition(offset);
+}
+
+Model* GameObject::BodyModel() const { return GetModel(); }
+
+Vector3 GameObject::BodyPosition() const { return instance_ ? instance_->position : Vector3(); }
+
+PoseOutputs GameObject::BodyPoseOutputs() {
+  PoseOutputs out;
+  out.orientation = &orientation_;
+  if (instance_) {
+    out.position = &instance_->position;
+    out.angles = &instance_->rotation;
+  }
+  return out;
+}
+
+const Matrix4* GameObject::ExplicitMatrix() const {
+  return instance_ && instance_->explicitMatrixOn ? &instance_->explicitMatrix : nullptr;
+}
+
+void GameObject::OnBodyContacts(BodyOwner* other, int reserved, int contactCount, const ContactRecord* contacts) {
+  // Every body of the game belongs to a game object.
+  NotifyCollision(dynamic_cast<GameObject*>(other), reserved, contactCount, contacts);
 }
 
 // ---- Impacts.

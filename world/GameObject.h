@@ -13,6 +13,7 @@
 #include "core/math/Matrix4.h"
 #include "core/math/Quaternion.h"
 #include "core/math/Vector3.h"
+#include "physics/BodyOwner.h"
 #include "physics/ContactRecord.h"
 #include "world/Damage.h"
 
@@ -67,7 +68,7 @@ class AttachedEffect {
   bool running = true;
 };
 
-class GameObject {
+class GameObject : public BodyOwner {
  public:
   static constexpr int kMaxDecals = 16;
 
@@ -134,15 +135,24 @@ class GameObject {
   // Deletes the first match found depth first; false when it is not in the tree.
   bool RemoveChild(GameObject* child);
 
-  // ---- Physics.
-  RigidBody* Body() const { return body_; }
-  // Set by the physics world.
-  void SetBody(RigidBody* body) { body_ = body; }
+  // ---- Physics (Body() and SetBody() come with the owner's side).
   // Places the bodies (this object's and the children's) at the instances' poses at once.
   void SyncPhysicsPose();
   // Asks the body to move to its stored target again over its stored duration.
   void ApplyPhysicsPose();
   void OffsetTargetPosition(const Vector3& offset);
+  // The owner's side of the bodies: the instance's model, the object's
+  // orientation and the instance's position (written back by every advance),
+  // the instance's explicit matrix, the children, and the contacts handed on
+  // to the impact handler.
+  Model* BodyModel() const override;
+  Quaternion BodyOrientation() const override { return orientation_; }
+  Vector3 BodyPosition() const override;
+  PoseOutputs BodyPoseOutputs() override;
+  const Matrix4* ExplicitMatrix() const override;
+  int BodyChildCount() const override { return ChildCount(); }
+  BodyOwner* BodyChild(int i) const override { return Child(i); }
+  void OnBodyContacts(BodyOwner* other, int reserved, int contactCount, const ContactRecord* contacts) override;
 
   // ---- Impacts and damage.
   void SetImpactHandler(std::unique_ptr<ImpactHandler> handler);
@@ -171,7 +181,6 @@ class GameObject {
 
  private:
   std::vector<std::unique_ptr<GameObject>> children_;
-  RigidBody* body_ = nullptr;
   std::vector<std::unique_ptr<DecalRecord>> decals_;
   std::vector<std::unique_ptr<AttachedEffect>> effects_;
   Matrix4 transform_ = Matrix4::Identity();

@@ -10,10 +10,12 @@
 #include "core/math/Matrix4.h"
 #include "core/math/Vector3.h"
 #include "assets/vxf/VxfObjects.h"
+#include "physics/BodyOwner.h"
 
 class Model;
 
-class ModelInstance : public VX_Object {
+// Part trees of the physics animate its mesh nodes.
+class ModelInstance : public VX_Object, public NodePoseTarget {
  public:
   static constexpr uint32_t kNoSkin = 0xFFFFFFFFu;
 
@@ -26,7 +28,7 @@ class ModelInstance : public VX_Object {
   // geometry objects (identity transforms, zero vectors), or left empty; the
   // material texture table is emptied and only rebuilt on request.
   void SetModel(Model* model);
-  Model* GetModel() const { return model_; }
+  Model* GetModel() const override { return model_; }
 
   // Rebuilds the material texture table from the model's materials: the
   // number of materials, 0 without a model or material list.
@@ -45,12 +47,12 @@ class ModelInstance : public VX_Object {
 
   // Index of the first geometry object whose mesh is a plain mesh and whose
   // name is exactly name; -1 when none (or no model).
-  int FindMeshNode(std::string_view name) const;
+  int FindMeshNode(std::string_view name) const override;
   int NodeCount() const { return static_cast<int>(nodeLocal_.size()); }
   // Null without a model or for an index outside 0..NodeCount()-1.
-  Matrix4* NodeLocal(int i);
+  Matrix4* NodeLocal(int i) override;
   Matrix4* NodeWorld(int i);
-  Vector3* NodeVector(int i);
+  Vector3* NodeVector(int i) override;
   float NodeVectorX(int i);
   float NodeVectorY(int i);
   float NodeVectorZ(int i);

@@ -191,7 +191,7 @@ TEST(PhysicsStep, PairsLookedAtInTheLookAhead) {
   s.world.Step(0.1f);
   std::set<std::pair<std::string, std::string>> looked;
   for (const auto& call : s.pairs->calls) {
-    if (call.t0 != call.t1) looked.insert({call.a->owner->name, call.b->owner->name});
+    if (call.t0 != call.t1) looked.insert({static_cast<GameObject*>(call.a->owner)->name, static_cast<GameObject*>(call.b->owner)->name});
   }
   const std::set<std::pair<std::string, std::string>> expected = {
       {"a", "c"},      // 150 apart (a and b, 250 apart, are not)
