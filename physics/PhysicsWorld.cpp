@@ -27,7 +27,7 @@ PhysicsWorld* PhysicsWorld::Instance() {
   return g_instance;
 }
 
-PhysicsWorld::PhysicsWorld() : pairTest_(MakeDefaultPairTest()) {}
+PhysicsWorld::PhysicsWorld() : pairTest_(MakeDefaultPairTest()) { shapes_.debug = this; }
 
 PhysicsWorld::~PhysicsWorld() {
   if (g_instance == this) g_instance = nullptr;
@@ -40,7 +40,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 RigidBody* PhysicsWorld::AddBody(BodyOwner* object, RigidBody* parent) {
   if (!object) return nullptr;
-  ForgetLaidOut();
+  shapes_.ForgetLaidOut();
   // An object holds one body; one it had before would be left behind.
   if (object->Body()) RemoveBody(object);
   auto* body = new RigidBody();
@@ -66,7 +66,7 @@ RigidBody* PhysicsWorld::AddTopBody(BodyOwner* object) {
 
 void PhysicsWorld::RemoveBody(BodyOwner* object) {
   if (!object || !object->Body()) return;
-  ForgetLaidOut();
+  shapes_.ForgetLaidOut();
   RigidBody* body = object->Body();
   body->ClearGeometry();
   for (int i = 0; i < object->BodyChildCount(); ++i) RemoveBody(object->BodyChild(i));
@@ -157,7 +157,7 @@ void PhysicsWorld::Step(float dt) {
     return;
   }
   stepTime_ = 0.0f;
-  ForgetLaidOut();
+  shapes_.ForgetLaidOut();
   // Geometry pairs that already touch where the bodies stand would refuse
   // every advance and, at the end, undo the step for every body in the
   // world, frame after frame. They are found (at once when the last step had
@@ -235,7 +235,7 @@ int PhysicsWorld::RunPasses(float dt) {
     ++passes;
     for (RigidBody* body : bodies_) body->PromotePendingContacts();
     if (hitFlag_ == 1) {
-      const float x = hitTime_ / divisor;
+      const float x = shapes_.hitTime / divisor;
       if (x >= kShortestTry) {
         tryTime = done + x;
       } else {
@@ -296,7 +296,7 @@ bool PhysicsWorld::LookAheadPair(RigidBody* a, RigidBody* b) const {
 }
 
 void PhysicsWorld::FindContacts(float start, float span) {
-  hitTime_ = span;
+  shapes_.hitTime = span;
   hitFlag_ = 0;
   AgeDebugPoints();
   if (!pairTestsEnabled_) return;
@@ -317,7 +317,7 @@ void PhysicsWorld::FindContacts(float start, float span) {
 }
 
 bool PhysicsWorld::CheckAllPairs() {
-  hitTime_ = 1.0f;
+  shapes_.hitTime = 1.0f;
   if (!pairTestsEnabled_) return false;
   for (RigidBody* body : bodies_) body->InvalidateBounds(-1.0f);
   const Matrix4 identity = Matrix4::Identity();
@@ -388,7 +388,7 @@ void PhysicsWorld::AddDebugShape(int32_t kind, float value1, float value2, int p
   if (matrix) shape.matrix = *matrix;
   shape.lifetime = debugShapeLifetime_;
   if (kind == kDebugCylinder) {
-    CylinderTessellation(lastCylinderLevel_, shape.tessellationPoints, shape.tessellationTriangles,
+    CylinderTessellation(shapes_.lastCylinderLevel, shape.tessellationPoints, shape.tessellationTriangles,
                          shape.tessellationTable);
   }
   for (const DebugShapeRecord& held : debugShapes_) {

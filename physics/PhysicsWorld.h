@@ -12,6 +12,7 @@
 #include "core/math/Matrix4.h"
 #include "physics/BodyPairTest.h"
 #include "physics/DebugRecords.h"
+#include "physics/ShapeTests.h"
 #include "physics/SweptPrimitives.h"
 
 class BodyOwner;
@@ -19,43 +20,7 @@ class BodyPartNode;
 class RigidBody;
 struct CollisionGeometry;
 
-// One geometry under test: its body, its index there and its world
-// transforms at the start and at the end of the span.
-struct GeometryRef {
-  RigidBody* body = nullptr;
-  int index = -1;
-  const Matrix4* start = nullptr;
-  const Matrix4* end = nullptr;
-  const CollisionGeometry& Geometry() const;
-};
-
-// Where a contact found by a swept test goes: a owns the triangle, b the
-// segment. Without bodies nothing is recorded (a query or a cull).
-struct ContactSides {
-  RigidBody* a = nullptr;
-  RigidBody* b = nullptr;
-  int ga = -1;
-  int gb = -1;
-  ContactSides Swapped() const { return ContactSides{b, a, gb, ga}; }
-};
-
-// A shape as timed points and triangles (index triples into the points):
-// its points at the span's start and, when it moves, at its end.
-struct TimedShape {
-  const TimedPoint* points = nullptr;
-  int pointCount = 0;
-  const int32_t* triangles = nullptr;
-  int triangleCount = 0;
-  bool moving = false;
-  // Prepared with the shape when it is worth it (large shapes standing
-  // still): per triangle its box (6 floats: low x y z, high x y z) and its
-  // plane, and the box of all points.
-  const float* triangleBoxes = nullptr;
-  const swept::Plane* planes = nullptr;
-  const float* bounds = nullptr;
-};
-
-class PhysicsWorld {
+class PhysicsWorld : private ShapeDebugSink {
  public:
   static constexpr int kMaxDebugPoints = 1024;
   static constexpr int kMaxDebugShapes = 256;
@@ -129,46 +94,66 @@ class PhysicsWorld {
   int StuckPairCount() const { return static_cast<int>(stuckPairs_.size()); }
 
   // ---- Shape pair tests (1 on contact; each lowers the hit time to its
-  // earliest contact). Spheres and planes take part in none.
-  int CollidePointBox(const GeometryRef& point, const GeometryRef& box, float t0, float t1);
-  int CollidePointCylinder(const GeometryRef& point, const GeometryRef& cylinder, float t0, float t1);
-  int CollidePointMesh(const GeometryRef& point, const GeometryRef& mesh, float t0, float t1);
-  int CollideBoxBox(const GeometryRef& a, const GeometryRef& b, float t0, float t1);
-  int CollideBoxMesh(const GeometryRef& box, const GeometryRef& mesh, float t0, float t1);
-  int CollideMeshMesh(const GeometryRef& a, const GeometryRef& b, float t0, float t1);
-  int CollideCylinderCylinder(const GeometryRef& a, const GeometryRef& b, float t0, float t1);
-  int CollideCylinderBox(const GeometryRef& cylinder, const GeometryRef& box, float t0, float t1);
-  int CollideCylinderMesh(const GeometryRef& cylinder, const GeometryRef& mesh, float t0, float t1);
+  // earliest contact), as the pair table of the narrow phase
+  // (physics/ShapeTests.h) gives them. Spheres and planes take part in none.
+  int CollidePointBox(const GeometryRef& point, const GeometryRef& box, float t0, float t1) {
+    return collide::PointBox(shapes_, point, box, t0, t1);
+  }
+  int CollidePointCylinder(const GeometryRef& point, const GeometryRef& cylinder, float t0, float t1) {
+    return collide::PointCylinder(shapes_, point, cylinder, t0, t1);
+  }
+  int CollidePointMesh(const GeometryRef& point, const GeometryRef& mesh, float t0, float t1) {
+    return collide::PointMesh(shapes_, point, mesh, t0, t1);
+  }
+  int CollideBoxBox(const GeometryRef& a, const GeometryRef& b, float t0, float t1) {
+    return collide::BoxBox(shapes_, a, b, t0, t1);
+  }
+  int CollideBoxMesh(const GeometryRef& box, const GeometryRef& mesh, float t0, float t1) {
+    return collide::BoxMesh(shapes_, box, mesh, t0, t1);
+  }
+  int CollideMeshMesh(const GeometryRef& a, const GeometryRef& b, float t0, float t1) {
+    return collide::MeshMesh(shapes_, a, b, t0, t1);
+  }
+  int CollideCylinderCylinder(const GeometryRef& a, const GeometryRef& b, float t0, float t1) {
+    return collide::CylinderCylinder(shapes_, a, b, t0, t1);
+  }
+  int CollideCylinderBox(const GeometryRef& cylinder, const GeometryRef& box, float t0, float t1) {
+    return collide::CylinderBox(shapes_, cylinder, box, t0, t1);
+  }
+  int CollideCylinderMesh(const GeometryRef& cylinder, const GeometryRef& mesh, float t0, float t1) {
+    return collide::CylinderMesh(shapes_, cylinder, mesh, t0, t1);
+  }
   int CollideNothing(const GeometryRef&, const GeometryRef&, float, float) { return 0; }
   // The cylinder level of detail (0..3: 6, 8, 10, 12 rim points) the last
   // test used.
-  int LastCylinderLevel() const { return lastCylinderLevel_; }
+  int LastCylinderLevel() const { return shapes_.lastCylinderLevel; }
 
-  // ---- Swept tests on timed points.
-  // A point moving from start to end against a triangle; on a hit the
-  // contact goes to both sides and time is its time.
+  // ---- Swept tests on timed points (physics/ShapeTests.h), recording into
+  // this world's bodies.
   bool VertexFace(const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3, const swept::Plane& plane,
                   const TimedPoint& start, const TimedPoint& end, const Vector3* otherNormal, float& distance,
-                  float& time, const ContactSides& sides);
-  // An edge against a triangle: a crossing is a contact as above; otherwise
-  // distance and time tell the closest approach.
+                  float& time, const ContactSides& sides) {
+    return collide::VertexFace(shapes_, u1, u2, u3, plane, start, end, otherNormal, distance, time, sides);
+  }
   bool EdgeFace(const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3, const swept::Plane& plane,
                 const TimedPoint& start, const TimedPoint& end, const Vector3* otherNormal, float& distance,
-                float& time, const ContactSides& sides);
-  // Every edge of each triangle against the other; time: the earliest contact.
-  bool TriangleTriangle(const TimedPoint* a[3], const TimedPoint* b[3], const ContactSides& sides, float& time);
-  // A segment against a triangle list (sides.a owns the triangles).
+                float& time, const ContactSides& sides) {
+    return collide::EdgeFace(shapes_, u1, u2, u3, plane, start, end, otherNormal, distance, time, sides);
+  }
+  bool TriangleTriangle(const TimedPoint* a[3], const TimedPoint* b[3], const ContactSides& sides, float& time) {
+    return collide::TriangleTriangle(shapes_, a, b, sides, time);
+  }
   bool SweptPointTest(const TimedShape& shape, const TimedPoint& start, const TimedPoint& end, float& time,
-                      const ContactSides& sides);
-  // A segment thickened by margin against a triangle list: true when it
-  // crosses a triangle or passes within the margin of one.
+                      const ContactSides& sides) {
+    return collide::SweptPointTest(shapes_, shape, start, end, time, sides);
+  }
   bool SweptEdgeTest(const TimedShape& shape, const TimedPoint& start, const TimedPoint& end, float margin,
-                     float& time, const ContactSides& sides);
-  // Every triangle of a against every triangle of b whose boxes overlap.
-  bool CollideTriangleSets(const TimedShape& a, const TimedShape& b, const ContactSides& sides, float& time);
-  // TriangleTriangle with the planes known.
-  bool TrianglePair(const TimedPoint* a[3], const swept::Plane& pa, const TimedPoint* b[3], const swept::Plane& pb,
-                    const ContactSides& sides, float& time);
+                     float& time, const ContactSides& sides) {
+    return collide::SweptEdgeTest(shapes_, shape, start, end, margin, time, sides);
+  }
+  bool CollideTriangleSets(const TimedShape& a, const TimedShape& b, const ContactSides& sides, float& time) {
+    return collide::TriangleSets(shapes_, a, b, sides, time);
+  }
 
   // ---- Queries.
   // The fraction of the way from `from` to `to` at which the first geometry
@@ -188,11 +173,9 @@ class PhysicsWorld {
   int OtherStateIndex() const { return otherState_; }
   int LastAdvancedIndex() const { return lastAdvanced_; }
   float StepTime() const { return stepTime_; }
-  float HitTime() const { return hitTime_; }
-  void SetHitTime(float t) { hitTime_ = t; }
-  void LowerHitTime(float t) {
-    if (t < hitTime_) hitTime_ = t;
-  }
+  float HitTime() const { return shapes_.hitTime; }
+  void SetHitTime(float t) { shapes_.hitTime = t; }
+  void LowerHitTime(float t) { shapes_.LowerHitTime(t); }
   int HitFlag() const { return hitFlag_; }
   // Counts every call of Step, including the ones that do nothing.
   uint64_t StepCounter() const { return stepCounter_; }
@@ -247,24 +230,8 @@ class PhysicsWorld {
   int CollideOwnWithPieces(const Piece& a, const Piece& b, float t0, float t1, int depth);
   int CollideOwnGeometries(const Piece& a, const Piece& b, float t0, float t1);
   void SweptSphere(CollisionGeometry& g, const Matrix4& start, const Matrix4& end) const;
-
-  // Shape lists in the scratch buffers (PhysicsWorldShapes.cpp).
-  TimedShape BuildShape(const GeometryRef& g, float t0, float t1, int cylinderLevel, std::vector<TimedPoint>& points,
-                        bool otherMoves);
-  int Finish(bool hit, float time);
-  // A point's segment against a shape's triangles; two surfaces.
-  int PointAgainst(const GeometryRef& point, const GeometryRef& shape, int level, float t0, float t1);
-  int SurfacesAgainst(const GeometryRef& a, const GeometryRef& b, float t0, float t1);
-  // Whether contacts no earlier than time could still matter to either side.
-  bool Settled(const ContactSides& sides, float time) const;
-  // Records a segment crossing a triangle at hit in both bodies; its time.
-  float Crossing(const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3, const swept::Plane& plane,
-                 const TimedPoint& start, const TimedPoint& end, const Vector3& hit, float fraction,
-                 const Vector3* otherNormal, const ContactSides& sides);
-  int CylinderPairTest(const GeometryRef& cylinder, const GeometryRef& other, int otherTriangles, float t0, float t1);
-  // Whether a shape's triangles come within margin of the convex hull of
-  // a cylinder's axis positions (2 or 4 points).
-  bool ShapeNearHull(const TimedShape& shape, const Vector3* hull, int hullPoints, float margin);
+  // The narrow phase offers each shape it lays out as a debug shape.
+  void OfferShape(const GeometryRef& geometry, const TimedShape& shape) override { AddDebugGeometry(geometry, shape); }
 
   // Whether the look-ahead looks at the pair at all (masks, distance).
   bool LookAheadPair(RigidBody* a, RigidBody* b) const;
@@ -283,7 +250,6 @@ class PhysicsWorld {
   std::vector<RigidBody*> bodies_;
   RigidBody* arenaBody_ = nullptr;
   float stepTime_ = 0.0f;
-  float hitTime_ = 0.0f;
   int hitFlag_ = 0;
   int currentState_ = 0;
   int otherState_ = 1;
@@ -295,41 +261,12 @@ class PhysicsWorld {
   std::vector<RigidBody*> reportList_;
   std::unique_ptr<BodyPairTest> pairTest_;
 
-  // Contacts go into the bodies' lists (clear for queries and scans).
-  bool recordContacts_ = true;
+  // The narrow phase's flags, hit time and scratch space.
+  ShapeTestContext shapes_;
   // While set, every body but this probe is taken standing where it is.
   const RigidBody* queryProbe_ = nullptr;
   // While set, the pair tests only collect the geometry pairs that touch.
   bool scanning_ = false;
   std::vector<StuckPair> stuckPairs_;
   bool hadStuckPairs_ = false;
-  int lastCylinderLevel_ = 3;
-
-  // Scratch space of the shape tests; it only grows.
-  std::vector<TimedPoint> scratchA_, scratchB_;
-  std::vector<float> triangleBoxes_;
-  std::vector<swept::Plane> planesA_, planesB_;
-  std::vector<int32_t> candidates_, listScratch_;
-  // Large shapes standing still, as last laid out (an arena's mesh is met
-  // by every geometry of every robot in every pass). Emptied whenever bodies
-  // may have changed: at each step, query, and body added or removed.
-  struct LaidOut {
-    const CollisionGeometry* geometry = nullptr;
-    const void* vertices = nullptr;
-    float transform[16] = {};
-    float time = 0.0f;
-    std::vector<TimedPoint> points;
-    std::vector<float> boxes;
-    std::vector<swept::Plane> planes;
-    float bounds[6] = {};
-  };
-  LaidOut laidOut_[2];
-  int laidOutNext_ = 0;
-  void ForgetLaidOut();
 };
-
-// The tessellation of a cylinder at a level of detail (0..3): its point
-// count and its triangles (index triples).
-void CylinderTessellation(int level, int& points, int& triangles, const int32_t*& table);
-// Point i of that tessellation for a cylinder of the given height and radius.
-Vector3 CylinderTessellationPoint(int level, float height, float radius, int i);

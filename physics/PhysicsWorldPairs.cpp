@@ -60,8 +60,6 @@ struct PhysicsWorld::Piece {
   const Vector3& Centre() const { return node ? node->boundCentre : body->boundCentre; }
 };
 
-const CollisionGeometry& GeometryRef::Geometry() const { return body->geometries[static_cast<size_t>(index)]; }
-
 PhysicsWorld::Piece PhysicsWorld::BodyPiece(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd,
                                             float t0, float t1) const {
   Piece piece;
@@ -195,12 +193,12 @@ int PhysicsWorld::CollideOwnGeometries(const Piece& a, const Piece& b, float t0,
       if (!bb->enabled[k]) continue;
       const Matrix4 bs = Compose(bb->geometries[k].transform, b.start);
       const Matrix4 be = Compose(bb->geometries[k].transform, b.end);
-      const float before = hitTime_;
+      const float before = shapes_.hitTime;
       if (CollideGeometry(ba, static_cast<int>(i), as, ae, bb, static_cast<int>(k), bs, be, t0, t1) != 1) continue;
       const uint32_t ca = ba->geometries[i].category, cb = bb->geometries[k].category;
       if ((ca & ~kNotSolid) != 0 && (cb & ~kNotSolid) != 0) solid = true;
       // Flames are felt but never shorten a step, whatever else was met.
-      if (ca == collision::kFlameParticle || cb == collision::kFlameParticle) hitTime_ = before;
+      if (ca == collision::kFlameParticle || cb == collision::kFlameParticle) shapes_.hitTime = before;
     }
   }
   return solid ? 1 : 0;
@@ -232,54 +230,14 @@ int PhysicsWorld::CollideGeometry(RigidBody* a, int ia, const Matrix4& aStart, c
   if (scan && ((ga.category & ~kNotSolid) == 0 || (gb.category & ~kNotSolid) == 0)) return 0;
   const GeometryRef ra{a, ia, &aStart, &aEnd};
   const GeometryRef rb{b, ib, &bStart, &bEnd};
-  const bool recording = recordContacts_;
-  const float hitBefore = hitTime_;
-  if (scan) recordContacts_ = false;
+  const bool recording = shapes_.recordContacts;
+  const float hitBefore = shapes_.hitTime;
+  if (scan) shapes_.recordContacts = false;
 
-  int result = 0;
-  switch (ga.shape) {
-    case kShapePoint:
-      switch (gb.shape) {
-        case kShapeBox: result = CollidePointBox(ra, rb, t0, t1); break;
-        case kShapeCylinder: result = CollidePointCylinder(ra, rb, t0, t1); break;
-        case kShapeMesh: result = CollidePointMesh(ra, rb, t0, t1); break;
-        default: break;
-      }
-      break;
-    case kShapeBox:
-      switch (gb.shape) {
-        case kShapePoint: result = CollidePointBox(rb, ra, t0, t1); break;
-        case kShapeBox: result = CollideBoxBox(ra, rb, t0, t1); break;
-        case kShapeCylinder: result = CollideCylinderBox(rb, ra, t0, t1); break;
-        case kShapeMesh: result = CollideBoxMesh(ra, rb, t0, t1); break;
-        default: break;
-      }
-      break;
-    case kShapeCylinder:
-      switch (gb.shape) {
-        case kShapePoint: result = CollidePointCylinder(rb, ra, t0, t1); break;
-        case kShapeBox: result = CollideCylinderBox(ra, rb, t0, t1); break;
-        case kShapeCylinder: result = CollideCylinderCylinder(ra, rb, t0, t1); break;
-        case kShapeMesh: result = CollideCylinderMesh(ra, rb, t0, t1); break;
-        default: break;
-      }
-      break;
-    case kShapeMesh:
-      switch (gb.shape) {
-        case kShapePoint: result = CollidePointMesh(rb, ra, t0, t1); break;
-        case kShapeBox: result = CollideBoxMesh(rb, ra, t0, t1); break;
-        case kShapeCylinder: result = CollideCylinderMesh(rb, ra, t0, t1); break;
-        case kShapeMesh: result = CollideMeshMesh(ra, rb, t0, t1); break;
-        default: break;
-      }
-      break;
-    default:
-      // Planes and spheres take part in no test.
-      break;
-  }
+  const int result = collide::Shapes(shapes_, ra, rb, t0, t1);
   if (scan) {
-    recordContacts_ = recording;
-    hitTime_ = hitBefore;
+    shapes_.recordContacts = recording;
+    shapes_.hitTime = hitBefore;
     if (result == 1) stuckPairs_.push_back(StuckPair{a, ia, b, ib});
   }
   return result;

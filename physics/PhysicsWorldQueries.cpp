@@ -6,10 +6,10 @@
 
 float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, BodyOwner* excluded, uint32_t mask) {
   if (!simulationEnabled_) {
-    hitTime_ = 1.0f;
-    return hitTime_;
+    shapes_.hitTime = 1.0f;
+    return shapes_.hitTime;
   }
-  ForgetLaidOut();
+  shapes_.ForgetLaidOut();
   RigidBody probe;
   probe.world = this;
   probe.id = NextBodyId();
@@ -36,12 +36,12 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
 
   for (RigidBody* body : bodies_) body->InvalidateBounds(-1.0f);
   hitFlag_ = 0;
-  hitTime_ = 1.0f;
+  shapes_.hitTime = 1.0f;
   // The bodies are taken where they stand now, not where they are headed,
   // and nothing the probe meets is written into their contact lists (the
   // probe is gone when the question is answered).
-  const bool recording = recordContacts_;
-  recordContacts_ = false;
+  const bool recording = shapes_.recordContacts;
+  shapes_.recordContacts = false;
   queryProbe_ = &probe;
   const Matrix4 identity = Matrix4::Identity();
   for (RigidBody* body : bodies_) {
@@ -49,10 +49,10 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
     CollideBodyShapes(&probe, identity, identity, body, identity, identity, 0.0f, 1.0f);
   }
   queryProbe_ = nullptr;
-  recordContacts_ = recording;
+  shapes_.recordContacts = recording;
   // The spheres were taken for standing bodies; the next test takes its own.
   for (RigidBody* body : bodies_) body->InvalidateBounds(-1.0f);
-  return hitTime_;
+  return shapes_.hitTime;
 }
 
 namespace {

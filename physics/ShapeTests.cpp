@@ -1,11 +1,10 @@
-// The shape pair tests: each turns both shapes into timed points and
-// triangles in world space and runs the swept tests on them.
+#include "physics/ShapeTests.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 
-#include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
 
 namespace {
@@ -127,8 +126,30 @@ Vector3 CylinderTessellationPoint(int level, float height, float radius, int i) 
   return CylinderPoint(Cylinder(level), height, radius, i);
 }
 
-TimedShape PhysicsWorld::BuildShape(const GeometryRef& ref, float t0, float t1, int cylinderLevel,
-                                    std::vector<TimedPoint>& points, bool otherMoves) {
+const CollisionGeometry& GeometryRef::Geometry() const { return body->geometries[static_cast<size_t>(index)]; }
+
+void ShapeTestContext::ForgetLaidOut() {
+  for (LaidOut& l : laidOut) l.geometry = nullptr;
+}
+
+namespace collide {
+
+namespace {
+
+void Offer(ShapeTestContext& context, const GeometryRef& ref, const TimedShape& shape) {
+  if (context.debug) context.debug->OfferShape(ref, shape);
+}
+
+int Finish(ShapeTestContext& context, bool hit, float time) {
+  if (!hit) return 0;
+  context.LowerHitTime(time);
+  return 1;
+}
+
+}  // namespace
+
+TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, float t1, int cylinderLevel,
+                  std::vector<TimedPoint>& points, bool otherMoves) {
   const CollisionGeometry& g = ref.Geometry();
   TimedShape shape;
   shape.moving = Moves(ref);
@@ -165,9 +186,9 @@ TimedShape PhysicsWorld::BuildShape(const GeometryRef& ref, float t0, float t1, 
   // the time of whatever runs into it; when neither moves, they touch from
   // the start.
   const float stillTime = shape.moving || !otherMoves ? t0 : t1;
-  LaidOut* keep = nullptr;
+  ShapeTestContext::LaidOut* keep = nullptr;
   if (g.shape == kShapeMesh && !shape.moving && n >= 64) {
-    for (LaidOut& l : laidOut_) {
+    for (ShapeTestContext::LaidOut& l : context.laidOut) {
       if (l.geometry == &g && l.vertices == g.vertices && l.time == stillTime &&
           std::equal(l.transform, l.transform + 16, ref.start->m)) {
         shape.points = l.points.data();
@@ -175,12 +196,12 @@ TimedShape PhysicsWorld::BuildShape(const GeometryRef& ref, float t0, float t1, 
         shape.triangleBoxes = l.boxes.data();
         shape.planes = l.planes.data();
         shape.bounds = l.bounds;
-        AddDebugGeometry(ref, shape);
+        Offer(context, ref, shape);
         return shape;
       }
     }
-    keep = &laidOut_[laidOutNext_];
-    laidOutNext_ = 1 - laidOutNext_;
+    keep = &context.laidOut[context.laidOutNext];
+    context.laidOutNext = 1 - context.laidOutNext;
     keep->geometry = nullptr;
   }
   if (points.size() < count) points.resize(std::max(count, size_t{32}));
@@ -242,40 +263,36 @@ TimedShape PhysicsWorld::BuildShape(const GeometryRef& ref, float t0, float t1, 
     shape.planes = keep->planes.data();
     shape.bounds = keep->bounds;
   }
-  AddDebugGeometry(ref, shape);
+  Offer(context, ref, shape);
   return shape;
-}
-
-void PhysicsWorld::ForgetLaidOut() {
-  for (LaidOut& l : laidOut_) l.geometry = nullptr;
-}
-
-int PhysicsWorld::Finish(bool hit, float time) {
-  if (!hit) return 0;
-  LowerHitTime(time);
-  return 1;
 }
 
 // ---- The point against a shape: its segment against the shape's triangles.
 
-int PhysicsWorld::PointAgainst(const GeometryRef& point, const GeometryRef& shape, int level, float t0, float t1) {
-  const TimedShape p = BuildShape(point, t0, t1, 3, scratchA_, Moves(shape));
-  const TimedShape s = BuildShape(shape, t0, t1, level, scratchB_, Moves(point));
+namespace {
+
+int PointAgainst(ShapeTestContext& context, const GeometryRef& point, const GeometryRef& shape, int level, float t0,
+                 float t1) {
+  const TimedShape p = LayOut(context, point, t0, t1, 3, context.scratchA, Moves(shape));
+  const TimedShape s = LayOut(context, shape, t0, t1, level, context.scratchB, Moves(point));
   float time = t1;
-  const bool hit = SweptPointTest(s, p.points[0], p.points[p.pointCount - 1], time,
+  const bool hit = SweptPointTest(context, s, p.points[0], p.points[p.pointCount - 1], time,
                                   ContactSides{shape.body, point.body, shape.index, point.index});
-  return Finish(hit, time);
+  return Finish(context, hit, time);
 }
 
-int PhysicsWorld::CollidePointBox(const GeometryRef& point, const GeometryRef& box, float t0, float t1) {
-  return PointAgainst(point, box, 3, t0, t1);
+}  // namespace
+
+int PointBox(ShapeTestContext& context, const GeometryRef& point, const GeometryRef& box, float t0, float t1) {
+  return PointAgainst(context, point, box, 3, t0, t1);
 }
 
-int PhysicsWorld::CollidePointMesh(const GeometryRef& point, const GeometryRef& mesh, float t0, float t1) {
-  return PointAgainst(point, mesh, 3, t0, t1);
+int PointMesh(ShapeTestContext& context, const GeometryRef& point, const GeometryRef& mesh, float t0, float t1) {
+  return PointAgainst(context, point, mesh, 3, t0, t1);
 }
 
-int PhysicsWorld::CollidePointCylinder(const GeometryRef& point, const GeometryRef& cylinder, float t0, float t1) {
+int PointCylinder(ShapeTestContext& context, const GeometryRef& point, const GeometryRef& cylinder, float t0,
+                  float t1) {
   // Cull: the point's path must come within the radius of the axis (or of
   // the surface the axis sweeps when the cylinder moves).
   Vector3 path[2];
@@ -284,33 +301,37 @@ int PhysicsWorld::CollidePointCylinder(const GeometryRef& point, const GeometryR
   Vector3 axis[4];
   const int axisPoints = AxisHull(cylinder, axis);
   if (!HullsWithin(path, 2, axis, axisPoints, Generous(cylinder.Geometry().params[1]))) return 0;
-  lastCylinderLevel_ = Moves(cylinder) ? 1 : 3;
-  return PointAgainst(point, cylinder, lastCylinderLevel_, t0, t1);
+  context.lastCylinderLevel = Moves(cylinder) ? 1 : 3;
+  return PointAgainst(context, point, cylinder, context.lastCylinderLevel, t0, t1);
 }
 
 // ---- Shapes with surfaces: both triangle lists against each other.
 
-int PhysicsWorld::SurfacesAgainst(const GeometryRef& a, const GeometryRef& b, float t0, float t1) {
-  const TimedShape sa = BuildShape(a, t0, t1, 3, scratchA_, Moves(b));
-  const TimedShape sb = BuildShape(b, t0, t1, 3, scratchB_, Moves(a));
+namespace {
+
+int SurfacesAgainst(ShapeTestContext& context, const GeometryRef& a, const GeometryRef& b, float t0, float t1) {
+  const TimedShape sa = LayOut(context, a, t0, t1, 3, context.scratchA, Moves(b));
+  const TimedShape sb = LayOut(context, b, t0, t1, 3, context.scratchB, Moves(a));
   float time = t1;
-  const bool hit = CollideTriangleSets(sa, sb, ContactSides{a.body, b.body, a.index, b.index}, time);
-  return Finish(hit, time);
+  const bool hit = TriangleSets(context, sa, sb, ContactSides{a.body, b.body, a.index, b.index}, time);
+  return Finish(context, hit, time);
 }
 
-int PhysicsWorld::CollideBoxBox(const GeometryRef& a, const GeometryRef& b, float t0, float t1) {
-  return SurfacesAgainst(a, b, t0, t1);
+}  // namespace
+
+int BoxBox(ShapeTestContext& context, const GeometryRef& a, const GeometryRef& b, float t0, float t1) {
+  return SurfacesAgainst(context, a, b, t0, t1);
 }
 
-int PhysicsWorld::CollideBoxMesh(const GeometryRef& box, const GeometryRef& mesh, float t0, float t1) {
-  return SurfacesAgainst(box, mesh, t0, t1);
+int BoxMesh(ShapeTestContext& context, const GeometryRef& box, const GeometryRef& mesh, float t0, float t1) {
+  return SurfacesAgainst(context, box, mesh, t0, t1);
 }
 
-int PhysicsWorld::CollideMeshMesh(const GeometryRef& a, const GeometryRef& b, float t0, float t1) {
-  return SurfacesAgainst(a, b, t0, t1);
+int MeshMesh(ShapeTestContext& context, const GeometryRef& a, const GeometryRef& b, float t0, float t1) {
+  return SurfacesAgainst(context, a, b, t0, t1);
 }
 
-int PhysicsWorld::CollideCylinderCylinder(const GeometryRef& a, const GeometryRef& b, float t0, float t1) {
+int CylinderCylinder(ShapeTestContext& context, const GeometryRef& a, const GeometryRef& b, float t0, float t1) {
   // Cull: the axes (or the surfaces they sweep) must come within the sum of
   // the radii of each other.
   Vector3 ha[4], hb[4];
@@ -318,35 +339,94 @@ int PhysicsWorld::CollideCylinderCylinder(const GeometryRef& a, const GeometryRe
   if (!HullsWithin(ha, na, hb, nb, Generous(a.Geometry().params[1] + b.Geometry().params[1]))) return 0;
   const bool ma = Moves(a), mb = Moves(b);
   const int la = CylinderLevelFor(ma, mb, 3), lb = CylinderLevelFor(mb, ma, 3);
-  lastCylinderLevel_ = la;
-  const TimedShape sa = BuildShape(a, t0, t1, la, scratchA_, mb);
-  lastCylinderLevel_ = lb;
-  const TimedShape sb = BuildShape(b, t0, t1, lb, scratchB_, ma);
+  context.lastCylinderLevel = la;
+  const TimedShape sa = LayOut(context, a, t0, t1, la, context.scratchA, mb);
+  context.lastCylinderLevel = lb;
+  const TimedShape sb = LayOut(context, b, t0, t1, lb, context.scratchB, ma);
   float time = t1;
-  const bool hit = CollideTriangleSets(sa, sb, ContactSides{a.body, b.body, a.index, b.index}, time);
-  return Finish(hit, time);
+  const bool hit = TriangleSets(context, sa, sb, ContactSides{a.body, b.body, a.index, b.index}, time);
+  return Finish(context, hit, time);
 }
 
-int PhysicsWorld::CylinderPairTest(const GeometryRef& cylinder, const GeometryRef& other, int otherTriangles, float t0,
-                                   float t1) {
-  const TimedShape so = BuildShape(other, t0, t1, 3, scratchB_, Moves(cylinder));
+namespace {
+
+int CylinderPairTest(ShapeTestContext& context, const GeometryRef& cylinder, const GeometryRef& other,
+                     int otherTriangles, float t0, float t1) {
+  const TimedShape so = LayOut(context, other, t0, t1, 3, context.scratchB, Moves(cylinder));
   // Cull: the axis (or the surface it sweeps) must come within the radius of
   // the other shape's surface.
   Vector3 hull[4];
   const int n = AxisHull(cylinder, hull);
-  if (!ShapeNearHull(so, hull, n, Generous(cylinder.Geometry().params[1]))) return 0;
-  lastCylinderLevel_ = CylinderLevelFor(Moves(cylinder), so.moving, otherTriangles);
-  const TimedShape sc = BuildShape(cylinder, t0, t1, lastCylinderLevel_, scratchA_, so.moving);
+  if (!ShapeNearHull(context, so, hull, n, Generous(cylinder.Geometry().params[1]))) return 0;
+  context.lastCylinderLevel = CylinderLevelFor(Moves(cylinder), so.moving, otherTriangles);
+  const TimedShape sc = LayOut(context, cylinder, t0, t1, context.lastCylinderLevel, context.scratchA, so.moving);
   float time = t1;
   const bool hit =
-      CollideTriangleSets(sc, so, ContactSides{cylinder.body, other.body, cylinder.index, other.index}, time);
-  return Finish(hit, time);
+      TriangleSets(context, sc, so, ContactSides{cylinder.body, other.body, cylinder.index, other.index}, time);
+  return Finish(context, hit, time);
 }
 
-int PhysicsWorld::CollideCylinderBox(const GeometryRef& cylinder, const GeometryRef& box, float t0, float t1) {
-  return CylinderPairTest(cylinder, box, 12, t0, t1);
+}  // namespace
+
+int CylinderBox(ShapeTestContext& context, const GeometryRef& cylinder, const GeometryRef& box, float t0, float t1) {
+  return CylinderPairTest(context, cylinder, box, 12, t0, t1);
 }
 
-int PhysicsWorld::CollideCylinderMesh(const GeometryRef& cylinder, const GeometryRef& mesh, float t0, float t1) {
-  return CylinderPairTest(cylinder, mesh, mesh.Geometry().triangleCount, t0, t1);
+int CylinderMesh(ShapeTestContext& context, const GeometryRef& cylinder, const GeometryRef& mesh, float t0,
+                 float t1) {
+  return CylinderPairTest(context, cylinder, mesh, mesh.Geometry().triangleCount, t0, t1);
 }
+
+// ---- The dispatch.
+
+namespace {
+
+constexpr int kShapeKinds = kShapeMesh + 1;
+
+// Each pair of shape kinds that collides, once, with its test; the table
+// below gives the reverse order the same test with the geometries swapped.
+struct PairRow {
+  CollisionShapeType a, b;
+  ShapePairFunction test;
+};
+constexpr PairRow kPairRows[] = {
+    {kShapePoint, kShapeBox, PointBox},
+    {kShapePoint, kShapeCylinder, PointCylinder},
+    {kShapePoint, kShapeMesh, PointMesh},
+    {kShapeBox, kShapeBox, BoxBox},
+    {kShapeBox, kShapeMesh, BoxMesh},
+    {kShapeCylinder, kShapeCylinder, CylinderCylinder},
+    {kShapeCylinder, kShapeBox, CylinderBox},
+    {kShapeCylinder, kShapeMesh, CylinderMesh},
+    {kShapeMesh, kShapeMesh, MeshMesh},
+};
+
+struct PairTable {
+  ShapePair cell[kShapeKinds][kShapeKinds] = {};
+};
+
+constexpr PairTable MakePairTable() {
+  PairTable table;
+  for (const PairRow& row : kPairRows) {
+    table.cell[row.a][row.b] = ShapePair{row.test, false};
+    if (row.a != row.b) table.cell[row.b][row.a] = ShapePair{row.test, true};
+  }
+  return table;
+}
+
+constexpr PairTable kPairTable = MakePairTable();
+
+}  // namespace
+
+ShapePair PairFor(CollisionShapeType a, CollisionShapeType b) {
+  if (a < 0 || a >= kShapeKinds || b < 0 || b >= kShapeKinds) return ShapePair{};
+  return kPairTable.cell[a][b];
+}
+
+int Shapes(ShapeTestContext& context, const GeometryRef& a, const GeometryRef& b, float t0, float t1) {
+  const ShapePair pair = PairFor(a.Geometry().shape, b.Geometry().shape);
+  if (!pair.test) return 0;
+  return pair.swapped ? pair.test(context, b, a, t0, t1) : pair.test(context, a, b, t0, t1);
+}
+
+}  // namespace collide

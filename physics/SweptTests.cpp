@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
+#include "physics/ShapeTests.h"
+
+namespace collide {
 
 namespace {
 
@@ -69,14 +71,16 @@ bool ValidTriangle(const TimedShape& s, int t) {
 
 }  // namespace
 
-float PhysicsWorld::Crossing(const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3,
-                             const swept::Plane& plane, const TimedPoint& start, const TimedPoint& end,
-                             const Vector3& hit, float fraction, const Vector3* otherNormal,
-                             const ContactSides& sides) {
+namespace {
+
+// Records a segment crossing a triangle at hit in both bodies; its time.
+float Crossing(ShapeTestContext& context, const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3,
+               const swept::Plane& plane, const TimedPoint& start, const TimedPoint& end, const Vector3& hit,
+               float fraction, const Vector3* otherNormal, const ContactSides& sides) {
   const float pointTime = TimeAtPoint(hit, u1, u2, u3);
   const float segmentTime = start.t + (end.t - start.t) * fraction;
   const float time = std::min(segmentTime, pointTime);
-  if (recordContacts_ && sides.a && sides.b) {
+  if (context.recordContacts && sides.a && sides.b) {
     const Vector3 m = swept::Position(end) - swept::Position(start);
     sides.a->AddPendingContact(hit, time, sides.b, &plane.n, otherNormal, m, sides.ga, sides.gb);
     sides.b->AddPendingContact(hit, time, sides.a, otherNormal, &plane.n, m, sides.gb, sides.ga);
@@ -84,9 +88,11 @@ float PhysicsWorld::Crossing(const TimedPoint& u1, const TimedPoint& u2, const T
   return time;
 }
 
-bool PhysicsWorld::VertexFace(const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3,
-                              const swept::Plane& plane, const TimedPoint& start, const TimedPoint& end,
-                              const Vector3* otherNormal, float& distance, float& time, const ContactSides& sides) {
+}  // namespace
+
+bool VertexFace(ShapeTestContext& context, const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3,
+                const swept::Plane& plane, const TimedPoint& start, const TimedPoint& end, const Vector3* otherNormal,
+                float& distance, float& time, const ContactSides& sides) {
   // A triangle without area has no surface to be crossed.
   if (swept::Degenerate(plane)) return false;
   const Vector3 s = swept::Position(start);
@@ -95,13 +101,13 @@ bool PhysicsWorld::VertexFace(const TimedPoint& u1, const TimedPoint& u2, const 
   if (!SegmentPlane(s, swept::Position(end) - s, plane, hit, f)) return false;
   if (!PointInTriangle(swept::Position(u1), swept::Position(u2), swept::Position(u3), hit)) return false;
   distance = 0.0f;
-  time = Crossing(u1, u2, u3, plane, start, end, hit, f, otherNormal, sides);
+  time = Crossing(context, u1, u2, u3, plane, start, end, hit, f, otherNormal, sides);
   return true;
 }
 
-bool PhysicsWorld::EdgeFace(const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3,
-                            const swept::Plane& plane, const TimedPoint& start, const TimedPoint& end,
-                            const Vector3* otherNormal, float& distance, float& time, const ContactSides& sides) {
+bool EdgeFace(ShapeTestContext& context, const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3,
+              const swept::Plane& plane, const TimedPoint& start, const TimedPoint& end, const Vector3* otherNormal,
+              float& distance, float& time, const ContactSides& sides) {
   if (!swept::Degenerate(plane)) {
     const Vector3 s = swept::Position(start);
     Vector3 hit, projected;
@@ -109,7 +115,7 @@ bool PhysicsWorld::EdgeFace(const TimedPoint& u1, const TimedPoint& u2, const Ti
     if (SegmentPlane(s, swept::Position(end) - s, plane, hit, f) && LinePlane(hit, plane.n, plane, projected, g) &&
         PointInTriangle(swept::Position(u1), swept::Position(u2), swept::Position(u3), projected)) {
       distance = 0.0f;
-      time = Crossing(u1, u2, u3, plane, start, end, hit, f, otherNormal, sides);
+      time = Crossing(context, u1, u2, u3, plane, start, end, hit, f, otherNormal, sides);
       return true;
     }
   }
@@ -157,8 +163,8 @@ Box BoundsOf(const TimedShape& s) {
 
 }  // namespace
 
-bool PhysicsWorld::TrianglePair(const TimedPoint* a[3], const swept::Plane& pa, const TimedPoint* b[3],
-                                const swept::Plane& pb, const ContactSides& sides, float& time) {
+bool TrianglePair(ShapeTestContext& context, const TimedPoint* a[3], const swept::Plane& pa, const TimedPoint* b[3],
+                  const swept::Plane& pb, const ContactSides& sides, float& time) {
   const Vector3* na = swept::Degenerate(pa) ? nullptr : &pa.n;
   const Vector3* nb = swept::Degenerate(pb) ? nullptr : &pb.n;
   bool hit = false;
@@ -170,7 +176,7 @@ bool PhysicsWorld::TrianglePair(const TimedPoint* a[3], const swept::Plane& pa, 
     Sides(pa, b, side);
     for (int e = 0; e < 3; ++e) {
       if (Apart(side, e, (e + 1) % 3)) continue;
-      if (VertexFace(*a[0], *a[1], *a[2], pa, *b[e], *b[(e + 1) % 3], nb, distance, t, sides)) {
+      if (VertexFace(context, *a[0], *a[1], *a[2], pa, *b[e], *b[(e + 1) % 3], nb, distance, t, sides)) {
         hit = true;
         best = std::min(best, t);
       }
@@ -182,7 +188,7 @@ bool PhysicsWorld::TrianglePair(const TimedPoint* a[3], const swept::Plane& pa, 
     const ContactSides swapped = sides.Swapped();
     for (int e = 0; e < 3; ++e) {
       if (Apart(side, e, (e + 1) % 3)) continue;
-      if (VertexFace(*b[0], *b[1], *b[2], pb, *a[e], *a[(e + 1) % 3], na, distance, t, swapped)) {
+      if (VertexFace(context, *b[0], *b[1], *b[2], pb, *a[e], *a[(e + 1) % 3], na, distance, t, swapped)) {
         hit = true;
         best = std::min(best, t);
       }
@@ -192,15 +198,15 @@ bool PhysicsWorld::TrianglePair(const TimedPoint* a[3], const swept::Plane& pa, 
   return hit;
 }
 
-bool PhysicsWorld::TriangleTriangle(const TimedPoint* a[3], const TimedPoint* b[3], const ContactSides& sides,
-                                    float& time) {
+bool TriangleTriangle(ShapeTestContext& context, const TimedPoint* a[3], const TimedPoint* b[3],
+                      const ContactSides& sides, float& time) {
   const swept::Plane pa = swept::TrianglePlane(swept::Position(*a[0]), swept::Position(*a[1]), swept::Position(*a[2]));
   const swept::Plane pb = swept::TrianglePlane(swept::Position(*b[0]), swept::Position(*b[1]), swept::Position(*b[2]));
-  return TrianglePair(a, pa, b, pb, sides, time);
+  return TrianglePair(context, a, pa, b, pb, sides, time);
 }
 
-bool PhysicsWorld::SweptPointTest(const TimedShape& shape, const TimedPoint& start, const TimedPoint& end,
-                                  float& time, const ContactSides& sides) {
+bool SweptPointTest(ShapeTestContext& context, const TimedShape& shape, const TimedPoint& start,
+                    const TimedPoint& end, float& time, const ContactSides& sides) {
   Box segment = SegmentBox(start, end);
   // A triangle whose box (widened by the tolerance the inside test allows)
   // misses the segment's cannot be pierced by it.
@@ -213,7 +219,7 @@ bool PhysicsWorld::SweptPointTest(const TimedShape& shape, const TimedPoint& sta
     const TimedPoint& u2 = shape.points[shape.triangles[3 * t + 1]];
     const TimedPoint& u3 = shape.points[shape.triangles[3 * t + 2]];
     float distance = 0.0f, at = 0.0f;
-    if (VertexFace(u1, u2, u3, PlaneOf(shape, t), start, end, nullptr, distance, at, sides)) {
+    if (VertexFace(context, u1, u2, u3, PlaneOf(shape, t), start, end, nullptr, distance, at, sides)) {
       hit = true;
       best = std::min(best, at);
     }
@@ -222,8 +228,8 @@ bool PhysicsWorld::SweptPointTest(const TimedShape& shape, const TimedPoint& sta
   return hit;
 }
 
-bool PhysicsWorld::SweptEdgeTest(const TimedShape& shape, const TimedPoint& start, const TimedPoint& end,
-                                 float margin, float& time, const ContactSides& sides) {
+bool SweptEdgeTest(ShapeTestContext& context, const TimedShape& shape, const TimedPoint& start,
+                   const TimedPoint& end, float margin, float& time, const ContactSides& sides) {
   // The box of the list's triangles, widened by the margin: a segment wholly
   // beyond one of its faces is farther than the margin from all of them.
   Box all;
@@ -250,7 +256,7 @@ bool PhysicsWorld::SweptEdgeTest(const TimedShape& shape, const TimedPoint& star
     const TimedPoint& u2 = shape.points[shape.triangles[3 * t + 1]];
     const TimedPoint& u3 = shape.points[shape.triangles[3 * t + 2]];
     float distance = 0.0f, at = 0.0f;
-    EdgeFace(u1, u2, u3, PlaneOf(shape, t), start, end, nullptr, distance, at, sides);
+    EdgeFace(context, u1, u2, u3, PlaneOf(shape, t), start, end, nullptr, distance, at, sides);
     if (distance <= margin) {
       hit = true;
       best = std::min(best, at);
@@ -260,29 +266,30 @@ bool PhysicsWorld::SweptEdgeTest(const TimedShape& shape, const TimedPoint& star
   return hit;
 }
 
-bool PhysicsWorld::ShapeNearHull(const TimedShape& shape, const Vector3* hull, int hullPoints, float margin) {
+bool ShapeNearHull(ShapeTestContext& context, const TimedShape& shape, const Vector3* hull, int hullPoints,
+                   float margin) {
   // Only triangles near the hull's box can be near the hull.
   Box around;
   for (int i = 0; i < hullPoints; ++i) around.Add(swept::Timed(hull[i], 0.0f));
   around.Grow(margin);
-  listScratch_.clear();
+  context.triangleList.clear();
   for (int t = 0; t < shape.triangleCount; ++t) {
     if (!ValidTriangle(shape, t) || !around.Overlaps(BoxOf(shape, t))) continue;
-    listScratch_.insert(listScratch_.end(), {shape.triangles[3 * t], shape.triangles[3 * t + 1], shape.triangles[3 * t + 2]});
+    context.triangleList.insert(context.triangleList.end(), {shape.triangles[3 * t], shape.triangles[3 * t + 1], shape.triangles[3 * t + 2]});
   }
-  if (listScratch_.empty()) return false;
+  if (context.triangleList.empty()) return false;
   TimedShape near;
   near.points = shape.points;
   near.pointCount = shape.pointCount;
-  near.triangles = listScratch_.data();
-  near.triangleCount = static_cast<int>(listScratch_.size() / 3);
+  near.triangles = context.triangleList.data();
+  near.triangleCount = static_cast<int>(context.triangleList.size() / 3);
   // The axis (or the edges of the surface it sweeps) near the triangles ...
   float time = 0.0f;
   static constexpr int kEdges[6][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {1, 2}, {0, 3}};
   const int edges = hullPoints == 4 ? 6 : 1;
   for (int e = 0; e < edges; ++e) {
     const TimedPoint a = swept::Timed(hull[kEdges[e][0]], 0.0f), b = swept::Timed(hull[kEdges[e][1]], 0.0f);
-    if (SweptEdgeTest(near, a, b, margin, time, ContactSides{})) return true;
+    if (SweptEdgeTest(context, near, a, b, margin, time, ContactSides{})) return true;
   }
   if (hullPoints != 4) return false;
   // ... or a triangle near the swept surface itself, or inside it.
@@ -299,42 +306,43 @@ namespace {
 
 float EarliestOf(const TimedPoint* p[3]) { return std::min({p[0]->t, p[1]->t, p[2]->t}); }
 
-}  // namespace
-
-bool PhysicsWorld::Settled(const ContactSides& sides, float time) const {
+// Whether contacts no earlier than time could still matter to either side.
+bool Settled(const ShapeTestContext& context, const ContactSides& sides, float time) {
   // No contact of a pair is earlier than its earliest vertex time. Once a
   // body holds five contacts none later than that, what the pair could add
   // would be dropped or only reorder contacts of equal time.
-  if (!recordContacts_ || !sides.a || !sides.b) return true;
+  if (!context.recordContacts || !sides.a || !sides.b) return true;
   for (const RigidBody* body : {sides.a, sides.b}) {
     if (body->pendingCount < kMaxContacts || body->pending[kMaxContacts - 1].time > time) return false;
   }
   return true;
 }
 
-bool PhysicsWorld::CollideTriangleSets(const TimedShape& a, const TimedShape& b, const ContactSides& sides,
-                                       float& time) {
+}  // namespace
+
+bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedShape& b, const ContactSides& sides,
+                  float& time) {
   const Box boxA = BoundsOf(a);
   if (!boxA.Overlaps(BoundsOf(b))) return false;
   // Only b's triangles that reach into a's box can meet any of a's; their
   // order is kept, so the pairs are visited as they would be without this.
-  candidates_.clear();
-  triangleBoxes_.clear();
-  planesB_.clear();
+  context.candidates.clear();
+  context.triangleBoxes.clear();
+  context.planes.clear();
   Box reach;
   for (int t = 0; t < b.triangleCount; ++t) {
     if (!ValidTriangle(b, t)) continue;
     const Box box = BoxOf(b, t);
     if (!boxA.Overlaps(box)) continue;
-    candidates_.push_back(t);
-    triangleBoxes_.insert(triangleBoxes_.end(), {box.lo[0], box.lo[1], box.lo[2], box.hi[0], box.hi[1], box.hi[2]});
-    planesB_.push_back(PlaneOf(b, t));
+    context.candidates.push_back(t);
+    context.triangleBoxes.insert(context.triangleBoxes.end(), {box.lo[0], box.lo[1], box.lo[2], box.hi[0], box.hi[1], box.hi[2]});
+    context.planes.push_back(PlaneOf(b, t));
     for (int i = 0; i < 3; ++i) {
       reach.lo[i] = std::min(reach.lo[i], box.lo[i]);
       reach.hi[i] = std::max(reach.hi[i], box.hi[i]);
     }
   }
-  if (candidates_.empty()) return false;
+  if (context.candidates.empty()) return false;
   bool hit = false;
   float best = kInfinity;
   for (int ta = 0; ta < a.triangleCount; ++ta) {
@@ -346,23 +354,23 @@ bool PhysicsWorld::CollideTriangleSets(const TimedShape& a, const TimedShape& b,
     const float earliestA = EarliestOf(pa);
     bool planeKnown = false;
     swept::Plane planeA;
-    for (size_t c = 0; c < candidates_.size(); ++c) {
-      if (!boxT.Overlaps(&triangleBoxes_[6 * c])) continue;
-      const int tb = candidates_[c];
+    for (size_t c = 0; c < context.candidates.size(); ++c) {
+      if (!boxT.Overlaps(&context.triangleBoxes[6 * c])) continue;
+      const int tb = context.candidates[c];
       const TimedPoint* pb[3] = {&b.points[b.triangles[3 * tb]], &b.points[b.triangles[3 * tb + 1]],
                                  &b.points[b.triangles[3 * tb + 2]]};
       // Once a contact is known, a pair that can be no earlier than it, nor
       // earlier than the contacts both bodies hold, changes nothing.
       if (hit) {
         const float earliest = std::min(earliestA, EarliestOf(pb));
-        if (earliest >= best && Settled(sides, earliest)) continue;
+        if (earliest >= best && Settled(context, sides, earliest)) continue;
       }
       if (!planeKnown) {
         planeA = PlaneOf(a, ta);
         planeKnown = true;
       }
       float t = 0.0f;
-      if (TrianglePair(pa, planeA, pb, planesB_[c], sides, t)) {
+      if (TrianglePair(context, pa, planeA, pb, context.planes[c], sides, t)) {
         hit = true;
         best = std::min(best, t);
       }
@@ -371,3 +379,5 @@ bool PhysicsWorld::CollideTriangleSets(const TimedShape& a, const TimedShape& b,
   if (hit) time = best;
   return hit;
 }
+
+}  // namespace collide

@@ -1,0 +1,178 @@
+// The narrow phase: the shape pair tests and the swept tests they run, as
+// free functions over flat shape data. A pair of geometries goes to the test
+// its two shape kinds name in one table; every test lays both shapes out as
+// timed points and triangles in world space and runs the swept tests on
+// them, which record the contacts in both bodies. New shape kinds or faster
+// tests for a pair are one row of that table.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "core/math/Matrix4.h"
+#include "physics/CollisionGeometry.h"
+#include "physics/DebugRecords.h"
+#include "physics/SweptPrimitives.h"
+
+class RigidBody;
+
+// One geometry under test: its body, its index there and its world
+// transforms at the start and at the end of the span.
+struct GeometryRef {
+  RigidBody* body = nullptr;
+  int index = -1;
+  const Matrix4* start = nullptr;
+  const Matrix4* end = nullptr;
+  const CollisionGeometry& Geometry() const;
+};
+
+// Where a contact found by a swept test goes: a owns the triangle, b the
+// segment. Without bodies nothing is recorded (a query or a cull).
+struct ContactSides {
+  RigidBody* a = nullptr;
+  RigidBody* b = nullptr;
+  int ga = -1;
+  int gb = -1;
+  ContactSides Swapped() const { return ContactSides{b, a, gb, ga}; }
+};
+
+// A shape as timed points and triangles (index triples into the points):
+// its points at the span's start and, when it moves, at its end.
+struct TimedShape {
+  const TimedPoint* points = nullptr;
+  int pointCount = 0;
+  const int32_t* triangles = nullptr;
+  int triangleCount = 0;
+  bool moving = false;
+  // Prepared with the shape when it is worth it (large shapes standing
+  // still): per triangle its box (6 floats: low x y z, high x y z) and its
+  // plane, and the box of all points.
+  const float* triangleBoxes = nullptr;
+  const swept::Plane* planes = nullptr;
+  const float* bounds = nullptr;
+};
+
+// Offered every shape a test lays out (the world's debug shapes).
+class ShapeDebugSink {
+ public:
+  virtual void OfferShape(const GeometryRef& geometry, const TimedShape& shape) = 0;
+
+ protected:
+  ~ShapeDebugSink() = default;
+};
+
+// What the tests of one world share: whether contacts are recorded, the
+// earliest contact time found, and the scratch space they lay shapes out in.
+struct ShapeTestContext {
+  // Contacts go into the bodies' lists (clear for queries and scans).
+  bool recordContacts = true;
+  // Every test that finds a contact lowers it to its earliest contact time.
+  float hitTime = 0.0f;
+  // The cylinder level of detail (0..3: 6, 8, 10, 12 rim points) the last
+  // test used.
+  int lastCylinderLevel = 3;
+  ShapeDebugSink* debug = nullptr;
+
+  void LowerHitTime(float time) {
+    if (time < hitTime) hitTime = time;
+  }
+  // Forgets the shapes laid out before: bodies may have changed (each step,
+  // query, and body added or removed).
+  void ForgetLaidOut();
+
+  // Scratch space; it only grows.
+  std::vector<TimedPoint> scratchA, scratchB;
+  std::vector<float> triangleBoxes;
+  std::vector<swept::Plane> planes;
+  std::vector<int32_t> candidates, triangleList;
+  // Large shapes standing still, as last laid out (an arena's mesh is met
+  // by every geometry of every robot in every pass).
+  struct LaidOut {
+    const CollisionGeometry* geometry = nullptr;
+    const void* vertices = nullptr;
+    float transform[16] = {};
+    float time = 0.0f;
+    std::vector<TimedPoint> points;
+    std::vector<float> boxes;
+    std::vector<swept::Plane> planes;
+    float bounds[6] = {};
+  };
+  LaidOut laidOut[2];
+  int laidOutNext = 0;
+};
+
+// A test of two shapes (a of the first kind of its table row, b of the
+// second): 1 on contact, the context's hit time lowered to the earliest.
+using ShapePairFunction = int (*)(ShapeTestContext& context, const GeometryRef& a, const GeometryRef& b, float t0,
+                                  float t1);
+
+namespace collide {
+
+// ---- The shape pair tests.
+int PointBox(ShapeTestContext& context, const GeometryRef& point, const GeometryRef& box, float t0, float t1);
+int PointCylinder(ShapeTestContext& context, const GeometryRef& point, const GeometryRef& cylinder, float t0,
+                  float t1);
+int PointMesh(ShapeTestContext& context, const GeometryRef& point, const GeometryRef& mesh, float t0, float t1);
+int BoxBox(ShapeTestContext& context, const GeometryRef& a, const GeometryRef& b, float t0, float t1);
+int BoxMesh(ShapeTestContext& context, const GeometryRef& box, const GeometryRef& mesh, float t0, float t1);
+int MeshMesh(ShapeTestContext& context, const GeometryRef& a, const GeometryRef& b, float t0, float t1);
+int CylinderCylinder(ShapeTestContext& context, const GeometryRef& a, const GeometryRef& b, float t0, float t1);
+int CylinderBox(ShapeTestContext& context, const GeometryRef& cylinder, const GeometryRef& box, float t0, float t1);
+int CylinderMesh(ShapeTestContext& context, const GeometryRef& cylinder, const GeometryRef& mesh, float t0,
+                 float t1);
+
+// The test for a pair of shape kinds, and whether it takes the two
+// geometries the other way round; no test for a pair that never collides
+// (spheres and planes take part in none).
+struct ShapePair {
+  ShapePairFunction test = nullptr;
+  bool swapped = false;
+};
+ShapePair PairFor(CollisionShapeType a, CollisionShapeType b);
+// The pair's test through the table; 0 for a pair without one.
+int Shapes(ShapeTestContext& context, const GeometryRef& a, const GeometryRef& b, float t0, float t1);
+
+// The shape's timed points and triangles over [t0, t1] (the cylinder at the
+// level given) in the points buffer, or in the laid-out cache; otherMoves
+// says whether the other side of the test moves.
+TimedShape LayOut(ShapeTestContext& context, const GeometryRef& geometry, float t0, float t1, int cylinderLevel,
+                  std::vector<TimedPoint>& points, bool otherMoves);
+
+// ---- The swept tests on timed points.
+// A point moving from start to end against a triangle; on a hit the
+// contact goes to both sides and time is its time.
+bool VertexFace(ShapeTestContext& context, const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3,
+                const swept::Plane& plane, const TimedPoint& start, const TimedPoint& end, const Vector3* otherNormal,
+                float& distance, float& time, const ContactSides& sides);
+// An edge against a triangle: a crossing is a contact as above; otherwise
+// distance and time tell the closest approach.
+bool EdgeFace(ShapeTestContext& context, const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3,
+              const swept::Plane& plane, const TimedPoint& start, const TimedPoint& end, const Vector3* otherNormal,
+              float& distance, float& time, const ContactSides& sides);
+// Every edge of each triangle against the other; time: the earliest contact.
+bool TriangleTriangle(ShapeTestContext& context, const TimedPoint* a[3], const TimedPoint* b[3],
+                      const ContactSides& sides, float& time);
+// TriangleTriangle with the planes known.
+bool TrianglePair(ShapeTestContext& context, const TimedPoint* a[3], const swept::Plane& pa, const TimedPoint* b[3],
+                  const swept::Plane& pb, const ContactSides& sides, float& time);
+// A segment against a triangle list (sides.a owns the triangles).
+bool SweptPointTest(ShapeTestContext& context, const TimedShape& shape, const TimedPoint& start,
+                    const TimedPoint& end, float& time, const ContactSides& sides);
+// A segment thickened by margin against a triangle list: true when it
+// crosses a triangle or passes within the margin of one.
+bool SweptEdgeTest(ShapeTestContext& context, const TimedShape& shape, const TimedPoint& start,
+                   const TimedPoint& end, float margin, float& time, const ContactSides& sides);
+// Every triangle of a against every triangle of b whose boxes overlap.
+bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedShape& b, const ContactSides& sides,
+                  float& time);
+// Whether a shape's triangles come within margin of the convex hull of a
+// cylinder's axis positions (2 or 4 points).
+bool ShapeNearHull(ShapeTestContext& context, const TimedShape& shape, const Vector3* hull, int hullPoints,
+                   float margin);
+
+}  // namespace collide
+
+// The tessellation of a cylinder at a level of detail (0..3): its point
+// count and its triangles (index triples).
+void CylinderTessellation(int level, int& points, int& triangles, const int32_t*& table);
+// Point i of that tessellation for a cylinder of the given height and radius.
+Vector3 CylinderTessellationPoint(int level, float height, float radius, int i);
