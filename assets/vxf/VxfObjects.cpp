@@ -132,21 +132,16 @@ int VX_Object::Read(VxfStream& s) {
   if (s.Mode() != VxfStream::kBinary) return 0;
   chunkEnd = 0;
   bool ok = (!CarriesTypeId() || s.ReadInt(typeId)) && s.ReadInt(version);
+  // The size word only says where the chunk ends, which a list needs when
+  // this object cannot be read (it goes on there). An object the reader
+  // knows is read by its fields alone, so that a size word that lies loses
+  // neither it nor what follows it; each field is still checked against the
+  // bytes the file has left.
   if (ok && version >= 2) {
-    // The size word must stay inside the enclosing chunk; the file itself may
-    // end earlier, and then the reads stop there.
-    ok = s.ReadInt(chunkSize) && chunkSize >= 0 && static_cast<uint64_t>(chunkSize) <= s.DeclaredRemaining();
-    if (ok) {
-      const uint64_t end = chunkEnd = s.Position() + static_cast<uint64_t>(chunkSize);
-      s.PushLimit(end);
-      ok = ReadPayload(s);
-      // Whatever this reader does not know of the chunk is stepped over.
-      if (ok) ok = s.SeekTo(std::min(end, s.Size()));
-      s.PopLimit();
-    }
-  } else if (ok) {
-    ok = ReadPayload(s);
+    ok = s.ReadInt(chunkSize);
+    if (ok && chunkSize >= 0) chunkEnd = s.Position() + static_cast<uint64_t>(chunkSize);
   }
+  if (ok) ok = ReadPayload(s);
   if (!ok) ReportReadFailure(s);
   return ok ? 1 : 0;
 }

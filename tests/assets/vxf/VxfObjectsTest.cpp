@@ -140,6 +140,9 @@ TEST(VxfObjectsTest, DamagedObjectsAreRefusedAndTheRestRead) {
   const size_t victimName = OffsetOf(good, "victim") - 4;
   const size_t victimSize = victimName - 4;
   const size_t userLength = OffsetOf(good, "type=N") - 4;
+  const size_t listSize = HeaderBytes().size() + 8;  // after the list's type id and version
+  ASSERT_EQ(WordAt(good, listSize - 8), VXID_OBJECT_LIST);
+  ASSERT_EQ(WordAt(good, listSize), static_cast<int32_t>(good.size() - listSize - 4));
   const std::vector<std::string> all = {"before", "victim", "point", "after"};
   const std::vector<std::string> withoutVictim = {"before", "point", "after"};
   const std::vector<std::string> meshBoxes = {"Error Reading VX_Mesh Data", "Error Reading VX_GeoObject Data"};
@@ -165,15 +168,27 @@ TEST(VxfObjectsTest, DamagedObjectsAreRefusedAndTheRestRead) {
        {"Error Reading VX_GeoObject Data"}},
       {"negative name length", [&](std::string& b) { PatchWord(b, victimName, -4); }, withoutVictim,
        {"Error Reading VX_GeoObject Data"}},
-      // A size that lies sends the reader into the middle of the chunk; what it
-      // finds there is not taken for objects.
-      {"chunk size shorter than the chunk", [&](std::string& b) { PatchWord(b, victimSize, 20); }, {"before"},
-       {"Error Reading VX_NodeTM Data", "Error Reading VX_GeoObject Data"}},
-      // Without a believable size the next object cannot be found: the list ends.
-      {"chunk size past the list", [&](std::string& b) { PatchWord(b, victimSize, 100000); }, {"before"},
-       {"Error Reading VX_GeoObject Data"}},
-      {"negative chunk size", [&](std::string& b) { PatchWord(b, victimSize, -1); }, {"before"},
-       {"Error Reading VX_GeoObject Data"}},
+      // A size word that lies on an object the reader knows loses neither it
+      // nor the objects after it: it is read by its fields.
+      {"chunk size shorter than the chunk", [&](std::string& b) { PatchWord(b, victimSize, 20); }, all, {}},
+      {"chunk size past the list", [&](std::string& b) { PatchWord(b, victimSize, 100000); }, all, {}},
+      {"chunk size past the file", [&](std::string& b) { PatchWord(b, victimSize, 0x7FFFFFF0); }, all, {}},
+      {"negative chunk size", [&](std::string& b) { PatchWord(b, victimSize, -1); }, all, {}},
+      {"list size shorter than the list", [&](std::string& b) { PatchWord(b, listSize, 8); }, all, {}},
+      // Only after an object that failed does the size word find the next one;
+      // when it lies too, what lies there is not taken for objects.
+      {"damaged object with a short chunk size",
+       [&](std::string& b) {
+         PatchWord(b, nv, -1);
+         PatchWord(b, victimSize, 20);
+       },
+       {"before"}, meshBoxes},
+      {"damaged object with a negative chunk size",
+       [&](std::string& b) {
+         PatchWord(b, nv, -1);
+         PatchWord(b, victimSize, -1);
+       },
+       {"before"}, meshBoxes},
       {"user data longer than the chunk", [&](std::string& b) { PatchWord(b, userLength, 5000); },
        {"before", "victim", "after"}, {"Error Reading VX_AttachmentPt Data"}},
       {"negative user data length", [&](std::string& b) { PatchWord(b, userLength, -1); },
