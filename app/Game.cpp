@@ -385,12 +385,12 @@ const char* Game::TimeLimitText() {
 }
 
 uint8_t Game::Forces() const { return setup_ ? setup_->Forces() : 0; }
-void Game::SetForces(uint8_t v) {
-  if (setup_) setup_->SetForces(v);
+void Game::SetForces(uint8_t on) {
+  if (setup_) setup_->SetForces(on);
 }
 uint8_t Game::HostArbitration() const { return setup_ ? setup_->HostArbitration() : 0; }
-void Game::SetHostArbitration(uint8_t v) {
-  if (setup_) setup_->SetHostArbitration(v);
+void Game::SetHostArbitration(uint8_t on) {
+  if (setup_) setup_->SetHostArbitration(on);
 }
 
 void Game::SetClientSize(int width, int height) {
@@ -469,8 +469,8 @@ void Game::RenderScene() {
 void Game::SetCameraEye(float x, float y, float z) {
   if (renderer_) renderer_->SetCameraPosition(x, y, z);
 }
-void Game::SetCameraOffset(float a, float b, float c) {
-  if (renderer_) renderer_->SetCameraAngles(a, b, c);
+void Game::SetCameraOffset(float pitch, float yaw, float roll) {
+  if (renderer_) renderer_->SetCameraAngles(pitch, yaw, roll);
 }
 void Game::RotateCamera(float a, float b, float c) {
   if (renderer_) renderer_->MoveCamera(a, b, c);

@@ -82,9 +82,9 @@ class Game {
   void SetHazardsEnabled(int on) { hazardsEnabled_ = on; }
   // The game parameters live with their section's owner, the game setup.
   uint8_t Forces() const;
-  void SetForces(uint8_t v);
+  void SetForces(uint8_t on);
   uint8_t HostArbitration() const;
-  void SetHostArbitration(uint8_t v);
+  void SetHostArbitration(uint8_t on);
   int IsInitialised() const { return initialised_; }
   int IsInactive() const { return inactive_; }
   void SetInactive(int inactive) { inactive_ = inactive; }
@@ -119,7 +119,7 @@ class Game {
   Model* LoadModel(const char* file);
   void RenderScene();
   void SetCameraEye(float x, float y, float z);
-  void SetCameraOffset(float a, float b, float c);
+  void SetCameraOffset(float pitch, float yaw, float roll);
   void RotateCamera(float a, float b, float c);
   void SetCameraSubject(GameObject* object);
   void SetCameraManual(int flag);

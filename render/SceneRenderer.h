@@ -68,7 +68,7 @@ class SceneRenderer : public RenderDevice {
 
   // Cameras.
   virtual void SetCameraPosition(float x, float y, float z);
-  virtual void SetCameraAngles(float a, float b, float c);
+  virtual void SetCameraAngles(float pitch, float yaw, float roll);
   virtual void MoveCamera(float a, float b, float c);
   virtual void SetCameraSubject(GameObject* object);
   virtual void SetCameraFlag(int flag);

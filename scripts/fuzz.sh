@@ -21,29 +21,13 @@ for tool in clang clang++ cmake; do
 done
 mkdir -p "$build"
 
-# Clang has no execution character set but UTF-8. Where it refuses the
-# project's -fexec-charset=CP1251, a wrapper leaves that option out: narrow
-# literals stay UTF-8 in this build, which runs only the fuzzers.
-cc=clang
-cxx=clang++
-if ! echo 'int main() { return 0; }' | clang++ -fexec-charset=CP1251 -x c++ -fsyntax-only - 2>/dev/null; then
-  for compiler in clang clang++; do
-    wrapper="$build/$compiler-utf8"
-    cat >"$wrapper.new" <<EOF
-#!/bin/sh
-for arg do
-  shift
-  [ "\$arg" = "-fexec-charset=CP1251" ] || set -- "\$@" "\$arg"
-done
-exec $compiler "\$@"
-EOF
-    chmod +x "$wrapper.new"
-    # Rewritten only when changed, so that ccache still knows the compiler.
-    if cmp -s "$wrapper.new" "$wrapper"; then rm "$wrapper.new"; else mv "$wrapper.new" "$wrapper"; fi
-  done
-  cc="$build/clang-utf8"
-  cxx="$build/clang++-utf8"
-fi
+# Clang has no execution character set but UTF-8: the build leaves
+# -fexec-charset=CP1251 out for it (narrow literals stay UTF-8 in this build,
+# which runs only the fuzzers). The compilers are named directly, never
+# through a wrapper written here, so that a fresh tree still finds its
+# objects in the compiler cache.
+cc=$(command -v clang)
+cxx=$(command -v clang++)
 
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
