@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PhysicsFixtures.h"
+#include "tests/physics/PhysicsFixtures.h"
 #include "world/ModelInstance.h"
 
 using namespace phystest;
