@@ -85,16 +85,15 @@ class VxfStream {
   std::string TakeOutput() { return std::move(output_); }
 
   // Checked reading for the chunk readers: every read must fit both the file
-  // and the innermost chunk, or it fails without reading.
+  // and the innermost limit, or it fails without reading.
   uint64_t Position() const { return position_; }
   uint64_t Size() const { return size_; }
-  // Bytes left before the innermost chunk end or the end of the file,
-  // whichever comes first; what a count may ask for.
+  // Bytes left before the innermost limit or the end of the file, whichever
+  // comes first; what a count may ask for.
   uint64_t Remaining() const;
   uint64_t Limit() const;
-  // Bytes left before the innermost chunk end as the size words declare it
-  // (unbounded outside any chunk); what a nested size word may claim. A file
-  // cut short still has its chunks read up to where it ends.
+  // Bytes left before the innermost limit as it was pushed (unbounded
+  // without one), even where the file ends earlier.
   uint64_t DeclaredRemaining() const;
   bool ReadBytes(void* buffer, size_t bytes);
   bool ReadInt(int32_t& value);
@@ -105,7 +104,8 @@ class VxfStream {
   bool ReadString(std::string& text);
   // Moves to an absolute position at or before the innermost limit.
   bool SeekTo(uint64_t position);
-  // Chunk ends nest: an end is never beyond the enclosing one.
+  // Holds the reads inside a region (the object reader reads by fields and
+  // pushes none). Limits nest: an end is never beyond the enclosing one.
   void PushLimit(uint64_t end);
   void PopLimit();
 
