@@ -25,7 +25,7 @@
 #include "robots/Player.h"
 #include "screens/MultiplayHostScreen.h"
 #include "ui/ScreenManager.h"
-#include "ui/UiWindow.h"
+#include "ui/controls/UiDialog.h"
 #include "world/GameObject.h"
 
 namespace {
@@ -40,6 +40,17 @@ class FpsTextProvider : public StatusTextSource {
   std::string Text() override { return g_game ? std::string(g_game->FpsText()) : std::string(); }
 };
 FpsTextProvider g_fpsTextProvider;
+
+// The interface plays its hover and click sounds through the game's sound
+// manager and loads its pictures with the game's renderer.
+class GameUiServices : public UiServices {
+ public:
+  void PlaySound(int index, int flags) override {
+    if (GameSoundManager* sound = Game::Sound()) sound->PlaySound(index, flags);
+  }
+  CustomTextureSource* TextureSource() override { return Game::Renderer(); }
+};
+GameUiServices g_uiServices;
 
 void ShowStartupError(platform::Window* window, const char* text) {
   platform::MessageBox(window, text, kCaption, platform::MB_OK | platform::MB_ICONERROR);
@@ -130,6 +141,7 @@ void Game::Construct(const GameParts& parts) {
   match_ = parts.match;
   inactive_ = 0;
   if (renderer_) renderer_->AddStatusTextSource(&g_fpsTextProvider);
+  SetUiServices(&g_uiServices);
   RegisterPhysicsStatsOverlay(physics_, renderer_);
 }
 
@@ -253,7 +265,7 @@ int Game::Tick() {
       int32_t state = input_->State(code) & 0x80;
       if (state != prevInput_[code]) {
         prevInput_[code] = state;
-        screens_->DispatchInput(state == 0x80 ? MSG_KEYDOWN : MSG_KEYUP, static_cast<uintptr_t>(code), 0);
+        screens_->DispatchInput(state == 0x80 ? WM_KEYDOWN : WM_KEYUP, static_cast<uintptr_t>(code), 0);
       }
     }
   }
@@ -261,6 +273,7 @@ int Game::Tick() {
   uint32_t ms = now - prevTick_;
   if (ms > 100) ms = 100;
   FrameMilliseconds = static_cast<int32_t>(ms);
+  SetUiFrameTime(ms);
   const float seconds = static_cast<float>(static_cast<double>(ms) * 0.001);
   UpdateFps(ms);
   prevTick_ = now;
@@ -286,7 +299,7 @@ void Game::CharacterInput() {
       return;
     }
     char c = TranslateKey(event.code, *input_);
-    if (c != 0 && screens_) screens_->DispatchInput(MSG_CHAR, static_cast<unsigned char>(c), 0);
+    if (c != 0 && screens_) screens_->DispatchInput(WM_CHAR, static_cast<unsigned char>(c), 0);
   }
 }
 
@@ -315,15 +328,15 @@ void Game::PollMouse() {
   const uintptr_t wParam = input_->MouseButton(0) ? 1 : 0;
   const intptr_t lParam = platform::MakeLParam(input_->CursorX(), input_->CursorY());
   if (input_->MouseDx() || input_->MouseDy() || input_->MouseWheel())
-    screens_->DispatchInput(MSG_MOUSEMOVE, wParam, lParam);
+    screens_->DispatchInput(WM_MOUSEMOVE, wParam, lParam);
   const int32_t button = input_->MouseButton(0);
   if (mouseButton_ && !button) {
     mouseButton_ = 0;
-    screens_->DispatchInput(MSG_LBUTTONUP, wParam, lParam);
+    screens_->DispatchInput(WM_LBUTTONUP, wParam, lParam);
   }
   if (mouseButton_ != button) {
     mouseButton_ = button;
-    if (button) screens_->DispatchInput(MSG_LBUTTONDOWN, wParam, lParam);
+    if (button) screens_->DispatchInput(WM_LBUTTONDOWN, wParam, lParam);
   }
 }
 
@@ -411,7 +424,7 @@ void Game::CloseModalDialogs() {
 
 intptr_t Game::OnWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (message == platform::WM_MOVE) OnWindowMoved(platform::LoWordSigned(lParam), platform::HiWordSigned(lParam));
-  if (message == MSG_CHATLINE && screens_) screens_->DispatchInput(MSG_CHATLINE, wParam, lParam);
+  if (message == MSG_CHAT_LINE && screens_) screens_->DispatchInput(MSG_CHAT_LINE, wParam, lParam);
   return platform::DefaultWindowProc(platform::Message{mainWindow_, message, wParam, lParam});
 }
 

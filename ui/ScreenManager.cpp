@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "render/Image2D.h"
-#include "ui/UiWindow.h"
+#include "ui/controls/UiDialog.h"
 
 namespace {
 ScreenManager* g_instance = nullptr;

@@ -13,7 +13,7 @@
 #include "render/SceneRenderer.h"
 #include "robots/GameSetup.h"
 #include "ui/ScreenManager.h"
-#include "ui/UiWindow.h"
+#include "ui/controls/UiDialog.h"
 
 namespace bwtest {
 
