@@ -40,6 +40,12 @@ class FakeRenderer : public SceneRenderer {
     return 1;
   }
   void OnWindowMoved(int x, int y) override { log_.push_back(Fmt("moved %ld %ld", x, y)); }
+  void SetDisplaySizes(int w, int h, int w3D, int h3D) {
+    fsDisplayWidth_ = w;
+    fsDisplayHeight_ = h;
+    fs3DDisplayWidth_ = w3D;
+    fs3DDisplayHeight_ = h3D;
+  }
   int initResult = 1;
   GraphicsSettings settings;
 

@@ -52,6 +52,7 @@ TEST_F(TickTest, FrameTimeIsClampedAndWrapSafe) {
   now += 250;
   Log log = TickLog();
   EXPECT_EQ(FrameMilliseconds, 100);
+  EXPECT_EQ(UiFrameTime(), 100u) << "the interface's timers read the same frame time";
   EXPECT_NE(std::find(log.begin(), log.end(), "step 0.100"), log.end());
 
   now = 0xFFFFFFF0u;
@@ -181,6 +182,19 @@ TEST_F(TickTest, TickInsideAModalWaitLeavesTheOuterTickWhole) {
     if (l.rfind("step", 0) == 0 || l == "frame 1024") steps.push_back(l);
   EXPECT_EQ(steps, (Log{"frame 1024", "frame 1024", "step 0.010", "frame 1024", "step 0.010", "step 0.016"}));
   EXPECT_EQ(std::count(log.begin(), log.end(), "present"), 3);
+}
+
+TEST_F(TickTest, TheInterfaceFollowsTheDisplayModesMouseRange) {
+  // The interface plays its sounds and loads its pictures through the game.
+  ASSERT_NE(GetUiServices(), nullptr);
+  EXPECT_EQ(GetUiServices()->TextureSource(), fake.renderer);
+  fake.renderer->SetDisplaySizes(640, 480, 1024, 768);
+  fake.game.EnterMatchDisplayMode();
+  EXPECT_EQ(fake.input->MouseRangeWidth(), 1024);
+  EXPECT_EQ(fake.input->MouseRangeHeight(), 768);
+  fake.game.EnterInterfaceDisplayMode();
+  EXPECT_EQ(fake.input->MouseRangeWidth(), 640);
+  EXPECT_EQ(fake.input->MouseRangeHeight(), 480);
 }
 
 TEST_F(TickTest, QuitInsideAModalWaitClosesTheDialogsAndReachesTheOuterLoop) {
