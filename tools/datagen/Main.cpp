@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/Files.h"
 #include "tools/datagen/Generator.h"
 
 namespace datagen {
@@ -21,7 +22,11 @@ void Context::WriteFile(const std::string& relativeName, const std::string& byte
   std::string rel = relativeName;
   for (auto& c : rel)
     if (c == '\\') c = '/';
-  std::filesystem::path p = std::filesystem::path(outDir_) / rel;
+  // Folders that exist already are reused whatever the case of the name, as
+  // the game finds its files without regard to case: one folder per name.
+  const std::string native = platform::NativeWritePath(outDir_, rel);
+  if (native.empty()) throw std::runtime_error("refused data name " + rel);
+  std::filesystem::path p = native;
   std::filesystem::create_directories(p.parent_path());
   {
     std::ifstream old(p, std::ios::binary);
