@@ -33,10 +33,7 @@ UiButton::UiButton(int x, int y, const char* normalPath, const char* rolloverPat
     return;
   }
   const int w = pictures[0]->Width(), h = pictures[0]->Height();
-  if (!Create(controlName.c_str(), windowStyle, 1, x, y, w, h, parent, id)) {
-    ReleaseBackground();
-    return;
-  }
+  if (!Create(controlName.c_str(), windowStyle, 1, x, y, w, h, parent, id)) return;
   auto strip = std::make_unique<SurfaceImage>();
   if (!strip->Create(SurfaceSpec(pictures[0]->SurfaceFlags(), w, 4 * h)) || !strip->GetSurface()) return;
   strip->StackTextures(pictures[0].get(), pictures[1].get(), pictures[2].get(), pictures[3].get());
@@ -61,7 +58,8 @@ UiButton::UiButton(int x, int y, UiButton* prototype, UiWindow* parent) {
     Create(controlName.c_str(), windowStyle, 1, x, y, 0, 0, parent, id);
     return;
   }
-  Create(controlName.c_str(), windowStyle, 1, x, y, prototype->Width(), prototype->Height(), parent, id);
+  if (!Create(controlName.c_str(), windowStyle, 1, x, y, prototype->Width(), prototype->Height(), parent, id))
+    return;
   background = prototype->background;
   ownsBackground = 0;
 }

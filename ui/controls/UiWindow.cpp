@@ -177,7 +177,10 @@ int UiWindow::Create(const char* windowName, uint32_t windowStyle, uint32_t extr
   if (style & WS_UI_DISABLED) enabled = 0;
   if (style & WS_UI_VISIBLE) visible = 1;
   if (style & WS_UI_CHILD) {
-    if (!parent) return 0;
+    if (!parent) {
+      ReleaseBackground();
+      return 0;
+    }
     parent->AddChild(this);
   } else {
     auto& list = TopLevel();
@@ -185,6 +188,7 @@ int UiWindow::Create(const char* windowName, uint32_t windowStyle, uint32_t extr
       if (w != this && w->id == id) {
         std::fprintf(stderr, "UiWindow::Create: \"%s\" not created, top-level id %d is taken by \"%s\"\n",
                      name.c_str(), id, w->name.c_str());
+        ReleaseBackground();
         return 0;
       }
     }

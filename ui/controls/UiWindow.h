@@ -69,7 +69,8 @@ class UiWindow {
                               uint32_t extraFlags, int id, const char* kind = nullptr);
   // x and y are measured from the parent's top-left (for kind "anim" from
   // the grandparent's). A child needs a parent; a top-level window needs an
-  // id that no other top-level window has. 1 on success.
+  // id that no other top-level window has. 1 on success; a window that
+  // fails keeps no background.
   virtual int Create(const char* name, uint32_t style, uint32_t extraFlags, int x, int y, int width, int height,
                      UiWindow* parent, int id, const char* kind = nullptr);
   // Routes the mouse messages to the window under the mouse; every other
