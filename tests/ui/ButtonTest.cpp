@@ -27,14 +27,7 @@ class ButtonTest : public UiTest {
     return new UiButton(10, 10, paths[0].c_str(), rollover ? paths[1].c_str() : nullptr,
                         clicked ? paths[2].c_str() : nullptr, disabled ? paths[3].c_str() : nullptr, screen.get());
   }
-  // The notification codes the screen has heard, then forgets them.
-  std::vector<int> Heard() {
-    std::vector<int> codes;
-    for (const std::string& l : log)
-      if (l.rfind("S command ", 0) == 0) codes.push_back(std::stoi(l.substr(l.rfind(' ') + 1)));
-    log.clear();
-    return codes;
-  }
+  std::vector<int> Heard() { return TakeCommandCodes(log, "S"); }
 
   std::string paths[4];
   Log log;

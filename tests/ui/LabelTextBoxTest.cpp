@@ -25,13 +25,7 @@ class LabelTest : public UiTest {
     label->normalFont = label->currentFont = font.get();
     return label;
   }
-  std::vector<int> Heard() {
-    std::vector<int> codes;
-    for (const std::string& l : log)
-      if (l.rfind("S command ", 0) == 0) codes.push_back(std::stoi(l.substr(l.rfind(' ') + 1)));
-    log.clear();
-    return codes;
-  }
+  std::vector<int> Heard() { return TakeCommandCodes(log, "S"); }
 
   Log log;
   std::unique_ptr<RecordingWindow> screen;

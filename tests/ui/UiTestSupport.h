@@ -63,6 +63,17 @@ class RecordingWindow : public UiWindow {
   std::string tag_;
 };
 
+// The notification codes of the commands a recording window has logged;
+// the log is emptied.
+inline std::vector<int> TakeCommandCodes(Log& log, const std::string& tag) {
+  std::vector<int> codes;
+  const std::string prefix = tag + " command ";
+  for (const std::string& l : log)
+    if (l.rfind(prefix, 0) == 0) codes.push_back(std::stoi(l.substr(l.rfind(' ') + 1)));
+  log.clear();
+  return codes;
+}
+
 class UiTest : public ::testing::Test {
  protected:
   UiTest() : device(PixelFormat::Xrgb8888()) {
