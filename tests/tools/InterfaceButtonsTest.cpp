@@ -122,9 +122,11 @@ TEST(DatasetInterface, ButtonSetsAreFourKeyedPicturesOfOneSizeWithAMark) {
       EXPECT_LE(box.right, img.width - 4) << "the mark fits inside the plate";
       pictures.push_back(img);
     }
-    for (size_t i = 1; i < pictures.size(); ++i)
-      if (pictures[i].width == pictures[0].width && pictures[i].height == pictures[0].height)
+    for (size_t i = 1; i < pictures.size(); ++i) {
+      if (pictures[i].width == pictures[0].width && pictures[i].height == pictures[0].height) {
         EXPECT_NE(pictures[i].pixels, pictures[0].pixels) << "state " << set.states[i] << " looks like the normal one";
+      }
+    }
   }
 }
 

@@ -108,7 +108,9 @@ TEST_F(ButtonTest, StatesAndNotificationsOfMouseSequences) {
       EXPECT_EQ(b->ShownBand(), s.band);
       EXPECT_EQ(Heard(), s.heard);
     }
-    if (c.toggle) EXPECT_EQ(b->checked, checks % 2);
+    if (c.toggle) {
+      EXPECT_EQ(b->checked, checks % 2);
+    }
     delete b;
   }
 }
