@@ -273,7 +273,6 @@ int Game::Tick() {
   uint32_t ms = now - prevTick_;
   if (ms > 100) ms = 100;
   FrameMilliseconds = static_cast<int32_t>(ms);
-  SetUiFrameTime(ms);
   const float seconds = static_cast<float>(static_cast<double>(ms) * 0.001);
   UpdateFps(ms);
   prevTick_ = now;

@@ -52,7 +52,6 @@ TEST_F(TickTest, FrameTimeIsClampedAndWrapSafe) {
   now += 250;
   Log log = TickLog();
   EXPECT_EQ(FrameMilliseconds, 100);
-  EXPECT_EQ(UiFrameTime(), 100u) << "the interface's timers read the same frame time";
   EXPECT_NE(std::find(log.begin(), log.end(), "step 0.100"), log.end());
 
   now = 0xFFFFFFF0u;

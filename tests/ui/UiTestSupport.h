@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FrameTime.h"
 #include "render/BitmapWriter.h"
 #include "render/Font.h"
 #include "render/Image2D.h"
@@ -79,7 +80,7 @@ class UiTest : public ::testing::Test {
   UiTest() : device(PixelFormat::Xrgb8888()) {
     SetSharedSurfaceDevice(&device);
     SetUiServices(&services);
-    SetUiFrameTime(0);
+    FrameMilliseconds = 0;
     SetFocusWindow(nullptr);
     SetCaptureWindow(nullptr);
   }
@@ -87,7 +88,7 @@ class UiTest : public ::testing::Test {
     SetFocusWindow(nullptr);
     SetCaptureWindow(nullptr);
     SetUiServices(nullptr);
-    SetUiFrameTime(0);
+    FrameMilliseconds = 0;
     SetSharedSurfaceDevice(nullptr);
   }
 
@@ -145,7 +146,7 @@ class UiTest : public ::testing::Test {
   static intptr_t Char(UiWindow& w, unsigned char c) { return w.WindowProc(WM_CHAR, c, 0); }
   // One frame of that many milliseconds.
   static int Frame(UiWindow& w, uint32_t ms, Image2D* target = nullptr) {
-    SetUiFrameTime(ms);
+    FrameMilliseconds = static_cast<int32_t>(ms);
     return w.Update(target, nullptr, 0);
   }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/FrameTime.h"
 #include "platform/Events.h"
 #include "render/Image2D.h"
 #include "render/Texture.h"
@@ -16,7 +17,6 @@ namespace {
 UiWindow* g_focus = nullptr;
 UiWindow* g_capture = nullptr;
 UiWindow* g_hover = nullptr;
-uint32_t g_frameTime = 0;
 int g_controlCounter = 0;
 UiServices* g_services = nullptr;
 
@@ -52,8 +52,7 @@ UiWindow* CaptureWindow() { return g_capture; }
 UiWindow* HoverWindow() { return g_hover; }
 const std::vector<UiWindow*>& TopLevelWindows() { return TopLevel(); }
 int NextControlId() { return ++g_controlCounter; }
-void SetUiFrameTime(uint32_t ms) { g_frameTime = ms; }
-uint32_t UiFrameTime() { return g_frameTime; }
+uint32_t UiFrameTime() { return FrameMilliseconds > 0 ? static_cast<uint32_t>(FrameMilliseconds) : 0; }
 void SetUiServices(UiServices* services) { g_services = services; }
 UiServices* GetUiServices() { return g_services; }
 
@@ -488,7 +487,7 @@ void UiWindow::FinishSlide() {
 
 void UiWindow::StepSlide() {
   if (slideDuration == 0) return;
-  slideElapsed += g_frameTime;
+  slideElapsed += UiFrameTime();
   if (slideElapsed >= slideDuration) {
     FinishSlide();
     return;

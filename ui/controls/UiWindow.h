@@ -225,8 +225,7 @@ UiWindow* HoverWindow();
 const std::vector<UiWindow*>& TopLevelWindows();
 // The shared control counter: the next value (control ids, "Control%d").
 int NextControlId();
-// The frame time in milliseconds, written by the game's tick.
-void SetUiFrameTime(uint32_t ms);
+// The last frame's time in milliseconds (the frame clock the game's tick sets).
 uint32_t UiFrameTime();
 void SetUiServices(UiServices* services);
 UiServices* GetUiServices();
