@@ -63,6 +63,11 @@ void RemoveEventObserver(int id) { Observers().erase(id); }
 void PumpEvents() {
   if (!IsInitialised()) return;
   SDL_Event e;
+  if (TakeHangup()) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  }
   while (SDL_PollEvent(&e)) {
     // Copy: an observer may remove itself while it runs.
     auto observers = Observers();
@@ -86,10 +91,8 @@ bool GetMessage(Message& out) {
       return false;
     }
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 100)) {
-      SDL_PushEvent(&e);
-      sdl::PumpEvents();
-    }
+    if (SDL_WaitEventTimeout(&e, 100)) SDL_PushEvent(&e);
+    sdl::PumpEvents();
   }
   out = Queue().front();
   Queue().pop_front();

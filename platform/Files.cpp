@@ -1,8 +1,13 @@
 #include "platform/Files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -104,6 +109,8 @@ std::string ResolveDataPath(std::string_view root, std::string_view nameCp1251) 
     path += *m;
     if (i + 1 < parts.size()) path += '/';
   }
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return std::string();
   return path;
 }
 
@@ -126,11 +133,15 @@ std::string NativeWritePath(std::string_view root, std::string_view nameCp1251) 
   return path;
 }
 
-std::vector<std::string> ListFolder(std::string_view nativePath, bool foldersOnly) {
+std::vector<std::string> ListFolder(std::string_view nativePath, bool foldersOnly, int* error) {
   std::vector<std::string> names;
   std::string dir(nativePath.empty() ? "." : nativePath);
+  if (error) *error = 0;
   DIR* d = ::opendir(dir.c_str());
-  if (!d) return names;
+  if (!d) {
+    if (error) *error = errno;
+    return names;
+  }
   while (dirent* e = ::readdir(d)) {
     std::string n = e->d_name;
     if (n == "." || n == "..") continue;
@@ -142,6 +153,48 @@ std::vector<std::string> ListFolder(std::string_view nativePath, bool foldersOnl
   }
   ::closedir(d);
   return names;
+}
+
+std::string ShownPath(const std::string& nativePath) {
+  std::error_code ec;
+  std::string shown = std::filesystem::absolute(nativePath, ec).lexically_normal().string();
+  if (ec) shown = nativePath;
+  if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  return Utf8ToCp1251(shown);
+}
+
+int FolderWriteError(const std::string& nativePath) {
+  return ::access(nativePath.empty() ? "." : nativePath.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+std::FILE* OpenRegularFile(const std::string& nativePath, std::string* error) {
+  auto fail = [&](int err, const char* why) -> std::FILE* {
+    if (error) *error = why ? why : std::strerror(err);
+    errno = err;
+    return nullptr;
+  };
+  const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return fail(errno, nullptr);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail(err, nullptr);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return S_ISDIR(st.st_mode) ? fail(EISDIR, "it is a folder, not a file") : fail(EINVAL, "it is not a regular file");
+  }
+  // Reads of a regular file never wait anyway; the flag goes so that nothing
+  // downstream sees EAGAIN.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    const int err = errno;
+    ::close(fd);
+    return fail(err, nullptr);
+  }
+  return f;
 }
 
 namespace {

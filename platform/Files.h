@@ -1,5 +1,6 @@
 // Data-file names: backslash names resolved without regard to case.
 #pragma once
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +16,8 @@ std::optional<std::string> NormalizeDataName(std::string_view name);
 
 // The native path of a data name below root (root "" or "." is the current
 // folder), each component matched without regard to case (code page 1251
-// letters included). Empty when the name is refused or nothing exists there.
+// letters included). Empty when the name is refused or nothing exists there,
+// or when what is there is neither a file nor a folder (a named pipe, say).
 // The name is code page 1251; the result is a file-system (UTF-8) path.
 std::string ResolveDataPath(std::string_view root, std::string_view nameCp1251);
 
@@ -23,8 +25,22 @@ std::string ResolveDataPath(std::string_view root, std::string_view nameCp1251);
 // without regard to case, the rest is taken as given. Empty when refused.
 std::string NativeWritePath(std::string_view root, std::string_view nameCp1251);
 
-// Names (code page 1251) of the entries of a folder; empty when it cannot be read.
-std::vector<std::string> ListFolder(std::string_view nativePath, bool foldersOnly = false);
+// Names (code page 1251) of the entries of a folder; empty when it cannot be
+// read, and then *error (when given) is the reason's errno, otherwise 0.
+std::vector<std::string> ListFolder(std::string_view nativePath, bool foldersOnly = false, int* error = nullptr);
+
+// A native path as a message shows it to the player: absolute, in code page 1251.
+std::string ShownPath(const std::string& nativePath);
+
+// 0 when files can be made in the folder, else the errno that says why not.
+int FolderWriteError(const std::string& nativePath);
+
+// Opens a file for reading ("rb") without ever waiting: the name is opened
+// non-blocking and anything but a regular file is refused, so a named pipe or
+// a device can never hang the program. nullptr on failure, with errno set
+// (EISDIR for a folder, EINVAL for other kinds that are not files) and the
+// reason in *error when given.
+std::FILE* OpenRegularFile(const std::string& nativePath, std::string* error = nullptr);
 
 // Root folders (ending in '/') of mounted optical discs (iso9660, udf) in the
 // order of the mount table, at most max of them.

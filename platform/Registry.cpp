@@ -1,7 +1,8 @@
 #include "platform/Registry.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 #include "platform/Files.h"
 #include "platform/Platform.h"
@@ -56,8 +57,13 @@ std::string Unquote(const std::string& s) {
 
 // Finds the raw text of a value; with an empty name, tells whether the key exists.
 std::optional<std::string> Lookup(Root root, std::string_view key, std::string_view name, bool* keyFound) {
-  std::ifstream in(FilePath());
-  if (!in) return std::nullopt;
+  std::FILE* f = OpenRegularFile(FilePath());
+  if (!f) return std::nullopt;
+  std::string text;
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+  std::fclose(f);
+  std::istringstream in(text);
   std::string line;
   bool inKey = false;
   while (std::getline(in, line)) {

@@ -85,6 +85,16 @@ bool Window::HasInputFocus() const {
   return (SDL_GetWindowFlags(static_cast<SDL_Window*>(native_)) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+int Window::RefreshRate() const {
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(static_cast<SDL_Window*>(native_), &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  const int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(native_));
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  return 0;
+}
+
 uint32_t Window::Id() const { return SDL_GetWindowID(static_cast<SDL_Window*>(native_)); }
 
 void SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }

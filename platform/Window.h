@@ -25,6 +25,9 @@ class Window {
   void Position(int& x, int& y) const;
   bool IsMinimised() const;
   bool HasInputFocus() const;
+  // The refresh rate of the display the window is on, in Hz; 0 when the
+  // video driver does not know it.
+  int RefreshRate() const;
   uint32_t Id() const;
   // The SDL window, for the parts of the platform layer that draw into it.
   void* Native() const { return native_; }

@@ -13,5 +13,7 @@ int AddEventObserver(EventObserver observer);
 void RemoveEventObserver(int id);
 // Drains SDL's queue into the observers and the window-message queue.
 void PumpEvents();
+// True once for every hangup signal caught since the last call.
+bool TakeHangup();
 
 }  // namespace platform::sdl

@@ -1,5 +1,9 @@
 // Data names, the case-insensitive resolver and the disc drives.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/Files.h"
 #include "tests/support/TestSupport.h"
@@ -46,6 +50,61 @@ TEST(DataNames, ResolveWithoutRegardToCase) {
   EXPECT_EQ(platform::ResolveDataPath(dir.Path() + "/nowhere", "x"), "");
   // Writing keeps existing folders' spelling and takes new parts as given.
   EXPECT_EQ(platform::NativeWritePath(dir.Path(), "GRAPHICS\\New.bmp"), dir.Path() + "/Graphics/New.bmp");
+}
+
+// Only regular files are opened, and nothing is waited for: a named pipe
+// without a writer would block a plain open for ever.
+TEST(ReadingFiles, OnlyRegularFilesOpenAndNothingWaits) {
+  alarm(20);
+  bwtest::TempDir dir;
+  dir.Write("file.txt", "abc");
+  dir.Write("folder/x", "");
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0644), 0);
+  struct Case {
+    const char* name;
+    int error;  // 0: opens
+    const char* why;
+  } cases[] = {
+      {"file.txt", 0, ""},
+      {"pipe", EINVAL, "it is not a regular file"},
+      {"folder", EISDIR, "it is a folder, not a file"},
+      {"missing", ENOENT, "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    std::FILE* f = platform::OpenRegularFile(dir.File(c.name), &why);
+    const int error = errno;
+    if (c.error == 0) {
+      ASSERT_NE(f, nullptr) << why;
+      char buf[8] = {};
+      EXPECT_EQ(std::fread(buf, 1, sizeof buf, f), 3u);  // reads like any file once open
+      std::fclose(f);
+    } else {
+      EXPECT_EQ(f, nullptr) << c.name;
+      EXPECT_EQ(error, c.error) << c.name;
+      EXPECT_EQ(why, c.why) << c.name;
+    }
+  }
+  // The locator's resolver finds files and folders, never a pipe.
+  EXPECT_EQ(platform::ResolveDataPath(dir.Path(), "PIPE"), "");
+  EXPECT_EQ(platform::ResolveDataPath(dir.Path(), "Folder"), dir.File("folder"));
+  alarm(0);
+}
+
+TEST(Folders, ListingTellsWhyItFailed) {
+  bwtest::TempDir dir;
+  dir.Write("a/b/x", "");
+  dir.Write("file", "");
+  int error = -1;
+  EXPECT_EQ(platform::ListFolder(dir.File("a"), true, &error), std::vector<std::string>{"b"});
+  EXPECT_EQ(error, 0);
+  EXPECT_TRUE(platform::ListFolder(dir.File("file"), false, &error).empty());
+  EXPECT_EQ(error, ENOTDIR);
+  EXPECT_TRUE(platform::ListFolder(dir.File("none"), false, &error).empty());
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(platform::FolderWriteError(dir.Path()), 0);
+  EXPECT_EQ(platform::FolderWriteError(dir.File("none")), ENOENT);
+  EXPECT_EQ(platform::ShownPath(dir.Path() + "/a/./b/"), dir.Path() + "/a/b");
 }
 
 TEST(DiscDrives, AreTheOpticalMountsInOrderAtMostTen) {

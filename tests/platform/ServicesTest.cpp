@@ -1,6 +1,11 @@
 // Registry stand-in, text conversion, message boxes and the event pump.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
@@ -105,6 +110,35 @@ TEST(EventPump, WindowEventsBecomeWindowMessages) {
   EXPECT_EQ(got[4].message, platform::WM_CLOSE);
   delete w;
   platform::Shutdown();
+}
+
+// Closing the terminal asks the program to quit, as SIGTERM does, so that it
+// shuts down normally; before Init and after Shutdown the signal is left to
+// the system.
+TEST(EventPump, AHangupBecomesTheQuitMessage) {
+  ASSERT_TRUE(platform::Init());
+  platform::ClearMessages();
+  ASSERT_EQ(raise(SIGHUP), 0);
+  ASSERT_TRUE(platform::PeekMessage());
+  platform::Message m;
+  EXPECT_FALSE(platform::GetMessage(m));
+  EXPECT_EQ(m.message, platform::WM_QUIT);
+  platform::Shutdown();
+  struct sigaction now;
+  ASSERT_EQ(sigaction(SIGHUP, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST(ProgramFolder, IsEnteredAndARelativeRegistryFileStillNamesItsFile) {
+  bwtest::TempDir dir;
+  bwtest::ScopedChdir cd(dir.Path());
+  setenv("VT_REGISTRY_FILE", "reg/registry.ini", 1);
+  std::string why;
+  ASSERT_TRUE(platform::EnterProgramFolder(&why)) << why;
+  EXPECT_EQ(std::filesystem::current_path().string() + "/", platform::ExecutableFolder());
+  EXPECT_EQ(std::string(std::getenv("VT_REGISTRY_FILE")), dir.Path() + "/reg/registry.ini");
+  EXPECT_EQ(platform::registry::FilePath(), dir.Path() + "/reg/registry.ini");
+  unsetenv("VT_REGISTRY_FILE");
 }
 
 }  // namespace
