@@ -7,7 +7,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+
+#include "platform/Files.h"
 
 namespace config {
 namespace {
@@ -35,9 +39,13 @@ class FileWriter {
   bool Create(const std::string& path, mode_t mode, bool keepMode) {
     ::unlink(path.c_str());
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd_ < 0) error_ = errno;
     if (fd_ >= 0 && keepMode) ::fchmod(fd_, mode);
     return fd_ >= 0;
   }
+
+  // The errno of the first failure.
+  int Error() const { return error_; }
 
   void Put(std::string_view s) {
     if (s.empty()) return;
@@ -52,8 +60,8 @@ class FileWriter {
 
   bool Finish() {
     Drain();
-    if (ok_ && ::fsync(fd_) != 0) ok_ = false;
-    if (::close(fd_) != 0) ok_ = false;
+    if (ok_ && ::fsync(fd_) != 0) Fail(errno);
+    if (::close(fd_) != 0 && ok_) Fail(errno);
     fd_ = -1;
     return ok_;
   }
@@ -65,7 +73,7 @@ class FileWriter {
       ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        ok_ = false;
+        Fail(n < 0 ? errno : ENOSPC);
         break;
       }
       done += static_cast<size_t>(n);
@@ -73,8 +81,14 @@ class FileWriter {
     buffer_.clear();
   }
 
+  void Fail(int error) {
+    if (ok_) error_ = error;
+    ok_ = false;
+  }
+
   int fd_ = -1;
   bool ok_ = true;
+  int error_ = 0;
   char last_ = '\n';
   std::string buffer_;
 };
@@ -175,6 +189,17 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// A rewrite that fails leaves the old file as it was, so the settings of this
+// session are what is lost; the player is told on standard error, the only
+// channel left while the program shuts down.
+int ReportFailure(const std::string& path, std::string_view section, const std::string& why) {
+  std::error_code ec;
+  const std::string full = std::filesystem::absolute(path, ec).lexically_normal().string();
+  std::fprintf(stderr, "%s: the %.*s settings could not be saved: %s\n", ec ? path.c_str() : full.c_str(),
+               static_cast<int>(section.size()), section.data(), why.c_str());
+  return 0;
+}
+
 // The rename is durable once the folder is synced; a failure here does not
 // undo it, so it is not reported.
 void SyncFolder(const std::string& folder) {
@@ -234,7 +259,7 @@ std::string ClosingLine(std::string_view section) { return "[End " + std::string
 int ReadSection(const std::string& path, std::string_view section,
                 const std::function<void(const std::string& line)>& parseLine) {
   if (path.empty()) return 0;
-  File f(std::fopen(path.c_str(), "rb"));
+  File f(platform::OpenRegularFile(path));
   if (!f) return 0;
   LineReader in(f.get());
   if (!FindOpening(in, OpeningLine(section), nullptr)) return 0;
@@ -245,17 +270,20 @@ int ReadSection(const std::string& path, std::string_view section,
 int RewriteSection(const std::string& path, std::string_view section, const std::vector<std::string>& keyLines) {
   const std::string temp = FolderOf(path) + "temp.cfg";
   if (path.empty() || path == temp) return 0;
-  File old(std::fopen(path.c_str(), "rb"));
+  std::string why;
+  File old(platform::OpenRegularFile(path, &why));
   // Only a missing file may be treated as empty: one that exists but cannot
-  // be read would otherwise be replaced by this section alone.
-  if (!old && errno != ENOENT) return 0;
+  // be read (or is no file at all) would otherwise be replaced by this
+  // section alone.
+  if (!old && errno != ENOENT) return ReportFailure(path, section, "the file cannot be read (" + why + ")");
   mode_t mode = 0666;
   struct stat st;
   const bool keepMode = old && ::fstat(::fileno(old.get()), &st) == 0;
   if (keepMode) mode = st.st_mode & 0777;
 
   FileWriter out;
-  if (!out.Create(temp, mode, keepMode)) return 0;
+  if (!out.Create(temp, mode, keepMode))
+    return ReportFailure(path, section, temp + " cannot be created (" + std::strerror(out.Error()) + ")");
 
   std::unique_ptr<LineReader> in;
   bool replacing = false;
@@ -281,17 +309,21 @@ int RewriteSection(const std::string& path, std::string_view section, const std:
   }
   const bool readOk = !old || !std::ferror(old.get());
   old.reset();
-  if (!out.Finish() || !readOk) {
+  const bool written = out.Finish();
+  if (!written || !readOk) {
     ::unlink(temp.c_str());
-    return 0;
+    return ReportFailure(path, section,
+                         written ? "the file could not be read to the end"
+                                 : temp + " could not be written (" + std::strerror(out.Error()) + ")");
   }
   if (g_failBeforeRename) {
     g_failBeforeRename = false;
     return 0;
   }
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    const int error = errno;
     ::unlink(temp.c_str());
-    return 0;
+    return ReportFailure(path, section, temp + " could not replace it (" + std::strerror(error) + ")");
   }
   SyncFolder(FolderOf(path));
   return 1;

@@ -24,7 +24,8 @@ std::string ClosingLine(std::string_view section);
 
 // Hands every line of the section to the parser (line end and a CR removed).
 // Returns 1 when the opening line was found, 0 when the path is empty, the
-// file cannot be read or the section is missing.
+// file cannot be read (or is not a regular file: a named pipe is never
+// waited for) or the section is missing.
 int ReadSection(const std::string& path, std::string_view section,
                 const std::function<void(const std::string& line)>& parseLine);
 
@@ -33,7 +34,9 @@ int ReadSection(const std::string& path, std::string_view section,
 // for byte; a missing section is appended (after a line end, should the file's
 // last line lack one). The new file is written completely as "temp.cfg" in the
 // same folder, synced, and renamed over the old one, so a failure at any point
-// leaves the old file as it was. Returns 1 on success, 0 on any failure.
+// leaves the old file as it was; a file that exists but cannot be read (or is
+// not a regular file) is never replaced. Returns 1 on success, 0 on any
+// failure, which is also reported on standard error.
 int RewriteSection(const std::string& path, std::string_view section, const std::vector<std::string>& keyLines);
 
 // Key-line parsing: the key is the first token split at blanks, commas, '='

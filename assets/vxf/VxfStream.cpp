@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "platform/Files.h"
 
 namespace vxf {
 namespace {
@@ -67,11 +68,12 @@ int VxfStream::Open(const char* name, int mode) {
   mode_ = mode;
   fileName_ = name;
   if (mode != kBinary && mode != kText) return 0;
-  FILE* f = std::fopen(name, mode == kBinary ? "rb" : "r");
+  // Only regular files are read (never waited for) and have a size to check
+  // the chunks against.
+  FILE* f = platform::OpenRegularFile(name);
   if (f == nullptr) return 0;
   struct stat st {};
-  // Only regular files have a size to check the chunks against.
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fileno(f), &st) != 0) {
     std::fclose(f);
     return 0;
   }

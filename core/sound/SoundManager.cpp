@@ -61,6 +61,7 @@ int SoundManager::LoadConfig(const std::string& path) {
 }
 
 int SoundManager::SaveConfig(const std::string& path) {
+  if (leaveConfigAlone_) return 1;
   if (path.empty()) return 0;
   const bool selected = selectedDriver_ >= 0 && selectedDriver_ < static_cast<int>(drivers_.size());
   std::vector<std::string> lines = {

@@ -38,8 +38,12 @@ class SoundManager {
 
   // Stops positional sounds out of range and resumes those in range.
   virtual void Update();
-  // The sound section of the configuration file; 1 on success.
+  // The sound section of the configuration file; 1 on success (and when the
+  // section is left alone, see below).
   virtual int SaveConfig(const std::string& path);
+  // From now on the sound section is never written: a run on a stand-in
+  // device (headless) leaves the player's sound settings as it found them.
+  void LeaveConfigAlone() { leaveConfigAlone_ = true; }
   virtual int LoadConfig(const std::string& path);
 
   // Reads the sound section and opens the configured device (the first one
@@ -119,6 +123,7 @@ class SoundManager {
   int volume_ = 0;
   std::string soundDriver_;
   std::string configPath_;
+  bool leaveConfigAlone_ = false;
   std::string soundFolder_ = "sounds";
   std::string trackName_;
   int trackIndex_ = -1;

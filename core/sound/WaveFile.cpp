@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Files.h"
+
 namespace {
 
 uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -165,13 +167,13 @@ int WaveFile::Open(const std::string& fileName) {
   error_.clear();
   format_ = WaveFormat();
   dataSize_ = 0;
-  std::FILE* f = std::fopen(fileName.c_str(), "rb");
+  std::string why;
+  std::FILE* f = platform::OpenRegularFile(fileName, &why);
   if (!f) {
-    error_ = fileName + ": cannot be opened";
+    error_ = fileName + ": cannot be opened (" + why + ")";
     return 0;
   }
   Layout layout;
-  std::string why;
   const bool ok = Parse(f, &layout, &why);
   std::fclose(f);
   if (!ok) {
@@ -186,12 +188,12 @@ int WaveFile::Open(const std::string& fileName) {
 
 std::FILE* WaveFile::Reopen(Layout* layout) {
   if (dataSize_ == 0) return nullptr;
-  std::FILE* f = std::fopen(fileName_.c_str(), "rb");
+  std::string why;
+  std::FILE* f = platform::OpenRegularFile(fileName_, &why);
   if (!f) {
-    error_ = fileName_ + ": cannot be opened";
+    error_ = fileName_ + ": cannot be opened (" + why + ")";
     return nullptr;
   }
-  std::string why;
   if (!Parse(f, layout, &why)) {
     error_ = fileName_ + ": " + why;
     std::fclose(f);

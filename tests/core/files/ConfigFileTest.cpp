@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <map>
@@ -162,8 +163,40 @@ class ConfigFailureTest : public ::testing::Test {
 
 TEST_F(ConfigFailureTest, ScratchFileNotCreatable) {
   tmp.Write("temp.cfg/blocker", "");  // a folder where the scratch file would go
+  testing::internal::CaptureStderr();
   EXPECT_EQ(0, config::RewriteSection(path, "Sound", kSoundKeys));
+  const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(before, ReadFileBytes(path));
+  // The lost settings are reported, naming the file and the reason.
+  EXPECT_NE(said.find(path + ": the Sound settings could not be saved: "), std::string::npos) << said;
+  EXPECT_NE(said.find("temp.cfg cannot be created ("), std::string::npos) << said;
+}
+
+// A named pipe or a folder in the file's place is neither waited for nor
+// replaced by a file holding one section.
+TEST(ConfigNotAFile, NamedPipeAndFolderAreLeftAlone) {
+  alarm(20);  // a read that waits for a writer would otherwise hang the tests
+  bwtest::TempDir tmp;
+  const std::string pipe = tmp.File("Brawlworks.cfg");
+  ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0644));
+  const std::string folder = tmp.File("folder.cfg");
+  ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
+  for (const std::string& path : {pipe, folder}) {
+    SCOPED_TRACE(path);
+    int read = -1;
+    EXPECT_TRUE(ReadTexts(path, "Sound", &read).empty());
+    EXPECT_EQ(0, read);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(0, config::RewriteSection(path, "Sound", kSoundKeys));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
+  }
+  struct stat st;
+  ASSERT_EQ(0, ::stat(pipe.c_str(), &st));
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(0, ::stat(folder.c_str(), &st));
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_NE(0, ::stat(tmp.File("temp.cfg").c_str(), &st));
+  alarm(0);
 }
 
 TEST_F(ConfigFailureTest, FailedWriteKeepsOldFile) {

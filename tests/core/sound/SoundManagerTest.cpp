@@ -246,6 +246,23 @@ TEST(SoundConfig, ReadsTheSectionAndWritesItBackAtExit) {
             "SoundDriver=" + first + "\n[End Sound Config]\n");
 }
 
+TEST(SoundConfig, ASectionLeftAloneIsNeitherWrittenNorMade) {
+  bwtest::TempDir dir;
+  bwtest::ScopedChdir cd(dir.Path());
+  const std::string before = "[Begin Sound Config]\nSoundOn=0\nSoundDriver=My Card\n[End Sound Config]\n";
+  dir.Write("Brawlworks.cfg", before);
+  dir.Write("other.cfg", "");
+  {
+    TestSoundManager sound;
+    sound.LeaveConfigAlone();
+    ASSERT_EQ(sound.Start("Brawlworks.cfg"), 1);
+    EXPECT_EQ(sound.SoundOn(), 0);
+    EXPECT_EQ(sound.SaveConfig("other.cfg"), 1);
+  }
+  EXPECT_EQ(bwtest::ReadFileBytes(dir.File("Brawlworks.cfg")), before);
+  EXPECT_EQ(bwtest::ReadFileBytes(dir.File("other.cfg")), "");
+}
+
 TEST(SoundConfig, AManagerNeverStartedWritesNothing) {
   bwtest::TempDir dir;
   bwtest::ScopedChdir cd(dir.Path());

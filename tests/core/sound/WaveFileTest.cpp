@@ -1,5 +1,6 @@
 // The WAVE reader: what it accepts, what it refuses, and how music wraps.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -128,6 +129,10 @@ TEST_F(WaveFileTest, RefusesMalformedFiles) {
   WaveFile missing(dir_.File("missing.wav"));
   EXPECT_EQ(missing.DataSize(), 0u);
   EXPECT_NE(missing.Error().find("cannot be opened"), std::string::npos);
+  // A named pipe is refused at once, not waited for.
+  ASSERT_EQ(::mkfifo(dir_.File("pipe.wav").c_str(), 0644), 0);
+  WaveFile pipe(dir_.File("pipe.wav"));
+  EXPECT_NE(pipe.Error().find("not a regular file"), std::string::npos) << pipe.Error();
 }
 
 TEST_F(WaveFileTest, RefusesSampleDataOverTheLimit) {
