@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -15,7 +16,10 @@
 #include "match/protocol/NetGame.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Events.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/Platform.h"
+#include "platform/Text.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
 #include "render/SceneRenderer.h"
@@ -54,6 +58,25 @@ GameUiServices g_uiServices;
 
 void ShowStartupError(platform::Window* window, const char* text) {
   platform::MessageBox(window, text, kCaption, platform::MB_OK | platform::MB_ICONERROR);
+}
+
+void ShowStartupWarning(platform::Window* window, const std::string& text) {
+  platform::MessageBox(window, text, kCaption, platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+// A missing settings file only means defaults. One that is there but cannot
+// be read (or is no file at all) is said, since the game then runs on
+// defaults; the owners of its sections leave such a file as it is.
+void CheckConfigurationFile(platform::Window* window) {
+  std::string why;
+  if (std::FILE* f = platform::OpenRegularFile(kConfigPath, &why)) {
+    std::fclose(f);
+    return;
+  }
+  if (errno == ENOENT) return;
+  ShowStartupWarning(window, "The settings file " + platform::ShownPath(kConfigPath) + " cannot be read (" +
+                                 platform::Utf8ToCp1251(why) +
+                                 ").\nThe game runs with its default settings and leaves the file as it is.");
 }
 
 // The character a key press gives, 0 for none (US layout, as the keys' codes).
@@ -162,8 +185,14 @@ PhysicsWorld* Game::Physics() { return g_game ? g_game->physics_ : nullptr; }
 ScreenManager* Game::Screens() { return g_game ? g_game->screens_ : nullptr; }
 
 int Game::Init() {
+  CheckConfigurationFile(mainWindow_);
   if (setup_) {
-    setup_->LoadPlayers();
+    if (!setup_->LoadPlayers()) {
+      ShowStartupWarning(mainWindow_, "The players' folder " + platform::ShownPath("save") + " cannot be read (" +
+                                          platform::Utf8ToCp1251(std::strerror(setup_->RosterError())) +
+                                          ").\nNo player is loaded or made; the settings go on naming the "
+                                          "last player.");
+    }
     setup_->ReadGameParameterConfig(kConfigPath);
   }
   BotComponent::LoadDescriptions();
@@ -183,6 +212,9 @@ int Game::Init() {
     ShowStartupError(mainWindow_, "Unable to Initialize Graphics - Terminating Application");
     return 0;
   }
+  // Headless, the sound device is a stand-in: its name and state are not
+  // the player's settings.
+  if (sound_ && platform::IsHeadless()) sound_->LeaveConfigAlone();
   if (!sound_ || !sound_->Start(kConfigPath)) {
     ShowStartupError(mainWindow_, "Unable to Initialize Sound - Sound Disabled");
   }
@@ -219,7 +251,9 @@ void Game::SetupCurrentPlayer() {
   ReleaseCurrentPlayer();
   currentPlayer_ = new Player();
   currentPlayer_->SetName("New Player");
-  if (setup_) {
+  // A roster that could not be read is not known to be empty: nothing is
+  // made on disk for it.
+  if (setup_ && setup_->RosterReadable()) {
     setup_->CreatePlayer(currentPlayer_->Name());
     setup_->SelectPlayer(currentPlayer_->Name());
     currentPlayer_->Save(setup_->CurrentPlayerFilePath());
@@ -283,6 +317,7 @@ int Game::Tick() {
   if (sound_) sound_->Update();
   PollMouse();
   CharacterInput();
+  frameLimiter_.EndFrame();
   return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/FrameLimiter.h"
 #include "core/FrameTime.h"
 #include "ui/ScreenMessages.h"
 
@@ -91,6 +92,10 @@ class Game {
   void SetClientSize(int width, int height);
   int ClientWidth() const { return clientWidth_; }
   int ClientHeight() const { return clientHeight_; }
+  // Frames per second the tick holds itself to (0: as fast as it can, the
+  // default); see FrameLimiter.
+  void SetFrameRateLimit(int framesPerSecond) { frameLimiter_.SetRate(framesPerSecond); }
+  int FrameRateLimit() const { return frameLimiter_.Rate(); }
   const char* UpdateFps(uint32_t ms);
   const char* FpsText() const { return fpsText_; }
   void PollMouse();
@@ -184,6 +189,7 @@ class Game {
   uint32_t fpsRefresh_ = 0;
   bool fpsStarted_ = false;
   int32_t mouseButton_ = 0;
+  FrameLimiter frameLimiter_;
 };
 
 // Switches to the screen of that name (unknown names give the main menu).

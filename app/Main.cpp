@@ -1,7 +1,19 @@
 // The game program.
+#include <cstdio>
+#include <string>
+
 #include "app/GameApp.h"
+#include "platform/Platform.h"
 
 int main() {
+  // The game reads and writes beside itself wherever it is started from, as
+  // its shortcut's start folder had it; the data-file locator and the files
+  // named without a folder ("Components.txt", "Brawlworks.cfg", "save") all
+  // count from the current folder.
+  std::string why;
+  if (!platform::EnterProgramFolder(&why))
+    std::fprintf(stderr, "Brawlworks: staying in the current folder, the program folder cannot be entered: %s\n",
+                 why.c_str());
   GameApp app;
   return app.Main();
 }

@@ -18,16 +18,18 @@ GameSetup::GameSetup() = default;
 
 GameSetup::~GameSetup() { ClearRoster(); }
 
-void GameSetup::LoadPlayers() {
+int GameSetup::LoadPlayers() {
   std::string current = CurrentPlayerName();
   ClearRoster();
+  rosterError_ = 0;
   std::string save = platform::ResolveDataPath("", "save");
   if (!save.empty()) {
-    for (const std::string& entry : platform::ListFolder(save, true)) {
+    for (const std::string& entry : platform::ListFolder(save, true, &rosterError_)) {
       if (!platform::ResolveDataPath("", "save\\" + entry + "\\player.bwp").empty()) AddPlayerRecord(entry);
     }
   }
   if (!current.empty()) SelectPlayer(current);
+  return RosterReadable() ? 1 : 0;
 }
 
 void GameSetup::CreatePlayer(const std::string& name) {
@@ -83,6 +85,7 @@ int GameSetup::ReadGameParameterConfig(const std::string& path) {
     std::string key = config::Key(line);
     std::string value = config::TextValue(line);
     if (key == "MRU") {
+      mruRead_ = value;
       if (!value.empty()) SelectPlayer(value);
     } else if (key == "Forces") {
       forces_ = value == "on" ? 1 : 0;
@@ -96,6 +99,7 @@ int GameSetup::ReadGameParameterConfig(const std::string& path) {
 
 int GameSetup::WriteGameParameterConfig(const std::string& path) {
   return config::RewriteSection(path, kSection,
-                                {"MRU=" + CurrentPlayerName(), std::string("Forces=") + (forces_ ? "on" : "off"),
+                                {"MRU=" + (RosterReadable() ? CurrentPlayerName() : mruRead_),
+                                 std::string("Forces=") + (forces_ ? "on" : "off"),
                                  std::string("HostArbitration=") + (hostArbitration_ ? "on" : "off")});
 }

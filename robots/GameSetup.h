@@ -27,7 +27,12 @@ class GameSetup {
   virtual ~GameSetup();
 
   // Roster: players are the folders under "save" that hold "player.bwp".
-  void LoadPlayers();
+  // 0 when "save" is there but cannot be read (RosterError gives the errno):
+  // the roster is then empty, and the game-parameter section goes on naming
+  // the player it named rather than none.
+  int LoadPlayers();
+  bool RosterReadable() const { return rosterError_ == 0; }
+  int RosterError() const { return rosterError_; }
   void CreatePlayer(const std::string& name);
   void AddPlayerRecord(const std::string& name);
   void ClearRoster();
@@ -60,6 +65,8 @@ class GameSetup {
   int mode_ = 2;
   int protocol_ = 2;
   bool configRead_ = false;
+  int rosterError_ = 0;
+  std::string mruRead_;  // the MRU value as the section gave it
   uint8_t forces_ = 0;
   uint8_t hostArbitration_ = 0;
 };

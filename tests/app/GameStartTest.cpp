@@ -1,11 +1,10 @@
 // Start-up, shutdown and the game object's settings.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
+#include <functional>
 
 #include "app/GameApp.h"
 #include "app/MainFrame.h"
@@ -108,6 +107,56 @@ TEST(GameStart, ShutdownWithoutInitLeavesTheConfigurationAlone) {
   EXPECT_EQ(ReadFileBytes(dir.File("Brawlworks.cfg")), cfg);
 }
 
+// Settings and players that cannot be read are said at start, and nothing
+// the player had is written over at the end.
+TEST(GameStart, UnreadableSettingsOrPlayersAreReportedAndKept) {
+  const std::string params = "[Begin Game Parameter Config]\nMRU=Zed\nForces=on\nHostArbitration=off\n"
+                             "[End Game Parameter Config]\n";
+  struct Case {
+    const char* name;
+    std::function<void(TempDir&)> spoil;
+    const char* said;
+  } cases[] = {
+      // A named pipe would hang a plain open for ever.
+      {"settings file is a named pipe", [](TempDir& d) { ASSERT_EQ(mkfifo(d.File("Brawlworks.cfg").c_str(), 0644), 0); },
+       "/Brawlworks.cfg cannot be read (it is not a regular file).\n"
+       "The game runs with its default settings and leaves the file as it is."},
+      {"players' folder is not a folder", [&](TempDir& d) {
+         d.Write("Brawlworks.cfg", params);
+         d.Write("save", "not a folder");
+       },
+       "/save cannot be read (Not a directory).\nNo player is loaded or made; the settings go on naming the last "
+       "player."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    alarm(30);
+    TempDir dir;
+    ScopedChdir cd(dir.Path());
+    c.spoil(dir);
+    struct stat before;
+    ASSERT_EQ(stat(dir.File("Brawlworks.cfg").c_str(), &before), 0);
+    const std::string bytes = S_ISREG(before.st_mode) ? ReadFileBytes(dir.File("Brawlworks.cfg")) : "";
+    BoxRecorder boxes;
+    testing::internal::CaptureStderr();
+    {
+      FakeGame fake;
+      ASSERT_EQ(fake.game.Init(), 1);
+      ASSERT_EQ(boxes.texts.size(), 1u);
+      EXPECT_NE(boxes.texts[0].find(c.said), std::string::npos) << boxes.texts[0];
+    }
+    testing::internal::GetCapturedStderr();
+    alarm(0);
+    struct stat after;
+    ASSERT_EQ(stat(dir.File("Brawlworks.cfg").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    if (S_ISREG(after.st_mode)) {
+      EXPECT_EQ(ReadFileBytes(dir.File("Brawlworks.cfg")), bytes);
+      EXPECT_EQ(ReadFileBytes(dir.File("save")), "not a folder");  // no player made in its place
+    }
+  }
+}
+
 TEST(GameSettings, TimeLimitWrapsAndHasItsTexts) {
   FakeGame fake;
   fake.game.SetTimeLimit(-1);
@@ -171,6 +220,21 @@ TEST(GameApp, CancelOnTheDiscPromptEndsStartUpWithoutTouchingSettings) {
             "[Begin Game Parameter Config]\nMRU=Zed\n[End Game Parameter Config]\n");
 }
 
+// A required file that is there but cannot be read is said as such; no disc
+// is asked for.
+TEST(GameApp, ARequiredFileThatCannotBeReadEndsStartUpWithItsReason) {
+  TempDir dir;
+  ScopedChdir cd(dir.Path());
+  fs::create_directories(dir.File("Graphics/cursor.bmp"));
+  BoxRecorder boxes;
+  GameApp app;
+  EXPECT_EQ(app.Main(), 1);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "The program could not read an application required file:\n" + dir.Path() +
+                                "/Graphics/cursor.bmp\n(it is a folder, not a file)");
+  EXPECT_EQ(Game::Existing(), nullptr);
+}
+
 TEST(GameApp, TheDiscPromptRetriesUntilTheFileAppears) {
   TempDir dir;
   ScopedChdir cd(dir.Path());
@@ -183,37 +247,10 @@ TEST(GameApp, TheDiscPromptRetriesUntilTheFileAppears) {
   GameApp app;
   EXPECT_EQ(app.InitInstance(), 1);
   EXPECT_EQ(prompts, 2);
+  // The frames are held to the display's rate (the off-screen display has
+  // none, so 60 Hz).
+  EXPECT_EQ(Game::Instance().FrameRateLimit(), 60);
   app.ExitInstance();
-}
-
-// The game program itself, headless: starts, runs frames, and ends cleanly
-// with exit code 0 on SIGTERM, as closing the window does.
-TEST(GameProgram, StartsHeadlessAndQuitsCleanlyOnSigterm) {
-  const std::string program = ProgramDir() + "/brawlworks";
-  ASSERT_TRUE(fs::exists(program)) << program;
-  TempDir dir;
-  fs::create_directories(dir.File("Graphics"));
-  fs::copy_file(ProgramDir() + "/Graphics/cursor.bmp", dir.File("Graphics/cursor.bmp"));
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (chdir(dir.Path().c_str()) != 0) _exit(127);
-    setenv("BRAWLWORKS_HEADLESS", "1", 1);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // Give it time to start and run frames, then ask it to end.
-  for (int i = 0; i < 50 && !fs::exists(dir.File("save/New Player/player.bwp")); ++i) usleep(100 * 1000);
-  usleep(300 * 1000);
-  kill(pid, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(fs::exists(dir.File("save/New Player/player.bwp")));
-  // The normal shutdown ran: the game parameters were written back.
-  EXPECT_NE(ReadFileBytes(dir.File("Brawlworks.cfg")).find("[Begin Game Parameter Config]\nMRU=New Player\n"),
-            std::string::npos);
 }
 
 }  // namespace

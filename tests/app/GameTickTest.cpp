@@ -74,6 +74,22 @@ TEST_F(TickTest, FpsTextAppearsAfterTheFirstSecondFromTheRingOfTenFrames) {
   EXPECT_STREQ(fake.game.FpsText(), " 50.0 FPS Ada");
 }
 
+// Where the display does not hold the frames, the tick does: an idle menu
+// then costs a small share of a processor.
+TEST_F(TickTest, ActiveTicksAreHeldToTheFrameRateLimit) {
+  platform::SetSleepHook([this](uint32_t ms) {
+    sleeps.push_back(ms);
+    now += ms;
+  });
+  fake.game.SetFrameRateLimit(50);
+  for (int i = 0; i < 5; ++i) {
+    now += 2;  // the frame's own work
+    fake.game.Tick();
+  }
+  EXPECT_EQ(sleeps, (std::vector<uint32_t>{18, 18, 18, 18}));  // the first only starts the cadence
+  EXPECT_EQ(FrameMilliseconds, 20);
+}
+
 TEST_F(TickTest, InactiveWindowOnlyPresentsAndSleeps) {
   fake.game.SetInactive(1);
   fake.input->SetState(1, 0x80);
