@@ -16,8 +16,36 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing: ${missing[*]}"
 sudo=""
-[ "$(id -u)" -ne 0 ] && sudo=sudo
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps.sh: these packages are missing: ${missing[*]}" >&2
+    echo "Installing them needs root, and sudo is not installed. Either run this script as root" >&2
+    echo "(su -c scripts/install-deps.sh), or, as root, install the packages yourself:" >&2
+    echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
+    echo "or install sudo and add your user to the sudo group (usermod -aG sudo USER), then log in again." >&2
+    exit 1
+  fi
+  sudo=sudo
+fi
+# Another package installation (unattended upgrades, a second terminal) may
+# hold apt's locks: wait for it, up to ten minutes, rather than fail at once.
+# apt-get waits for the dpkg lock itself; the package-list lock of "update"
+# is waited for here.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+apt() {
+  local waited=0
+  while :; do
+    if DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 "$@" 2>&1 | tee "$log"; then
+      return 0
+    fi
+    grep -q "Could not get lock" "$log" && [ $waited -lt 600 ] || return 1
+    [ $waited -eq 0 ] && echo "Waiting for another package installation to finish..."
+    sleep 5
+    waited=$((waited + 5))
+  done
+}
+echo "Installing: ${missing[*]}"
+apt update -qq
+apt install -y -qq --no-install-recommends "${missing[@]}"

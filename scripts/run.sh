@@ -4,6 +4,4 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh" release
-prog="$top/build/release/program"
-cd "$prog"
-exec ./brawlworks "$@"
+exec "$top/build/release/program/brawlworks" "$@"
