@@ -124,12 +124,6 @@ TEST_P(EndedBySignal, StartedFromAnotherFolderItKeepsToItsOwnAndShutsDownNormall
 INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(info.param == SIGHUP ? "Hangup" : "Term"); });
 
-}  // namespace
-}  // namespace bwtest
-
-namespace bwtest {
-namespace {
-
 // Without a display, and without headless mode asked for, the game says so
 // and ends, rather than running unseen in an off-screen window.
 TEST_F(ProgramRun, WithoutADisplayItSaysSoAndEnds) {
@@ -148,6 +142,14 @@ TEST_F(ProgramRun, WithoutADisplayItSaysSoAndEnds) {
 // settings that then cannot be saved at the end are reported again; the old
 // settings file stays as it was.
 TEST_F(ProgramRun, AFolderItCannotWriteToIsReported) {
+  if (geteuid() == 0) {
+    pid_t probe = fork();
+    ASSERT_GE(probe, 0);
+    if (probe == 0) _exit(setgid(kNobody) == 0 && setuid(kNobody) == 0 ? 0 : 1);
+    int status = 0;
+    waitpid(probe, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) GTEST_SKIP() << "the superuser cannot become an ordinary user";
+  }
   const std::string cfg = program + "/Brawlworks.cfg";
   const std::string before = "[Begin Game Parameter Config]\nMRU=Zed\n[End Game Parameter Config]\n";
   WriteFile(cfg, before);
