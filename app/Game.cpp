@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/GameApp.h"
 #include "app/GameRendererHost.h"
 #include "app/PhysicsStatsOverlay.h"
 #include "core/ConfigFile.h"
@@ -28,6 +29,7 @@
 #include "robots/GameSetup.h"
 #include "robots/Player.h"
 #include "screens/MultiplayHostScreen.h"
+#include "screens/ScreenFactory.h"
 #include "ui/ScreenManager.h"
 #include "ui/controls/UiDialog.h"
 #include "world/GameObject.h"
@@ -45,14 +47,38 @@ class FpsTextProvider : public StatusTextSource {
 };
 FpsTextProvider g_fpsTextProvider;
 
-// The interface plays its hover and click sounds through the game's sound
-// manager and loads its pictures with the game's renderer.
+// The interface plays and loads its sounds through the game's sound manager,
+// loads its pictures with the game's renderer, waits in the game's message
+// loop and reaches the roster through the game.
 class GameUiServices : public UiServices {
  public:
   void PlaySound(int index, int flags) override {
     if (GameSoundManager* sound = Game::Sound()) sound->PlaySound(index, flags);
   }
   CustomTextureSource* TextureSource() override { return Game::Renderer(); }
+  int LoadSound(const char* path, int flags) override {
+    GameSoundManager* sound = Game::Sound();
+    return sound && path ? sound->LoadSound(path, flags, 1) : -1;
+  }
+  void ReleaseSound(int index) override {
+    if (GameSoundManager* sound = Game::Sound()) sound->ReleaseSound(index);
+  }
+  int DisplayWidth() override {
+    const int w = g_game ? g_game->DisplayWidth() : 0;
+    return w > 0 ? w : 640;
+  }
+  int DisplayHeight() override {
+    const int h = g_game ? g_game->DisplayHeight() : 0;
+    return h > 0 ? h : 480;
+  }
+  bool PumpPendingMessage() override {
+    ::PumpPendingMessage();
+    return true;
+  }
+  GameSetup* Setup() override { return g_game ? g_game->Setup() : nullptr; }
+  void SetupCurrentPlayer() override {
+    if (g_game) g_game->SetupCurrentPlayer();
+  }
 };
 GameUiServices g_uiServices;
 
@@ -124,6 +150,7 @@ GameParts GameParts::Defaults() {
   p.sound = GameSoundManager::Instance();
   p.physics = PhysicsWorld::Instance();
   p.screens = ScreenManager::Instance();
+  p.screens->SetScreenFactory(CreateScreen);
   p.input = new InputManager();
   p.setup = new GameSetup();
   p.match = new MatchWorld();
@@ -446,14 +473,7 @@ void Game::SetClientSize(int width, int height) {
 }
 
 void Game::CloseModalDialogs() {
-  if (!screens_) return;
-  while (UiDialog* dialog = screens_->GetOpenDialog()) {
-    dialog->running = 0;
-    dialog->result = 0;
-    dialog->SetVisible(0);
-    SetFocusWindow(dialog->Parent());
-    SetCaptureWindow(dialog->Parent());
-  }
+  if (screens_) screens_->CloseModalDialogs();
 }
 
 intptr_t Game::OnWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -477,15 +497,15 @@ void Game::SetMousePosition(int x, int y) {
   if (renderer_) renderer_->SetCursorPosition(x, y);
 }
 
-void Game::DrawCursor(void* target) {
+void Game::DrawCursor(Image2D* target) {
   if (screens_ && input_) screens_->DrawCursor(target, input_->CursorX(), input_->CursorY());
 }
 
-void Game::DrawCurrentScreen(void* target, int a, int b) {
-  if (screens_) screens_->DrawScreen(target, a, b);
+void Game::DrawCurrentScreen(Image2D* target, const Rect* destination, int extra) {
+  if (screens_) screens_->DrawScreen(target, destination, extra);
 }
 
-void* Game::ScreenImage() { return screens_ ? screens_->ScreenImage() : nullptr; }
+Image2D* Game::ScreenImage() { return screens_ ? screens_->ScreenImage() : nullptr; }
 
 void Game::EnterMatchDisplayMode() {
   if (!renderer_) return;
@@ -566,14 +586,4 @@ void Game::RemoveAllBodies() {
 }
 float Game::RayFraction(const Vector3& from, const Vector3& to, GameObject* excluded, uint32_t mask) {
   return physics_ ? physics_->CreatePointBody(from, to, excluded, mask) : 1.0f;
-}
-
-int SwitchScreen(const char* name, int transition) {
-  ScreenManager* screens = Game::Screens();
-  if (!screens) return 1;
-  int id = ScreenManager::ScreenIdFromName(name);
-  screens->SetCurrentScreen(id);
-  screens->FocusScreen(id);
-  screens->ActivateCurrentScreen(transition);
-  return 1;
 }

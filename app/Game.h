@@ -6,6 +6,7 @@
 
 #include "core/FrameLimiter.h"
 #include "core/FrameTime.h"
+#include "core/ScreenSwitch.h"
 #include "ui/ScreenMessages.h"
 
 class SceneRenderer;
@@ -22,6 +23,8 @@ class GameObject;
 class Model;
 class MatrixStack;
 class Vector3;
+class Image2D;
+struct Rect;
 struct DebugPointRecord;
 struct DebugShapeRecord;
 
@@ -108,9 +111,9 @@ class Game {
   void OnWindowMoved(int x, int y);
   int ConfigureMainWindow(int fullScreen, int width, int height);
   void SetMousePosition(int x, int y);
-  void DrawCursor(void* target);
-  void DrawCurrentScreen(void* target, int a, int b);
-  void* ScreenImage();
+  void DrawCursor(Image2D* target);
+  void DrawCurrentScreen(Image2D* target, const Rect* destination, int extra);
+  Image2D* ScreenImage();
 
   void SetupCurrentPlayer();
   void EnterMatchDisplayMode();
@@ -191,6 +194,3 @@ class Game {
   int32_t mouseButton_ = 0;
   FrameLimiter frameLimiter_;
 };
-
-// Switches to the screen of that name (unknown names give the main menu).
-int SwitchScreen(const char* name, int transition);

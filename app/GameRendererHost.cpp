@@ -7,6 +7,7 @@
 #include "platform/Window.h"
 #include "render/Image2D.h"
 #include "render/SceneRenderer.h"
+#include "ui/ScreenManager.h"
 
 namespace {
 
@@ -24,16 +25,29 @@ class GameRendererHost : public RendererHost {
   void ConfigureMainWindow(int fullScreen, int width, int height) override {
     if (Game* game = Game::Existing()) game->ConfigureMainWindow(fullScreen, width, height);
   }
-  // The screens draw on the display image (an Image2D).
+  // The screens draw on the display image.
   void DrawCurrentScreen(Image2D* target) override {
-    if (Game* game = Game::Existing()) game->DrawCurrentScreen(target, 0, 0);
+    if (Game* game = Game::Existing()) game->DrawCurrentScreen(target, nullptr, 0);
   }
   void DrawCursor(Image2D* target) override {
     if (Game* game = Game::Existing()) game->DrawCursor(target);
   }
   Image2D* ScreenImage() override {
     Game* game = Game::Existing();
-    return game ? static_cast<Image2D*>(game->ScreenImage()) : nullptr;
+    return game ? game->ScreenImage() : nullptr;
+  }
+  // The interface's surface and font pages follow the display.
+  void CreateUiSurface() override {
+    if (ScreenManager* screens = Game::Screens()) screens->CreateUiSurface();
+  }
+  void ReleaseUiSurface() override {
+    if (ScreenManager* screens = Game::Screens()) screens->ReleaseUiSurface();
+  }
+  void ReloadFonts() override {
+    if (ScreenManager* screens = Game::Screens()) screens->ReloadFonts();
+  }
+  void ReleaseFontSurface() override {
+    if (ScreenManager* screens = Game::Screens()) screens->ReleaseFontSurface();
   }
 };
 

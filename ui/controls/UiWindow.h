@@ -16,6 +16,7 @@ class Image2D;
 class SurfaceImage;
 class Texture;
 class CustomTextureSource;
+class GameSetup;
 
 // Style bits given to Create.
 constexpr uint32_t WS_UI_DISABLED = 0x08000000;
@@ -43,14 +44,28 @@ inline intptr_t MouseParam(int x, int y) {
   return static_cast<intptr_t>((static_cast<uint32_t>(x) & 0xFFFF) | ((static_cast<uint32_t>(y) & 0xFFFF) << 16));
 }
 
-// What the interface asks of the program around it: the hover and click
-// sounds, and the renderer that loads pictures of kinds other than BMP and
-// TGA. The defaults play nothing and load nothing more.
+// What the interface asks of the program around it: sounds, the renderer
+// that loads pictures of kinds other than BMP and TGA, the display size, the
+// message loop for modal waits, and the roster for the new-player dialog.
+// The defaults play and load nothing, and cannot wait.
 class UiServices {
  public:
   virtual ~UiServices() = default;
   virtual void PlaySound(int index, int flags) {}
   virtual CustomTextureSource* TextureSource() { return nullptr; }
+  // A sound of the sound manager's table (shared by name with 0x100000);
+  // -1 when it cannot be loaded.
+  virtual int LoadSound(const char* path, int flags) { return -1; }
+  virtual void ReleaseSound(int index) {}
+  // The interface's display size (every full-screen screen has it).
+  virtual int DisplayWidth() { return 640; }
+  virtual int DisplayHeight() { return 480; }
+  // One pass of the program's message loop and one frame, for a modal wait;
+  // false when there is no loop to run, and the wait then ends at once.
+  virtual bool PumpPendingMessage() { return false; }
+  virtual GameSetup* Setup() { return nullptr; }
+  // Loads the roster's current player as the game's current player.
+  virtual void SetupCurrentPlayer() {}
 };
 
 // The slide's end callback: called once with the data given with it.
