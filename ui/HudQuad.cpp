@@ -17,6 +17,20 @@ uint8_t Channel(float c) { return static_cast<uint8_t>(static_cast<int>(std::cla
 
 float Divisor(int size) { return static_cast<float>(size > 0 ? size : 1); }
 
+// Corners clockwise from the top-left; coordinates in strip order.
+void SetCorners(float xs[4], float ys[4], float left, float top, float right, float bottom) {
+  xs[0] = left, ys[0] = top;
+  xs[1] = right, ys[1] = top;
+  xs[2] = right, ys[2] = bottom;
+  xs[3] = left, ys[3] = bottom;
+}
+void SetCoords(float us[4], float vs[4], float ua, float va, float ub, float vb) {
+  us[0] = ua, vs[0] = va;
+  us[1] = ub, vs[1] = va;
+  us[2] = ua, vs[2] = vb;
+  us[3] = ub, vs[3] = vb;
+}
+
 void GlyphOrigin(int digit, float& gx, float& gy) {
   gx = static_cast<float>(digit % 5 * 25 + 3);
   gy = static_cast<float>(digit / 5 * 30);
@@ -56,32 +70,19 @@ void HudQuad::SetTexture(int index) {
 
 void HudQuad::WriteRect(float xs[4], float ys[4], float us[4], float vs[4], float left, float top, float w,
                         float h, float texLeft, float texTop, float texW, float texH) const {
-  xs[0] = left, ys[0] = top;
-  xs[1] = left + w, ys[1] = top;
-  xs[2] = left + w, ys[2] = top + h;
-  xs[3] = left, ys[3] = top + h;
+  SetCorners(xs, ys, left, top, left + w, top + h);
   const float tw = Divisor(textureWidth), th = Divisor(textureHeight);
-  const float ua = texLeft / tw, ub = (texLeft + texW) / tw, va = texTop / th, vb = (texTop + texH) / th;
-  us[0] = ua, vs[0] = va;
-  us[1] = ub, vs[1] = va;
-  us[2] = ua, vs[2] = vb;
-  us[3] = ub, vs[3] = vb;
+  SetCoords(us, vs, texLeft / tw, texTop / th, (texLeft + texW) / tw, (texTop + texH) / th);
 }
 
 int HudQuad::EmitVertices(float xs[4], float ys[4], float us[4], float vs[4], int index) {
-  xs[0] = x, ys[0] = y;
-  xs[1] = x + width, ys[1] = y;
-  xs[2] = x + width, ys[2] = y + height;
-  xs[3] = x, ys[3] = y + height;
+  SetCorners(xs, ys, x, y, x + width, y + height);
   float u1 = 1.0f, v1 = 1.0f;
   if (useSubRect) {
     u1 = u0 + width / Divisor(textureWidth);
     v1 = v0 + height / Divisor(textureHeight);
   }
-  us[0] = u0, vs[0] = v0;
-  us[1] = u1, vs[1] = v0;
-  us[2] = u0, vs[2] = v1;
-  us[3] = u1, vs[3] = v1;
+  SetCoords(us, vs, u0, v0, u1, v1);
   return index;
 }
 
@@ -136,11 +137,7 @@ int HudRotatedQuad::EmitVertices(float xs[4], float ys[4], float us[4], float vs
     xs[i] = x + (px * c - py * s);
     ys[i] = y + (py * c + px * s);
   }
-  const float u1 = width / Divisor(textureWidth), v1 = height / Divisor(textureHeight);
-  us[0] = 0, vs[0] = 0;
-  us[1] = u1, vs[1] = 0;
-  us[2] = 0, vs[2] = v1;
-  us[3] = u1, vs[3] = v1;
+  SetCoords(us, vs, 0, 0, width / Divisor(textureWidth), height / Divisor(textureHeight));
   return index;
 }
 
@@ -183,11 +180,8 @@ void HudRotatedQuad::UpdateHover(int px, int py) {
 HudFadeQuad::HudFadeQuad() = default;
 
 int HudFadeQuad::EmitVertices(float xs[4], float ys[4], float us[4], float vs[4], int index) {
-  xs[0] = x, ys[0] = y;
-  xs[1] = x + width, ys[1] = y;
-  xs[2] = x + width, ys[2] = y + height;
-  xs[3] = x, ys[3] = y + height;
-  for (int i = 0; i < 4; ++i) us[i] = vs[i] = 0;
+  SetCorners(xs, ys, x, y, x + width, y + height);
+  SetCoords(us, vs, 0, 0, 0, 0);
   return index;
 }
 
@@ -217,15 +211,8 @@ HudFlashQuad::HudFlashQuad() = default;
 int HudFlashQuad::EmitVertices(float xs[4], float ys[4], float us[4], float vs[4], int index) {
   const float split = y + (1 - level) * height;
   const float top = index == 0 ? split : y, bottom = index == 0 ? y + height : split;
-  xs[0] = x, ys[0] = top;
-  xs[1] = x + width, ys[1] = top;
-  xs[2] = x + width, ys[2] = bottom;
-  xs[3] = x, ys[3] = bottom;
-  const float u1 = width / Divisor(textureWidth), v1 = height / Divisor(textureHeight);
-  us[0] = 0, vs[0] = 0;
-  us[1] = u1, vs[1] = 0;
-  us[2] = 0, vs[2] = v1;
-  us[3] = u1, vs[3] = v1;
+  SetCorners(xs, ys, x, top, x + width, bottom);
+  SetCoords(us, vs, 0, 0, width / Divisor(textureWidth), height / Divisor(textureHeight));
   if (index == 0) return flashOn ? 1 : 0;
   return 1;
 }
@@ -374,25 +361,13 @@ int HudBarGraph::EmitVertices(float xs[4], float ys[4], float us[4], float vs[4]
   for (int i = 0; i < std::min(index, bars); ++i) f = f + values[static_cast<size_t>(i)] / static_cast<float>(count);
   if (index < bars) {
     const float next = f + values[static_cast<size_t>(index)] / static_cast<float>(count);
-    xs[0] = x + f * width, ys[0] = y;
-    xs[1] = x + next * width, ys[1] = y;
-    xs[2] = x + next * width, ys[2] = y + height;
-    xs[3] = x + f * width, ys[3] = y + height;
-    us[0] = 0, vs[0] = 0;
-    us[1] = 1, vs[1] = 0;
-    us[2] = 0, vs[2] = 1;
-    us[3] = 1, vs[3] = 1;
+    SetCorners(xs, ys, x + f * width, y, x + next * width, y + height);
+    SetCoords(us, vs, 0, 0, 1, 1);
     if (index + 1 == bars && next == 1.0f) return index;
     return index + 1;
   }
-  xs[0] = x + f * width, ys[0] = y;
-  xs[1] = x + width, ys[1] = y;
-  xs[2] = x + width, ys[2] = y + height;
-  xs[3] = x + f * width, ys[3] = y + height;
-  us[0] = 0, vs[0] = 0;
-  us[1] = 1, vs[1] = 0;
-  us[2] = 0, vs[2] = 1;
-  us[3] = 1, vs[3] = 1;
+  SetCorners(xs, ys, x + f * width, y, x + width, y + height);
+  SetCoords(us, vs, 0, 0, 1, 1);
   return bars;
 }
 

@@ -4,6 +4,10 @@
 #include <algorithm>
 
 #include "app/GameApp.h"
+#include "app/GameRendererHost.h"
+#include "render/Image2D.h"
+#include "render/PixelFormat.h"
+#include "render/Surface.h"
 #include "platform/Events.h"
 #include "platform/Time.h"
 #include "tests/app/GameFakes.h"
@@ -210,6 +214,29 @@ TEST_F(TickTest, TheInterfaceFollowsTheDisplayModesMouseRange) {
   fake.game.EnterInterfaceDisplayMode();
   EXPECT_EQ(fake.input->MouseRangeWidth(), 640);
   EXPECT_EQ(fake.input->MouseRangeHeight(), 480);
+}
+
+TEST_F(TickTest, TheInterfaceWaitsInTheGamesLoopAndFollowsItsDisplay) {
+  UiServices* services = GetUiServices();
+  ASSERT_NE(services, nullptr);
+  fake.log.clear();
+  EXPECT_TRUE(services->PumpPendingMessage());
+  EXPECT_NE(std::find(fake.log.begin(), fake.log.end(), "frame 1024"), fake.log.end()) << "one whole frame";
+  fake.renderer->SetDisplaySizes(800, 600, 1024, 768);
+  EXPECT_EQ(services->DisplayWidth(), 800);
+  EXPECT_EQ(services->DisplayHeight(), 600);
+  EXPECT_EQ(services->Setup(), fake.setup);
+  // The renderer makes and drops the interface's surface with its display.
+  SurfaceDevice device(PixelFormat::Xrgb8888());
+  SetSharedSurfaceDevice(&device);
+  RendererHost* host = GameRendererHostInstance();
+  host->CreateUiSurface();
+  ASSERT_NE(host->ScreenImage(), nullptr);
+  EXPECT_EQ(host->ScreenImage(), fake.game.ScreenImage());
+  EXPECT_EQ(host->ScreenImage()->Width(), 800);
+  host->ReleaseUiSurface();
+  EXPECT_EQ(host->ScreenImage(), nullptr);
+  SetSharedSurfaceDevice(nullptr);
 }
 
 TEST_F(TickTest, QuitInsideAModalWaitClosesTheDialogsAndReachesTheOuterLoop) {
