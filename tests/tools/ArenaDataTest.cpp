@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "match/ArenaDescription.h"
+#include "match/HazardConfigFile.h"
+#include "match/HazardPlacement.h"
+#include "match/ai/GridPlanner.h"
 #include "tests/tools/DatasetSupport.h"
 
 namespace {
@@ -19,25 +22,8 @@ std::string Upper(std::string s) {
   return s;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) out.push_back(line);
-  return out;
-}
-
-// The first token of a line and the rest after the delimiter that ended it,
-// as the arena description reader splits them.
-std::pair<std::string, std::string> KeyValue(const std::string& line) {
-  const size_t start = line.find_first_not_of(" ,=");
-  if (start == std::string::npos) return {};
-  const size_t end = line.find_first_of(" ,=", start);
-  if (end == std::string::npos) return {line.substr(start), ""};
-  return {line.substr(start, end - start), line.substr(end + 1)};
-}
-
 TEST(DatasetArenas, TournamentArenasHaveCompleteFolders) {
+  std::set<int> kinds;
   for (const char* key : kTournamentArenas) {
     SCOPED_TRACE(key);
     const std::string folder = std::string("Models/Arenas/") + key + "/";
@@ -55,33 +41,19 @@ TEST(DatasetArenas, TournamentArenasHaveCompleteFolders) {
       EXPECT_TRUE(model->lights[i]->kind == VX_Light::kOmni || model->lights[i]->kind == VX_Light::kDirectional);
     }
 
-    // The description: name, description, extent and the planning map.
-    float extent = 0;
-    int mapLines = -1;
-    std::string name, desc, map;
-    const std::vector<std::string> lines = Lines(dataset::Read(folder + key + ".txt"));
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const auto [k, v] = KeyValue(lines[i]);
-      if (k == "name") name = v;
-      if (k == "desc") desc = v;
-      if (k == "extent") extent = std::strtof(v.c_str(), nullptr);
-      if (k == "map") {
-        mapLines = std::atoi(v.c_str());
-        for (int j = 1; j <= mapLines && i + j < lines.size(); ++j) map += lines[i + j] + "\n";
-        i += mapLines;
-      }
-    }
-    EXPECT_FALSE(name.empty());
-    EXPECT_FALSE(desc.empty());
-    EXPECT_EQ(desc.find('='), std::string::npos);
+    // The description, read as the game reads it: name, description, extent
+    // and a planning map of one row per row of 40-unit cells.
+    ArenaDescription text;
+    ASSERT_TRUE(ReadArenaDescription(dataset::Path(folder + key + ".txt"), text));
+    EXPECT_FALSE(text.displayName.empty());
+    EXPECT_NE(text.displayName.front(), ' ');
+    EXPECT_FALSE(text.description.empty());
+    const float extent = text.extent;
     ASSERT_GT(extent, 100);
-    int n = static_cast<int>(2 * extent / 40) + 1;
-    if (n % 2 == 0) ++n;
-    ASSERT_EQ(mapLines, n) << "one map line per row of 40-unit cells";
-    for (const std::string& row : Lines(map)) {
-      EXPECT_EQ(static_cast<int>(row.size()), n);
-      EXPECT_EQ(row.find_first_not_of(".x"), std::string::npos);
-    }
+    const int n = GridPlanner::SizeForExtent(extent);
+    EXPECT_EQ(text.mapLineCount, n) << "one map line per row of 40-unit cells";
+    ASSERT_EQ(text.mapText.size(), static_cast<size_t>(n * n));
+    EXPECT_EQ(text.mapText.find_first_not_of(".x"), std::string::npos);
 
     // The floor: its top is y = 0 under every start point, and the walls stand at +-extent.
     const VX_CollisionBox* floor = nullptr;
@@ -120,29 +92,52 @@ TEST(DatasetArenas, TournamentArenasHaveCompleteFolders) {
     }
 
     // Every layout entry names a hazard point that allows its code.
-    const std::vector<std::string> adf = Lines(dataset::Read(folder + key + ".adf"));
-    ASSERT_FALSE(adf.empty());
-    EXPECT_EQ(Upper(adf[0].substr(0, 3)), "ADF");
-    int blocks = 0;
-    for (size_t i = 1; i < adf.size(); ++i) {
-      if (adf[i] != "[Hazard Configuration]") continue;
-      ++blocks;
-      int entries = 0;
-      for (size_t j = i + 2; j < adf.size() && adf[j].find('}') == std::string::npos; ++j, ++entries) {
-        std::istringstream words(adf[j]);
-        std::string point, equals, code;
-        words >> point >> equals >> code;
-        const int bit = HazardTypeFromCode(code.c_str());
-        ASSERT_GT(bit, 0) << adf[j];
-        const int index = model->FindAttachmentPoint(point);
-        ASSERT_GE(index, 0) << point;
-        EXPECT_TRUE(model->AttachmentPointHasType(index, static_cast<uint32_t>(bit))) << adf[j];
+    const std::vector<HazardPointInfo> points = HazardPointsOf(*model);
+    EXPECT_EQ(points.size(), hazards.size());
+    HazardConfigFile layouts(dataset::Path(folder + HazardLayoutFileName(std::string(key) + ".vxf")));
+    EXPECT_EQ(layouts.ParseResult(), 1);
+    EXPECT_GE(layouts.BlockCount(), 2) << "a choice of layouts";
+    for (const HazardLayoutBlock& block : layouts.Blocks()) {
+      SCOPED_TRACE("layout " + std::to_string(block.id));
+      EXPECT_FALSE(block.entries.empty());
+      const std::vector<HazardPlacement> placed = PlacementsFromLayout(block, points);
+      ASSERT_EQ(placed.size(), block.entries.size()) << "an entry that places nothing, or twice";
+      for (size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_EQ(placed[i].typeBit, block.entries[i].typeBit);
+        EXPECT_NE(placed[i].typeBit & kHazardTypeMask & ~HAZARD_NO_MODEL, 0u) << block.entries[i].name;
+        kinds.insert(placed[i].typeBit);
       }
-      EXPECT_GT(entries, 0);
     }
-    EXPECT_GE(blocks, 1);
+
+    // The map marks the walls round the floor and every block on it, and
+    // leaves the start points free and joined by routes that cross no mark.
+    GridPlanner planner(n);
+    planner.MarkMapText(text.mapText);
+    const int half = planner.Half();
+    for (int i = -half; i <= half; ++i) {
+      for (const GridCell edge : {GridCell{i, -half}, GridCell{i, half}, GridCell{-half, i}, GridCell{half, i}}) {
+        EXPECT_GT(planner.CellCost(edge), 1) << "open edge cell " << edge.x << ", " << edge.z;
+      }
+    }
+    for (int i = 0; i < model->CollisionObjectCount(); ++i) {
+      const VX_CollisionObject* block = model->CollisionObject(i);
+      if (block->name.rfind("block_collision", 0) != 0) continue;
+      const GridCell cell = GridCellFromPosition(block->nodeTM.Translation());
+      EXPECT_GT(planner.CellCost(cell), 1) << block->name << " is not on the map";
+    }
+    for (const Vector3& a : starts) {
+      EXPECT_EQ(planner.CellCost(GridCellFromPosition(a)), 1) << "a start point on a marked cell";
+      for (const Vector3& b : starts) {
+        std::vector<Vector3> route;
+        ASSERT_TRUE(planner.FindPath(route, GridCellFromPosition(a), GridCellFromPosition(b)));
+        for (const Vector3& step : route) EXPECT_EQ(planner.CellCost(GridCellFromPosition(step)), 1);
+      }
+    }
     EXPECT_TRUE(loader.Errors().empty());
   }
+  // Between them the layouts stand every kind of hazard somewhere.
+  EXPECT_EQ(kinds, (std::set<int>{HAZARD_OIL_SLICK, HAZARD_WATER_PUDDLE, HAZARD_FLOOR_SPIKES, HAZARD_SAW_BLADES,
+                                  HAZARD_HARPOON, HAZARD_MOUNTED_HAMMER, HAZARD_FLAMETHROWER}));
 }
 
 struct HazardModel {

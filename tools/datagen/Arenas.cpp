@@ -48,6 +48,12 @@ struct ArenaTheme {
   std::vector<Obstacle> obstacles;
   // Hazard layouts: lists of (site number from 1, code).
   std::vector<std::vector<std::pair<int, const char*>>> layouts;
+  // How the text and layout files are written; the forms differ as files
+  // written by hand would, and the game reads them all alike:
+  // 0 "key=value" lines and "point = code" entries,
+  // 1 CR LF line ends, "key value" lines and "point,code" entries,
+  // 2 mixed key forms, a title after the layout header and spaced braces.
+  int format = 0;
 };
 
 std::string SiteName(int number) {
@@ -243,27 +249,50 @@ std::string ModelBytes(const ArenaTheme& a) {
   return m.Bytes();
 }
 
+std::string WithLineEnds(const std::string& text, bool crlf) {
+  if (!crlf) return text;
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 std::string Description(const ArenaTheme& a) {
   int n = 0;
   const std::string map = MapText(a, n);
+  const int extent = static_cast<int>(a.extent);
   std::string text;
-  text += std::string("name=") + a.name + "\n";
-  text += std::string("desc=") + a.desc + "\n";
-  char extent[32];
-  std::snprintf(extent, sizeof extent, "extent=%d\n", static_cast<int>(a.extent));
-  text += extent;
-  text += "map=" + std::to_string(n) + "\n" + map;
-  return text;
+  switch (a.format) {
+    case 0:
+      text = std::string("name=") + a.name + "\ndesc=" + a.desc + "\nextent=" + std::to_string(extent) + "\nmap=" +
+             std::to_string(n) + "\n";
+      break;
+    case 1:
+      text = std::string("name ") + a.name + "\ndesc " + a.desc + "\nextent " + std::to_string(extent) + "\nmap " +
+             std::to_string(n) + "\n";
+      break;
+    default:
+      // A blank after '=' would belong to a shown text, never to a number.
+      text = std::string("name ") + a.name + "\ndesc=" + a.desc + "\nextent = " + std::to_string(extent) +
+             ".0\nmap = " + std::to_string(n) + "\n";
+      break;
+  }
+  return WithLineEnds(text + map, a.format == 1);
 }
 
 std::string Layouts(const ArenaTheme& a) {
-  std::string text = "ADF\n";
+  std::string text = a.format == 1 ? "adf\n" : a.format == 2 ? std::string("ADF layouts of ") + a.key + "\n" : "ADF\n";
   for (const auto& layout : a.layouts) {
+    if (a.format == 2) text += "\n";
     text += "[Hazard Configuration]\n{\n";
-    for (const auto& [site, code] : layout) text += SiteName(site) + " = " + code + "\n";
-    text += "}\n";
+    for (const auto& [site, code] : layout) {
+      text += SiteName(site) + (a.format == 0 ? " = " : a.format == 1 ? "," : " ") + code + "\n";
+    }
+    text += a.format == 2 ? "  }\n" : "}\n";
   }
-  return text;
+  return WithLineEnds(text, a.format == 1);
 }
 
 // The preview: the arena from above in a frame of spectators.
@@ -389,6 +418,7 @@ std::vector<ArenaTheme> Themes() {
   {
     ArenaTheme a;
     a.key = "th1L2";
+    a.format = 1;
     a.name = "Литейный цех";
     a.desc = "Стальной пол, огнеметы у стен и пилы в полу. Держись подальше от огня, если броня из плексигласа.";
     a.extent = 320, a.seed = 1200;
@@ -406,6 +436,7 @@ std::vector<ArenaTheme> Themes() {
   {
     ArenaTheme a;
     a.key = "th2L1";
+    a.format = 2;
     a.name = "Свалка";
     a.desc = "Ржавые кузова, песок и гарпуны. Среди куч металлолома удобно прятаться, но и застрять легко.";
     a.extent = 280, a.seed = 1300;
@@ -444,6 +475,7 @@ std::vector<ArenaTheme> Themes() {
   {
     ArenaTheme a;
     a.key = "th2L3";
+    a.format = 1;
     a.name = "Арсенал";
     a.desc = "Военный склад с бетонными блоками. Здесь есть все: огонь, гарпуны, пилы, шипы и молот.";
     a.extent = 300, a.seed = 1500;
@@ -465,6 +497,7 @@ std::vector<ArenaTheme> Themes() {
   {
     ArenaTheme a;
     a.key = "th3L2";
+    a.format = 2;
     a.name = "Колизей";
     a.desc = "Песок, камень и рев толпы. Гарпуны в центре и молоты по краям не дают стоять на месте.";
     a.extent = 300, a.seed = 1600;
@@ -474,6 +507,9 @@ std::vector<ArenaTheme> Themes() {
     a.crowdBackdrop = Hex(0x6A5A48);
     a.ambient = 0x787060, a.sun = 0xFFF0C8, a.fill = 0xE0C090;
     a.hazards = Sites(a.extent, {"WH", "SP", "SP", "WH"}, "HP", 2);
+    // Two low stone walls either side of the harpoon: robots that start
+    // across them have to drive round.
+    a.obstacles = {{-0.3f * 300, 0, 10, 0.15f * 300, 20}, {0.3f * 300, 0, 10, 0.15f * 300, 20}};
     a.layouts = {{{5, "HP"}, {1, "WH"}, {4, "WH"}},
                  {{2, "SP"}, {3, "SP"}, {6, "WF"}, {7, "WF"}},
                  {{5, "HP"}, {2, "SP"}, {6, "WF"}}};
