@@ -105,16 +105,16 @@ void WriteMainMenu(datagen::Context& ctx) {
 void WriteToggles(datagen::Context& ctx) {
   for (int kind = 0; kind < 3; ++kind) {  // deselected, selected, disabled
     Canvas radio(16, 16);
-    radio.Disc(8, 8, 7.6f, kind == 2 ? 0x6A6A6A : 0x8C959F);
-    radio.Disc(8, 8, 6.2f, kind == 2 ? 0x4A4A4A : 0x0C0E11);
+    radio.Disc(8, 8, 7.6f, kind == 2 ? 0x8A8A8A : 0x8C959F);
+    radio.Disc(8, 8, 6.2f, kind == 2 ? 0x404040 : 0x0C0E11);
     radio.Ring(8, 8, 5.0f, 6.2f, kind == 2 ? 0x555555 : 0x000000);
     if (kind == 1) {
       radio.Disc(8, 8, 4.0f, kAccent);
       radio.Disc(7, 7, 1.6f, 0xFFE6B4);
     }
     Canvas box(16, 16);
-    box.Fill(Rect{0, 0, 16, 16}, kind == 2 ? 0x6A6A6A : 0x8C959F);
-    box.Fill(Rect{2, 2, 12, 12}, kind == 2 ? 0x4A4A4A : 0x0C0E11);
+    box.Fill(Rect{0, 0, 16, 16}, kind == 2 ? 0x8A8A8A : 0x8C959F);
+    box.Fill(Rect{2, 2, 12, 12}, kind == 2 ? 0x404040 : 0x0C0E11);
     box.Bevel(Rect{1, 1, 14, 14}, 0x000000, kind == 2 ? 0x777777 : 0x4A525B);
     if (kind == 1) {
       box.Line(3.5f, 8, 6.5f, 11.5f, kAccent, 2.4f);
