@@ -328,6 +328,27 @@ void Plate(Canvas& c, const Rect& r, int radius, uint32_t top, uint32_t bottom, 
   }
 }
 
+void LightPool(Canvas& c, const Rect& area, float cx, float cy, float rx, float ry, uint32_t colour,
+               float strength) {
+  c.Paint(area, [&](int x, int y, uint32_t old) {
+    const float dx = (x - cx) / rx, dy = (y - cy) / ry;
+    const float d = dx * dx + dy * dy;
+    return d < 1 ? Mix(old, colour, strength * (1 - d)) : old;
+  });
+}
+
+void Stage(Canvas& c, const Rect& r) {
+  c.Gradient(r, 0x1A2028, 0x2E3640);
+  LightPool(c, r, r.x + r.w / 2.0f, r.y + r.h * 0.75f, r.w * 0.48f, r.h * 0.2f, 0x6A7A8A, 0.35f);
+}
+
+Canvas Cut(const Canvas& from, const Rect& r) {
+  Canvas c(r.w, r.h, 0);
+  for (int y = 0; y < r.h; ++y)
+    for (int x = 0; x < r.w; ++x) c.Set(x, y, from.At(r.x + x, r.y + y));
+  return c;
+}
+
 void Panel(Canvas& c, const Rect& r, int radius, bool rivets) {
   Plate(c, r, radius, kPanelTop, kPanelBottom, 0x7C8690, kBevelDark);
   if (!rivets) return;

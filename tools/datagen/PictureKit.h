@@ -108,6 +108,13 @@ std::vector<std::string> WrapLines(const std::string& text, const Font& font, in
 // and a two-ring bevel.
 void Plate(Canvas& c, const Rect& r, int radius, uint32_t top, uint32_t bottom, uint32_t light = kBevelLight,
            uint32_t dark = kBevelDark, bool grain = true);
+// A soft elliptical light (centre, radii) laid over what is in the area.
+void LightPool(Canvas& c, const Rect& area, float cx, float cy, float rx, float ry, uint32_t colour,
+               float strength);
+// The backdrop of a window a robot turns in: dark, lit from below.
+void Stage(Canvas& c, const Rect& r);
+// A copy of a part of another picture (pictures laid over it then match it).
+Canvas Cut(const Canvas& from, const Rect& r);
 // A gunmetal panel with rivets in its corners.
 void Panel(Canvas& c, const Rect& r, int radius = 8, bool rivets = true);
 // A field sunk into the panel: dark (for white text) or light (black text).

@@ -188,12 +188,7 @@ void Turntable(Canvas& c, const Rect& r) {
     const float y = horizon + (r.Bottom() - horizon) * t;
     c.Line(static_cast<float>(r.x), y, static_cast<float>(r.Right()), y, 0x3C4C5C, 1.0f);
   }
-  // A soft light pool where the robot stands.
-  c.Paint(r, [&](int x, int y, uint32_t old) {
-    const float dx = (x - cx) / (r.w * 0.42f), dy = (y - (r.y + r.h * 0.72f)) / (r.h * 0.22f);
-    const float d = dx * dx + dy * dy;
-    return d < 1.0f ? Mix(old, 0x6A7A8A, 0.35f * (1.0f - d)) : old;
-  });
+  LightPool(c, r, cx, r.y + r.h * 0.72f, r.w * 0.42f, r.h * 0.22f, 0x6A7A8A, 0.35f);  // where the robot stands
   c.Bevel(r, 0x000000, 0x3A424A);
 }
 
@@ -254,9 +249,7 @@ Canvas Background() {
 // A heading picture (160 x 15): cut from the background where it sits, so it
 // matches whether or not it is keyed.
 Canvas HeadingPicture(const Canvas& background, const char* text) {
-  Canvas c(160, 15, 0);
-  for (int y = 0; y < 15; ++y)
-    for (int x = 0; x < 160; ++x) c.Set(x, y, background.At(376 + x, 77 + y));
+  Canvas c = Cut(background, Rect{376, 77, 160, 15});
   Label(c, Rect{2, 0, 156, 15}, text, Fit(text, Font{12, true}, 156), kAccent, Align::Left, kShadow);
   return c;
 }

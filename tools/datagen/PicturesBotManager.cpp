@@ -61,12 +61,7 @@ Canvas RightPanel() {
   Canvas c(312, 328);
   Panel(c, Rect{0, 0, 312, 328}, 12);
   Bezel(c, Rect{40, 15, 208, 152}, 4);
-  c.Gradient(Rect{40, 15, 208, 152}, 0x1A2028, 0x2E3640);
-  c.Paint(Rect{40, 15, 208, 152}, [](int x, int y, uint32_t old) {
-    const float dx = (x - 144) / 100.0f, dy = (y - 130) / 30.0f;
-    const float d = dx * dx + dy * dy;
-    return d < 1 ? Mix(old, 0x6A7A8A, 0.35f * (1 - d)) : old;
-  });
+  Stage(c, Rect{40, 15, 208, 152});
   Caption(c, Rect{46, 176, 205, 16}, "Характеристики", Align::Left, 12);
   Well(c, Rect{44, 195, 209, 48});
   HazardStripes(c, Rect{24, 262, 264, 6}, 10);

@@ -180,12 +180,7 @@ void Strapline(Canvas& c, const std::string& text) {
 Canvas ModePreview(const std::string& programDir, int mode) {
   Canvas c(224, 144, 0);
   c.Gradient(Rect{0, 0, 224, 144}, 0x28313B, 0x0E1216);
-  // A floor and a glow behind the scene.
-  c.Paint(Rect{0, 0, 224, 144}, [](int x, int y, uint32_t old) {
-    const float dx = (x - 112) / 110.0f, dy = (y - 80) / 60.0f;
-    const float d = dx * dx + dy * dy;
-    return d < 1 ? Mix(old, 0x5A6A7A, 0.4f * (1 - d)) : old;
-  });
+  LightPool(c, Rect{0, 0, 224, 144}, 112, 80, 110, 60, 0x5A6A7A, 0.4f);  // a glow behind the scene
   const std::string bots = "Models/Bots/";
   const View left{-0.7f, 0.35f, 0.0f, 0.9f}, right{0.7f + kPi, 0.35f, 0.0f, 0.9f};
   const char* name = "";
@@ -254,12 +249,7 @@ Canvas RobotPanel(const char* heading, int nameX, int textX, int barX) {
   Panel(c, Rect{0, 0, 256, 344}, 10);
   Heading(c, Rect{18, 6, 220, 28}, heading, 15);
   Bezel(c, Rect{22, 37, 208, 152}, 4);
-  c.Gradient(Rect{22, 37, 208, 152}, 0x1A2028, 0x2E3640);
-  c.Paint(Rect{22, 37, 208, 152}, [](int x, int y, uint32_t old) {
-    const float dx = (x - 126) / 100.0f, dy = (y - 150) / 30.0f;
-    const float d = dx * dx + dy * dy;
-    return d < 1 ? Mix(old, 0x6A7A8A, 0.35f * (1 - d)) : old;
-  });
+  Stage(c, Rect{22, 37, 208, 152});
   Well(c, Rect{nameX - 2, 194, 164, 26});
   Well(c, Rect{textX - 2, 216, 190, 82});
   Well(c, Rect{barX, 219, 20, 79});

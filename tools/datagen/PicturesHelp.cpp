@@ -1,8 +1,10 @@
 // The help pages of every screen and the credits. A help page (568 x 432 at
 // (36, 24)) is a panel with a heading, the page's text and, beside it, a
-// small copy of the screen's own picture; its corner at the bottom right is
+// small picture of the screen put together from its generated pictures,
+// with the part the page explains framed; its corner at the bottom right is
 // left for the screen's Previous (475, 349), Next (505, 349) and Close
 // (475, 380) buttons.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,12 +17,118 @@ namespace {
 
 using namespace pic;
 
+// A screen as the player sees it: generated pictures at their places.
+struct Layer {
+  const char* picture;
+  int x, y;
+};
+using Screen = std::vector<Layer>;
+
+const char* const kArena = "Graphics/Main Menu/UI_MainBackground.bmp";
+const Layer kNavButtons[] = {{"Graphics/Common/UI_NavHelp_N.bmp", 303, 430},
+                             {"Graphics/Common/UI_NavBack_N.bmp", 414, 430},
+                             {"Graphics/Common/UI_NavNext_N.bmp", 502, 430}};
+
+Screen WithNav(Screen s) {
+  s.insert(s.end(), std::begin(kNavButtons), std::end(kNavButtons));
+  return s;
+}
+
+const Screen& SelectGameScreen() {
+  static const Screen s = WithNav({{kArena, 0, 0},
+                                   {"Graphics/Select Game/UI_SelectGame.bmp", 156, 70},
+                                   {"Graphics/Select Game/UI_PracticePreview.bmp", 212, 147},
+                                   {"Graphics/Common/UI_ArrowLBig_N.bmp", 361, 295},
+                                   {"Graphics/Common/UI_ArrowRBig_N.bmp", 396, 295}});
+  return s;
+}
+const Screen& SelectBotsScreen() {
+  static const Screen s = WithNav({{kArena, 0, 0},
+                                   {"Graphics/Select Bots/UI_SelectRobot.bmp", 35, 71},
+                                   {"Graphics/Select Bots/UI_SelectOpponent.bmp", 337, 71},
+                                   {"Graphics/Common/UI_ArrowLSmall_N.bmp", 54, 261},
+                                   {"Graphics/Common/UI_ArrowRSmall_N.bmp", 244, 261},
+                                   {"Graphics/Common/UI_ArrowLSmall_N.bmp", 357, 261},
+                                   {"Graphics/Common/UI_ArrowRSmall_N.bmp", 548, 261}});
+  return s;
+}
+const Screen& ArenaScreen() {
+  static const Screen s = WithNav({{kArena, 0, 0},
+                                   {"Graphics/Select Arena/UI_SelectArena.bmp", 120, 65},
+                                   {"Models/Arenas/th1L1/th1L1.bmp", 163, 105},
+                                   {"Graphics/Common/UI_ArrowLSmall_N.bmp", 160, 227},
+                                   {"Graphics/Common/UI_ArrowRSmall_N.bmp", 352, 227},
+                                   {"Graphics/Common/UI_ArrowLSmall_N.bmp", 385, 118},
+                                   {"Graphics/Common/UI_ArrowRSmall_N.bmp", 483, 118},
+                                   {"Graphics/Common/UI_RadioButton_Select.bmp", 386, 171},
+                                   {"Graphics/Common/UI_RadioButton_Deselect.bmp", 386, 188},
+                                   {"Graphics/Common/UI_Checkbox_Select.bmp", 166, 373}});
+  return s;
+}
+const Screen& WagerScreen() {
+  static const Screen s = WithNav({{kArena, 0, 0},
+                                   {"Graphics/Challenge/UI_Wager.bmp", 160, 68},
+                                   {"Graphics/Challenge/UI_Minus_N.bmp", 340, 204},
+                                   {"Graphics/Challenge/UI_Plus_N.bmp", 450, 204}});
+  return s;
+}
+const Screen& BotManagerScreen() {
+  static const Screen s = {{"Graphics/Bot Manager/UI_BotManager_background.bmp", 0, 0},
+                           {"Graphics/Bot Manager/UI_BotManager_Left.bmp", 0, 70},
+                           {"Graphics/Bot Manager/UI_BotManager_Right.bmp", 330, 72},
+                           {"Graphics/Bot Manager/UI_BM_HelpBar.bmp", 400, 415},
+                           {"Graphics/Bot Manager/UI_BM_Helpbutton_N.bmp", 445, 427},
+                           {"Graphics/Bot Manager/UI_BM_Mainbutton_N.bmp", 530, 427},
+                           {"Graphics/Bot Manager/UI_EditBot_N.bmp", 538, 360},
+                           {"Graphics/Player/UI_NewButton_N.bmp", 80, 355},
+                           {"Graphics/Player/UI_DeleteButton_N.bmp", 147, 355},
+                           {"Graphics/Bot Manager/UI_ResetButton_N.bmp", 260, 355}};
+  return s;
+}
+const Screen& BotLabScreen() {
+  static const Screen s = {{"Graphics/BotLab/UI_BotLab.bmp", 0, 0},
+                           {"Graphics/BotLab/UI_BL_Chassis_C.bmp", 376, 18},
+                           {"Graphics/BotLab/UI_BL_Armor_N.bmp", 421, 18},
+                           {"Graphics/BotLab/UI_BL_Mobility_N.bmp", 469, 18},
+                           {"Graphics/BotLab/UI_BL_Weapons_N.bmp", 516, 18},
+                           {"Graphics/BotLab/UI_BL_Accessories_N.bmp", 564, 18},
+                           {"Graphics/BotLab/UI_BL_Heading_Chassis.bmp", 376, 77},
+                           {"Graphics/BotLab/UI_BL_Att_Box1.bmp", 373, 99},
+                           {"Graphics/BotLab/UI_BL_Att_Box2.bmp", 373, 163},
+                           {"Graphics/BotLab/UI_BL_Att_Circular.bmp", 373, 227},
+                           {"Graphics/BotLab/UI_BL_Controls_N.bmp", 557, 309},
+                           {"Graphics/BotLab/UI_BL_Save_N.bmp", 557, 354},
+                           {"Graphics/BotLab/UI_BL_Revert_N.bmp", 557, 381},
+                           {"Graphics/BotLab/UI_BL_Help_N.bmp", 557, 418},
+                           {"Graphics/BotLab/UI_BL_Finished_N.bmp", 557, 445},
+                           {"Graphics/BotLab/UI_BL_InfoButton_N.bmp", 316, 361},
+                           {"Graphics/BotLab/UI_BL_Repair_N.bmp", 316, 387},
+                           {"Graphics/BotLab/UI_BL_Sell_N.bmp", 316, 413},
+                           {"Graphics/Common/UI_ArrowLSmall_N.bmp", 374, 309},
+                           {"Graphics/Common/UI_ArrowRSmall_N.bmp", 503, 309}};
+  return s;
+}
+const Screen& HostScreen() {
+  static const Screen s = WithNav({{kArena, 0, 0}, {"Graphics/Multiplayer/UI_MultiplayerHost.bmp", 45, 69}});
+  return s;
+}
+const Screen& JoinScreen() {
+  static const Screen s = WithNav({{kArena, 0, 0},
+                                   {"Graphics/Multiplayer/UI_MultiplayerJoin.bmp", 35, 68},
+                                   {"Graphics/Multiplayer/UI_Connect_N.bmp", 453, 185},
+                                   {"Graphics/Multiplayer/UI_Refresh_N.bmp", 535, 185},
+                                   {"Graphics/Common/UI_RadioButton_Select.bmp", 53, 104},
+                                   {"Graphics/Common/UI_RadioButton_Deselect.bmp", 53, 120}});
+  return s;
+}
+
 struct Page {
   const char* file;
   const char* heading;
-  const char* text;     // paragraphs split at '\n'
-  const char* picture;  // a generated picture shown beside the text, or null
-  int number, count;    // the page's place among its screen's pages
+  const char* text;       // paragraphs split at '\n'
+  const Screen* screen;   // shown beside the text, or null
+  Rect framed;            // the part of the screen the page explains (empty: none)
+  int number, count;      // the page's place among its screen's pages
 };
 
 const std::vector<Page>& Pages() {
@@ -31,7 +139,7 @@ const std::vector<Page>& Pages() {
        "«Сменить игрока» или щелчок по имени — выбрать, создать или удалить игрока. Деньги и роботы у каждого "
        "игрока свои.\n"
        "«Настройки» — графика и звук. «Авторы» — кто сделал игру. «Выход» сохраняет игрока и закрывает игру.",
-       nullptr, 1, 1},
+       nullptr, {}, 1, 1},
       {"UI_Help_SelectGame.bmp", "ВЫБОР РЕЖИМА",
        "Тренировка — бой с одним из шести учебных роботов, без денег и без риска.\n"
        "Турнир — семь соперников по очереди, у каждого своя арена. Победа поднимает на ступень выше и приносит "
@@ -39,7 +147,7 @@ const std::vector<Page>& Pages() {
        "Вызов — сам выбираешь соперника и арену и ставишь деньги на свою победу.\n"
        "Сетевая игра — бой с другими игроками в локальной сети или через интернет.\n"
        "Стрелки меняют режим, «Далее» ведёт к выбору робота.",
-       "Graphics/Select Game/UI_SelectGame.bmp", 1, 1},
+       &SelectGameScreen(), {}, 1, 1},
       {"UI_Help_Selectrobots.bmp", "ВЫБОР РОБОТА",
        "Слева — твой робот. Стрелки у имени переключают твоих роботов; уничтоженные в бою пропускаются. Ниже — "
        "его состояние.\n"
@@ -47,87 +155,101 @@ const std::vector<Page>& Pages() {
        "турнира: соперник, арена и приз; «В бой!» сразу начинает бой.\n"
        "В сетевой игре выбери, присоединиться к игре или создать свою, и сеть: ЛВС или TCP/IP.\n"
        "Робот без корпуса в бой не выйдет: сначала собери его в Лаборатории.",
-       "Graphics/Select Bots/UI_SelectRobot.bmp", 1, 1},
+       &SelectBotsScreen(), {}, 1, 1},
       {"UI_Help_SelectArena.bmp", "ВЫБОР АРЕНЫ",
        "Стрелки у названия листают арены; под картинкой — описание арены.\n"
        "Время боя — от 1 до 20 минут или «Нет», бой без ограничения. Когда время выходит, побеждает тот, кто "
        "нанёс больше урона.\n"
        "Тип боя: «До победы» — пока один из роботов не будет разбит; «Захват флага» — для роботов с флагом.\n"
        "Флажок «Ловушки на арене» включает огонь, пилы, шипы, гарпуны и молоты арены.",
-       "Graphics/Select Arena/UI_SelectArena.bmp", 1, 1},
+       &ArenaScreen(), {}, 1, 1},
       {"UI_Help_Wager.bmp", "СТАВКА",
        "Кнопки «+» и «-» меняют ставку: по $100 до $1,000, дальше по $500. Больше, чем у тебя есть, и больше "
        "$10,000 поставить нельзя.\n"
        "Победишь — ставка прибавится к твоим деньгам. Проиграешь — ставка пропадёт.\n"
        "«В бой!» начинает бой. Уничтоженный робот на бой не выйдет: почини его в Лаборатории.",
-       "Graphics/Challenge/UI_Wager.bmp", 1, 1},
+       &WagerScreen(), {}, 1, 1},
       {"UI_Help_BotManager.bmp", "МОИ РОБОТЫ",
        "В списке слева — все твои роботы. Щёлкни по имени, чтобы выбрать робота: справа появятся он сам и его "
        "характеристики.\n"
        "«Новый» создаёт робота, «Удалить» разбирает выбранного.\n"
        "«В лабораторию» — собрать или починить выбранного робота. Робота, уничтоженного в бою, туда не взять.\n"
        "«Сбросить» стирает всех роботов: игра начнётся сначала с начальной суммой денег.",
-       "Graphics/Bot Manager/UI_BotManager_Left.bmp", 1, 1},
+       &BotManagerScreen(), {}, 1, 1},
       {"UI_Help_BotLab1.bmp", "ЛАБОРАТОРИЯ: ОБЗОР",
        "Слева — твой робот. Тяни мышью по роботу, чтобы повернуть его.\n"
        "Справа — каталог деталей по разделам: корпуса, броня, ходовая часть, оружие и разное.\n"
        "Внизу — имя робота, установленные детали, окраска и характеристики: энергия, воздух, скорость и вес.\n"
        "Вверху — твои деньги и сколько потрачено с последнего сохранения.",
-       "Graphics/BotLab/UI_BotLab.bmp", 1, 5},
+       &BotLabScreen(), {}, 1, 5},
       {"UI_Help_BotLab2.bmp", "ЛАБОРАТОРИЯ: ПОКУПКА",
        "Чтобы купить деталь, схвати её в каталоге и перетащи на робота. Точки крепления подсветятся: зелёные "
        "свободны, красные заняты. Отпусти деталь над зелёной точкой.\n"
        "Начни с корпуса: всё остальное крепится к нему. Колёса и гусеницы встают сразу на все подходящие точки.\n"
        "Значок «i» в строке каталога показывает описание детали.",
-       "Graphics/BotLab/UI_BL_Att_Box1.bmp", 2, 5},
+       &BotLabScreen(), Rect{364, 4, 274, 300}, 2, 5},
       {"UI_Help_BotLab3.bmp", "ЛАБОРАТОРИЯ: ПРАВИЛА",
        "Вес робота не может быть больше 750: следи за шкалой веса внизу справа.\n"
        "Батарей можно поставить не больше двух.\n"
        "Новая броня заменяет прежнюю и утяжеляет корпус.\n"
        "Денег должно хватить на покупку; продажа старой детали засчитывается сразу.",
-       "Graphics/BotLab/UI_BL_Info_Steel.bmp", 3, 5},
+       &BotLabScreen(), Rect{364, 304, 188, 172}, 3, 5},
       {"UI_Help_BotLab4.bmp", "ЛАБОРАТОРИЯ: РЕМОНТ И ПРОДАЖА",
        "Выбери деталь в списке установленных.\n"
        "«Инфо» — описание, «Ремонт» — починить (дешевле новой), «Продать» — вернуть деньги: полную цену, пока "
        "робот не сохранён, и три четверти потом. Продажа корпуса продаёт всего робота.\n"
        "У деталей, которые можно повернуть, появляется диск: щёлкни по нему, чтобы задать угол крепления.",
-       "Graphics/BotLab/UI_BL_InfoDialog.bmp", 4, 5},
+       &BotLabScreen(), Rect{6, 312, 370, 164}, 4, 5},
       {"UI_Help_BotLab5.bmp", "ЛАБОРАТОРИЯ: УПРАВЛЕНИЕ",
        "«Клавиши» — назначить клавиши оружию и ходу робота: выбери действие и нажми клавишу.\n"
        "Стрелки у образца цвета меняют окраску; имя робота вводится в поле внизу.\n"
        "«Сохранить» записывает робота, «Вернуть» отменяет изменения с последнего сохранения, «Готово» — выход в "
        "гараж.",
-       "Graphics/BotLab/UI_ControlsDialog.bmp", 5, 5},
+       &BotLabScreen(), Rect{552, 304, 88, 174}, 5, 5},
       {"UI_Help_MPHost.bmp", "СОЗДАНИЕ СЕТЕВОЙ ИГРЫ",
        "Твоя игра ждёт соперников. Слева — твой адрес, арена, время и тип боя; для игры через интернет сообщи "
        "адрес друзьям.\n"
        "Подключившиеся игроки появляются в списке. Сообщение пишется в строке чата и отправляется клавишей "
        "Enter.\n"
        "«В бой!» доступна, когда подключится хотя бы один соперник. «Назад» закрывает игру.",
-       "Graphics/Multiplayer/UI_MultiplayerHost.bmp", 1, 1},
+       &HostScreen(), {}, 1, 1},
       {"UI_Help_MPJoin1.bmp", "ПОДКЛЮЧЕНИЕ: ПОИСК ИГРЫ",
        "Выбери сеть. ЛВС — игры в локальной сети находятся сами. TCP/IP — введи адрес сервера в поле «Адрес "
        "сервера».\n"
        "Список игр обновляется каждую секунду; «Обновить» начинает поиск заново.",
-       "Graphics/Multiplayer/UI_MultiplayerJoin.bmp", 1, 2},
+       &JoinScreen(), Rect{35, 68, 160, 120}, 1, 2},
       {"UI_Help_MPJoin2.bmp", "ПОДКЛЮЧЕНИЕ: ВХОД В ИГРУ",
        "Выбери игру в списке и нажми «Подключить».\n"
        "Нужна та же арена, что у создателя игры, а для захвата флага — флаг на роботе.\n"
        "После подключения можно писать в чат; бой начнёт создатель игры.",
-       "Graphics/Multiplayer/UI_MultiplayerJoin.bmp", 2, 2},
+       &JoinScreen(), Rect{180, 116, 420, 86}, 2, 2},
   };
   return pages;
 }
 
-// A generated picture fitted into the box (its keyed pixels left out).
-void Miniature(Canvas& c, const Rect& box, const std::string& programDir, const std::string& picture) {
-  const std::string path = platform::ResolveDataPath(programDir, picture);
-  bmp::DecodedBitmap decoded;
-  if (path.empty() || !bmp::Decode(ReadFileBytes(path), decoded)) return;
-  const bmp::RgbImage& img = decoded.image;
-  const float scale = std::min(static_cast<float>(box.w) / img.width, static_cast<float>(box.h) / img.height);
-  const int w = std::max(1, static_cast<int>(img.width * scale)), h = std::max(1, static_cast<int>(img.height * scale));
-  // Averaged down, so the small copy keeps its text's shapes.
+// The screen put together from its pictures (keyed pixels left out).
+Canvas Compose(const std::string& programDir, const Screen& screen) {
+  Canvas c(640, 480, 0);
+  for (const Layer& layer : screen) {
+    const std::string path = platform::ResolveDataPath(programDir, layer.picture);
+    bmp::DecodedBitmap decoded;
+    if (path.empty() || !bmp::Decode(ReadFileBytes(path), decoded)) {
+      throw std::runtime_error(std::string("a help page needs ") + layer.picture);
+    }
+    const bmp::RgbImage& img = decoded.image;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        if (img.At(x, y) != kKey) c.Set(layer.x + x, layer.y + y, img.At(x, y));
+  }
+  return c;
+}
+
+// A picture fitted into the box at its top, averaged down so its shapes
+// stay.
+void Miniature(Canvas& c, const Rect& box, const Canvas& picture) {
+  const float scale = std::min(static_cast<float>(box.w) / picture.Width(), static_cast<float>(box.h) / picture.Height());
+  const int w = std::max(1, static_cast<int>(picture.Width() * scale));
+  const int h = std::max(1, static_cast<int>(picture.Height() * scale));
   const int x0 = box.x + (box.w - w) / 2, y0 = box.y;
   Well(c, Rect{x0 - 2, y0 - 2, w + 4, h + 4});
   for (int y = 0; y < h; ++y) {
@@ -136,15 +258,13 @@ void Miniature(Canvas& c, const Rect& box, const std::string& programDir, const 
       int n = 0;
       const int sx0 = static_cast<int>(x / scale), sx1 = std::max(sx0 + 1, static_cast<int>((x + 1) / scale));
       const int sy0 = static_cast<int>(y / scale), sy1 = std::max(sy0 + 1, static_cast<int>((y + 1) / scale));
-      for (int sy = sy0; sy < std::min(sy1, img.height); ++sy) {
-        for (int sx = sx0; sx < std::min(sx1, img.width); ++sx) {
-          const uint32_t p = img.At(sx, sy);
-          if (p == kKey) continue;
+      for (int sy = sy0; sy < std::min(sy1, picture.Height()); ++sy) {
+        for (int sx = sx0; sx < std::min(sx1, picture.Width()); ++sx) {
+          const uint32_t p = picture.At(sx, sy);
           r += (p >> 16) & 0xFF, g += (p >> 8) & 0xFF, b += p & 0xFF;
           ++n;
         }
       }
-      if (n == 0) continue;
       c.Set(x0 + x, y0 + y,
             static_cast<uint32_t>(r / n) << 16 | static_cast<uint32_t>(g / n) << 8 | static_cast<uint32_t>(b / n));
     }
@@ -155,7 +275,7 @@ Canvas HelpPage(const std::string& programDir, const Page& p) {
   Canvas c(568, 432);
   Panel(c, Rect{0, 0, 568, 432}, 12);
   Heading(c, Rect{28, 14, 512, 34}, p.heading, 18);
-  const int textRight = p.picture ? 330 : 540;
+  const int textRight = p.screen ? 330 : 540;
   Rect box{28, 62, textRight - 28, 330};
   const Font body{12, true};
   int y = box.y;
@@ -168,7 +288,14 @@ Canvas HelpPage(const std::string& programDir, const Page& p) {
     y = Paragraph(c, Rect{box.x, y, box.w, box.Bottom() - y}, text.substr(start, end - start), body, kInk, kShadow) + 8;
     start = end + 1;
   }
-  if (p.picture) Miniature(c, Rect{344, 64, 196, 268}, programDir, p.picture);
+  if (p.screen) {
+    Canvas screen = Compose(programDir, *p.screen);
+    if (p.framed.w > 0) {
+      // Framed thick enough to show once the screen is small.
+      for (int k = 0; k < 4; ++k) screen.Outline(p.framed.Inset(k), kAccent);
+    }
+    Miniature(c, Rect{344, 64, 196, 268}, screen);
+  }
   if (p.count > 1) {
     const std::string page = "Страница " + std::to_string(p.number) + " из " + std::to_string(p.count);
     Caption(c, Rect{300, 356, 160, 16}, page, Align::Right, 11);
@@ -208,7 +335,8 @@ Canvas Credits() {
 }  // namespace
 
 DATAGEN_GENERATOR(HelpPictures) {
-  // The pages show small copies of the screens' own pictures.
+  // The pages show the screens put together from their pictures.
+  Require(ctx, "Graphics/Common/UI_NavHelp_N.bmp", "InterfaceButtons");
   Require(ctx, "Graphics/Select Game/UI_SelectGame.bmp", "FrontEndPictures");
   Require(ctx, "Graphics/BotLab/UI_BotLab.bmp", "BotLabPictures");
   Require(ctx, "Graphics/Bot Manager/UI_BotManager_Left.bmp", "BotManagerPictures");

@@ -39,6 +39,12 @@ struct AlphaPicture {
         argb[static_cast<size_t>(y) * colour.Width() + x] = (alpha.At(x, y) & 0xFF) << 24 | colour.At(x, y);
     return tga::Encode(colour.Width(), colour.Height(), argb, 32);
   }
+  // Alpha a over the plate drawn in the area, none where nothing was drawn
+  // (the ground is black).
+  void SolidWhereDrawn(const Rect& r, float a) {
+    for (int y = r.y; y < r.Bottom(); ++y)
+      for (int x = r.x; x < r.Right(); ++x) alpha.Set(x, y, Grey(colour.At(x, y) == 0x000000 ? 0.0f : a));
+  }
   // Paints both layers in one go.
   void Fill(const Rect& r, uint32_t rgb, float a) {
     colour.Fill(r, rgb);
@@ -147,13 +153,8 @@ Canvas GlyphSheet() {
 void Banner(AlphaPicture& p, int top, int height, const char* result, uint32_t rim, bool prize) {
   const Rect band{0, top, 384, height};
   Plate(p.colour, band, 12, 0x28303A, 0x10141A, Mix(rim, 0xFFFFFF, 0.3f), Mix(rim, 0x000000, 0.5f));
+  p.SolidWhereDrawn(band, 0.88f);
   p.colour.Bevel(band.Inset(3), rim, rim, 2);
-  for (int y = band.y; y < band.Bottom(); ++y)
-    for (int x = 0; x < 384; ++x) p.alpha.Set(x, y, AlphaPicture::Grey(0.88f));
-  // Corners cut round, as the plate is.
-  for (int y = band.y; y < band.Bottom(); ++y)
-    for (int x = 0; x < 384; ++x)
-      if (p.colour.At(x, y) == 0x000000) p.alpha.Set(x, y, 0);
   Label(p.colour, Rect{0, top + 6, 384, 40}, result, Fit(result, Font{30, true}, 360), rim, Align::Centre, 0x000000);
   Label(p.colour, Rect{20, top + 52, 218, 30}, "Время боя", Font{15, true}, kInk, Align::Right, 0x000000);
   if (prize) Label(p.colour, Rect{20, top + 89, 94, 30}, "Приз", Font{15, true}, kInk, Align::Right, 0x000000);
@@ -169,8 +170,7 @@ std::string WinLose() {
   // the taken bar at (275, 30), each 78 x 6.
   const Rect strip{0, 450, 384, 46};
   Plate(p.colour, strip, 8, 0x28303A, 0x10141A, 0x8C959F, 0x050607);
-  for (int y = strip.y; y < strip.Bottom(); ++y)
-    for (int x = 0; x < 384; ++x) p.alpha.Set(x, y, AlphaPicture::Grey(p.colour.At(x, y) == 0x000000 ? 0 : 0.85f));
+  p.SolidWhereDrawn(strip, 0.85f);
   Label(p.colour, Rect{10, 454, 256, 14}, "Нанесено урона", Font{12, true}, kInk, Align::Right, 0x000000);
   Label(p.colour, Rect{10, 474, 256, 14}, "Получено урона", Font{12, true}, kInk, Align::Right, 0x000000);
   for (int y : {459, 479}) {
@@ -184,9 +184,7 @@ std::string Tie() {
   AlphaPicture p(256, 256);
   const Rect band{8, 20, 240, 88};
   Plate(p.colour, band, 12, 0x28303A, 0x10141A, 0xFFE6B4, 0x482206);
-  for (int y = band.y; y < band.Bottom(); ++y)
-    for (int x = band.x; x < band.Right(); ++x)
-      p.alpha.Set(x, y, AlphaPicture::Grey(p.colour.At(x, y) == 0x000000 ? 0 : 0.88f));
+  p.SolidWhereDrawn(band, 0.88f);
   p.colour.Bevel(band.Inset(3), kAccent, kAccent, 2);
   Label(p.colour, Rect{8, 28, 240, 44}, "НИЧЬЯ", Font{34, true}, kAccent, Align::Centre, 0x000000);
   Label(p.colour, Rect{8, 74, 240, 20}, "Силы оказались равны", Font{13, true}, kInk, Align::Centre, 0x000000);
@@ -199,8 +197,7 @@ std::string Tie() {
 std::string ReadyBegin() {
   AlphaPicture p(128, 128);
   Plate(p.colour, Rect{0, 0, 128, 78}, 8, 0x3A424B, 0x1E2329, 0x8C959F, 0x050607);
-  for (int y = 0; y < 78; ++y)
-    for (int x = 0; x < 128; ++x) p.alpha.Set(x, y, AlphaPicture::Grey(p.colour.At(x, y) == 0x000000 ? 0 : 0.9f));
+  p.SolidWhereDrawn(Rect{0, 0, 128, 78}, 0.9f);
   for (int y : {11, 42}) {
     p.colour.Fill(Rect{6, y, 114, 22}, 0x05070A);
     p.colour.Bevel(Rect{5, y - 1, 116, 24}, 0x000000, 0x6A747E);

@@ -71,9 +71,7 @@ Canvas SoundPanel() {
 // parts from the top): a groove on a copy of the panel where it sits, so it
 // matches keyed or not; the thumb (12 x 20) a small steel handle.
 Canvas SliderBar(const Canvas& panel) {
-  Canvas c(200, 20, 0);
-  for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 200; ++x) c.Set(x, y, panel.At(110 + x, 365 + y));
+  Canvas c = Cut(panel, Rect{110, 365, 200, 20});
   Well(c, Rect{2, 7, 196, 6});
   for (int k = 0; k <= 10; ++k) c.Fill(Rect{2 + k * 195 / 10, 16, 1, 3}, kCaption);
   return c;
