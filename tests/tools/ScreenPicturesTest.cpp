@@ -103,7 +103,6 @@ const Picture kPictures[] = {
     {"Graphics\\BotLab\\UI_BL_Heading_Accessories.bmp", 160, 15, Key::None},
     {"\\graphics\\BotLab\\UI_BL_infoicon_N.bmp", 20, 20, Key::Corners, "NRCD"},
     {"graphics\\BotLab\\UI_BL_InfoDialog.bmp", 488, 320, Key::Corners},
-    {"graphics\\BotLab\\UI_ControlsDialog.bmp", 480, 316, Key::Corners},
     {"graphics\\cursor_clawopen.bmp", 32, 32, Key::Some},
     {"graphics\\cursor_clawclosed_blue.bmp", 32, 32, Key::Some},
     {"graphics\\cursor_clawclosed_green.bmp", 32, 32, Key::Some},
@@ -217,8 +216,6 @@ const Field kFields[] = {
     {"\\graphics\\BotLab\\UI_BotLab.bmp", 373, 99, 256, 195, false},  // catalogue
     {"\\graphics\\BotLab\\UI_BotLab.bmp", 17, 364, 295, 98, false},   // installed parts
     {"graphics\\BotLab\\UI_BL_InfoDialog.bmp", 249, 67, 204, 198, true},
-    {"graphics\\BotLab\\UI_ControlsDialog.bmp", 38, 76, 237, 186, false},
-    {"graphics\\BotLab\\UI_ControlsDialog.bmp", 275, 76, 171, 186, true},
     {"\\graphics\\Select Arena\\UI_SelectArena.bmp", 43, 190, 192, 110, true},
     {"\\graphics\\Select Arena\\UI_SelectArena.bmp", 68, 167, 161, 18, false},
     {"\\graphics\\Select Arena\\UI_SelectArena.bmp", 296, 59, 60, 22, false},

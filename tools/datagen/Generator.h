@@ -1,6 +1,7 @@
 // The data generator's registry: each part of the data set registers one
 // generator, and the driver runs them all into the program folder.
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class Context {
  private:
   std::string outDir_;
   std::vector<std::string> written_;
+  std::set<std::string> names_;
 };
 
 using GeneratorFn = void (*)(Context&);

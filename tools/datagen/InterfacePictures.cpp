@@ -189,63 +189,6 @@ void Dialogs(datagen::Context& ctx) {
   Write(ctx, "Graphics/BotLab/UI_ControlsDialog.bmp", controls);
 }
 
-// ---------------------------------------------------------------------------
-// The head-up display's glyph sheet
-
-// Writes text white and hard-edged (the sheet is keyed, so no blended edges).
-void Stamp(bmp::RgbImage& img, platform::SystemFont& font, const std::string& text, int pen, int baseline,
-           int clipLeft, int clipRight) {
-  for (char ch : text) {
-    const platform::GlyphImage& g = font.Glyph(static_cast<unsigned char>(ch));
-    for (int y = 0; y < g.height; ++y) {
-      for (int x = 0; x < g.width; ++x) {
-        const int px = pen + g.left + x, py = baseline - g.top + y;
-        if (px < clipLeft || px >= clipRight || py < 0 || py >= img.height) continue;
-        if (g.coverage[static_cast<size_t>(y) * g.width + x] >= 128) img.At(px, py) = 0xFFFFFF;
-      }
-    }
-    pen += g.advance;
-  }
-}
-
-void HudGlyphs(datagen::Context& ctx) {
-  bmp::RgbImage sheet(128, 128, kKey);
-  platform::FontStyle style;
-  style.bold = true;
-  style.monochrome = true;
-  auto font = platform::SystemFont::Open("Liberation Sans", -26, style);
-  if (!font) throw std::runtime_error("the Liberation Sans face cannot be opened (fonts-liberation)");
-  // Digit g at (g mod 5 x 25 + 3, g div 5 x 30); its ink stays within 17
-  // pixels, which the money counter samples (the clock samples 19).
-  for (int g = 0; g < 10; ++g) {
-    const std::string digit(1, static_cast<char>('0' + g));
-    const int left = g % 5 * 25 + 3, top = g / 5 * 30;
-    const int pen = left + (17 - LineWidth(*font, digit)) / 2;
-    Stamp(sheet, *font, digit, pen, top + 25, left, left + 17);
-  }
-  // The clock icon at (0, 60), 49 x 30: a dial with two hands.
-  const float cx = 15, cy = 75, r = 12;
-  for (int y = 60; y < 90; ++y) {
-    for (int x = 0; x < 49; ++x) {
-      const float dx = x - cx, dy = y - cy, d = std::sqrt(dx * dx + dy * dy);
-      const bool ring = d <= r && d >= r - 2.2f;
-      const bool minuteHand = std::fabs(dx) <= 1 && dy <= 0 && dy >= -(r - 4);
-      const bool hourHand = std::fabs(dy) <= 1 && dx >= 0 && dx <= r - 6;
-      if (ring || minuteHand || hourHand) sheet.At(x, y) = 0xFFFFFF;
-    }
-  }
-  // The dollar sign at (90, 90), 18 x 30; the colon at (110, 90), 10 x 30.
-  Stamp(sheet, *font, "$", 90 + (18 - LineWidth(*font, "$")) / 2, 115, 90, 108);
-  Stamp(sheet, *font, ":", 110 + (10 - LineWidth(*font, ":")) / 2, 115, 110, 120);
-  ctx.WriteFile("Graphics/Main Game/Time.bmp", bmp::Encode24(sheet));
-  // White glyphs tinted by the quads' colours, keyed, over the scene.
-  ctx.WriteFile("Graphics/Main Game/Time.txt",
-                "ColorKeyEnable TRUE\n"
-                "ColorKeyValue FF00FF\n"
-                "ZFunc D3DCMP_ALWAYS\n"
-                "EnableLight FALSE\n");
-}
-
 }  // namespace
 
 DATAGEN_GENERATOR(InterfacePictures) {
@@ -258,5 +201,4 @@ DATAGEN_GENERATOR(InterfacePictures) {
   NavBar(ctx);
   DialogSmall(ctx);
   Dialogs(ctx);
-  HudGlyphs(ctx);
 }

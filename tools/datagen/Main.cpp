@@ -1,5 +1,6 @@
 // datagen OUTDIR [GENERATOR...]: writes the data set into the program folder.
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,10 @@ void Context::WriteFile(const std::string& relativeName, const std::string& byte
   std::string rel = relativeName;
   for (auto& c : rel)
     if (c == '\\') c = '/';
+  // Two generators writing one name would silently overwrite each other.
+  std::string key = rel;
+  for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!names_.insert(key).second) throw std::runtime_error(rel + " is written twice");
   // Folders that exist already are reused whatever the case of the name, as
   // the game finds its files without regard to case: one folder per name.
   const std::string native = platform::NativeWritePath(outDir_, rel);

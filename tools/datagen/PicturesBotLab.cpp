@@ -302,22 +302,6 @@ Canvas InfoDialog() {
   return c;
 }
 
-// The key-binding dialog (480 x 316): the list at (38, 76), 430 wide and as
-// tall as its scroll bar (186): action cells of 237 in white, key cells of
-// 171 in black, the bar at its right; Cancel (327, 276), OK (402, 276).
-Canvas ControlsDialog() {
-  Canvas c(480, 316);
-  Panel(c, Rect{0, 0, 480, 316}, 10);
-  Heading(c, Rect{24, 10, 300, 26}, "УПРАВЛЕНИЕ РОБОТОМ", 15);
-  Caption(c, Rect{38, 38, 410, 14}, "Выбери действие в списке и нажми новую клавишу.", Align::Left, 10);
-  Caption(c, Rect{46, 59, 220, 14}, "Деталь и действие", Align::Left, 10);
-  Caption(c, Rect{283, 59, 160, 14}, "Клавиша", Align::Left, 10);
-  Well(c, Rect{38, 76, 237, 186});
-  Well(c, Rect{275, 76, 173, 186}, true);
-  Well(c, Rect{448, 76, 20, 186});
-  return c;
-}
-
 // The mounting-angle dial: a 64 x 64 texture with the dial in its top-left
 // 48 x 48, pointing along +x, its grip where the pointer snaps (13 pixels out).
 std::string Dial() {
@@ -405,7 +389,6 @@ DATAGEN_GENERATOR(BotLabPictures) {
   WriteTabs(ctx);
   WriteSideButtons(ctx);
   WriteBmp(ctx, kLab + "UI_BL_InfoDialog.bmp", InfoDialog());
-  WriteBmp(ctx, kLab + "UI_ControlsDialog.bmp", ControlsDialog());
   ctx.WriteFile(kLab + "UI_3D_Dial.tga", Dial());
   ctx.WriteFile(kLab + "UI_3D_Dial.txt", kOverlayScript);
   WriteBmp(ctx, "Graphics/cursor_clawopen.bmp", Claw(true, 0xD8923A));
