@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <map>
-#include <thread>
 
 #include "core/net/NetFraming.h"
 #include "core/net/NetSession.h"
 #include "platform/net/SessionTransport.h"
 #include "platform/net/WireFormat.h"
+#include "tests/support/NetLoopback.h"
 
 namespace {
 
@@ -91,27 +90,13 @@ class Recorder : public NetEventHandler {
   Log* log_;
 };
 
-pn::TransportOptions QuickOptions(uint16_t discoveryPort) {
-  pn::TransportOptions o;
-  o.discoveryPort = discoveryPort;
-  o.gamePort = 0;
-  o.broadcastAddresses = {"127.255.255.255"};
-  o.queryIntervalMs = 50;
-  o.sessionExpiryMs = 3000;
-  o.joinTimeoutMs = 3000;
-  o.requestTimeoutMs = 3000;
-  o.pingIntervalMs = 100;
-  o.linkTimeoutMinMs = 400;
-  o.linkTimeoutMaxMs = 1000;
-  return o;
-}
 
 // One program's session with its recorder.
 struct Node {
   Log log;  // outlives the session, whose destructor still reports
   std::unique_ptr<NetSession> session;
 
-  explicit Node(uint16_t discoveryPort) : session(std::make_unique<NetSession>(QuickOptions(discoveryPort))) {
+  explicit Node(uint16_t discoveryPort) : session(std::make_unique<NetSession>(bwtest::QuickNetOptions(discoveryPort))) {
     session->SetEventHandler(new Recorder(&log));
   }
   NetSession* operator->() { return session.get(); }
@@ -123,14 +108,12 @@ struct Node {
 };
 
 bool PollUntil(std::initializer_list<Node*> nodes, const std::function<bool()>& done, int ms = 4000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    for (Node* n : nodes)
-      if (n->session) n->session->Poll();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return done();
+  return bwtest::PollUntil(
+      [&] {
+        for (Node* n : nodes)
+          if (n->session) n->session->Poll();
+      },
+      done, ms);
 }
 
 NetMessage IntMessage(int32_t v) {
@@ -579,7 +562,7 @@ TEST_F(SessionTest, TypedAddressAndAFullSession) {
 
 TEST(NetSessionTest, WithoutASession) {
   Log log;
-  NetSession s(QuickOptions(0));
+  NetSession s(bwtest::QuickNetOptions(0));
   s.SetEventHandler(new Recorder(&log));
   EXPECT_NO_THROW(s.Poll());
   EXPECT_FALSE(s.IsOpen());

@@ -5,34 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
-#include <thread>
 
 #include "core/net/NetFraming.h"
 #include "match/protocol/NetGame.h"
 #include "platform/net/SessionTransport.h"
 #include "tests/match/protocol/MessageRecorder.h"
+#include "tests/support/NetLoopback.h"
 
 namespace {
 
 using namespace prototest;
-namespace pn = platform::net;
 
-pn::TransportOptions QuickOptions(uint16_t discoveryPort) {
-  pn::TransportOptions o;
-  o.discoveryPort = discoveryPort;
-  o.gamePort = 0;
-  o.broadcastAddresses = {"127.255.255.255"};
-  o.queryIntervalMs = 50;
-  o.sessionExpiryMs = 3000;
-  o.joinTimeoutMs = 3000;
-  o.requestTimeoutMs = 3000;
-  o.pingIntervalMs = 100;
-  o.linkTimeoutMinMs = 400;
-  o.linkTimeoutMaxMs = 1000;
-  return o;
-}
 
 struct Events : NetGameEvents {
   std::vector<std::string> log;
@@ -49,7 +33,7 @@ struct Program {
   std::unique_ptr<NetSession> session;
   NetGame* game = nullptr;
 
-  explicit Program(uint16_t port) : session(std::make_unique<NetSession>(QuickOptions(port))) {
+  explicit Program(uint16_t port) : session(std::make_unique<NetSession>(bwtest::QuickNetOptions(port))) {
     game = new NetGame(session.get());
     game->SetMessageHandler(&world);
     game->SetEvents(&events);
@@ -59,14 +43,12 @@ struct Program {
 };
 
 bool PollUntil(const std::vector<Program*>& programs, const std::function<bool()>& done, int ms = 4000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    for (Program* p : programs)
-      if (p->session) p->session->Poll();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return done();
+  return bwtest::PollUntil(
+      [&] {
+        for (Program* p : programs)
+          if (p->session) p->session->Poll();
+      },
+      done, ms);
 }
 
 bool Has(const MessageRecorder& r, const std::string& call) {
@@ -155,9 +137,11 @@ TEST_F(NetGameLoopbackTest, EveryMessageReachesTheProgramsItIsFor) {
   a_->game->SendControl(1002, 17, true);
   a_->game->SendBotName("Crusher");
   a_->game->SendComponentDamage(1002, 3, {4, 5, 6});
+  NetMessage ask = EncodeGameMessage(AskBotNameMessage{});  // nothing in the game asks; it is answered
+  a_->session->Send(ask);
   const std::vector<std::string> fromA = {aid + ": control 1002 17 down", aid + ": control 1002 17 up",
-                                          aid + ": name Crusher", aid + ": damage 1002 3 4,5,6"};
-  ASSERT_TRUE(PollUntil(All(), [&] { return host_->world.calls.size() == 4 && b_->world.calls.size() == 4; }));
+                                          aid + ": name Crusher", aid + ": damage 1002 3 4,5,6", aid + ": ask name"};
+  ASSERT_TRUE(PollUntil(All(), [&] { return host_->world.calls.size() == 5 && b_->world.calls.size() == 5; }));
   EXPECT_EQ(fromA, host_->world.calls);
   EXPECT_EQ(fromA, b_->world.calls);
   EXPECT_TRUE(a_->world.calls.empty());
