@@ -26,7 +26,7 @@ class NetPlayer {
   // A chat line addressed to this (local) player; the session passes 0 for
   // the other three values.
   virtual void OnChat(int32_t a, int32_t b, const std::string& text, int32_t c) {}
-  // One game message from this player; reads exactly that message's fields.
+  // One game message from this player, holding exactly that message's bytes.
   virtual void Dispatch(NetMessage& message) {}
 
   void SetName(const std::string& name) { name_ = name; }
@@ -50,7 +50,7 @@ constexpr uint32_t kNetPlayerCreatedLocal = 1;
 class NetEventHandler {
  public:
   virtual ~NetEventHandler() = default;
-  // A message from the host's server player.
+  // A message from the host's server player, holding exactly its bytes.
   virtual void OnSessionMessage(NetMessage& message) {}
   virtual void OnSessionDescChanged(const NetSessionInfo& info) {}
   // Never called by the session.

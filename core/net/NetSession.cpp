@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "core/net/NetFraming.h"
 #include "platform/net/IcmpProbe.h"
 #include "platform/net/SessionTransport.h"
 
@@ -15,15 +16,18 @@ namespace {
 constexpr size_t kFlushThreshold = 512;
 // Game messages dispatched from one packet at most.
 constexpr int kMaxDispatchesPerPacket = 302;
-// Buffered game messages travel guaranteed: a lost control release, damage
-// or ready message would leave the machines disagreeing for the rest of
-// the match.
-constexpr bool kBufferedSendsGuaranteed = true;
+// Buffered game messages travel guaranteed unless the sender says they may
+// be lost: a lost control release, damage or ready message would leave the
+// machines disagreeing for the rest of the match.
 
 const char kServerPlayerName[] = "ServerPlayer";
 
 void ThrowIfFailed(int32_t hr) {
   if (hr != pn::kOk) throw new VtNetException(hr);
+}
+
+void ThrowIfTooLong(const NetMessage& message) {
+  if (message.Size() > kNetMaxFrameBytes) throw new VtNetException(pn::kInvalidParams);
 }
 
 // The flags the handler sees: bit 0 for a player of this machine, and the
@@ -62,7 +66,15 @@ struct NetSession::Impl {
 
   std::unique_ptr<pn::SessionTransport> transport;
   NetEventHandler* handler = nullptr;
-  std::map<NetPlayerId, std::vector<uint8_t>> buffers;  // ascending ids
+  struct Outgoing {
+    std::vector<uint8_t> guaranteed;
+    std::vector<uint8_t> sequenced;
+    std::vector<uint8_t>& For(NetDelivery d) { return d == NetDelivery::Guaranteed ? guaranteed : sequenced; }
+    const std::vector<uint8_t>& For(NetDelivery d) const {
+      return d == NetDelivery::Guaranteed ? guaranteed : sequenced;
+    }
+  };
+  std::map<NetPlayerId, Outgoing> buffers;  // ascending ids
   std::set<NetPlayerId> registered;
   std::vector<NetPlayer*> players;  // registration order
   NetPlayerId localId = kNetNoPlayer;
@@ -139,18 +151,21 @@ struct NetSession::Impl {
     handler = nullptr;
   }
 
-  void Append(NetPlayerId id, const NetMessage& message) {
-    std::vector<uint8_t>& buffer = buffers[id];
+  void Append(NetPlayerId id, const NetMessage& message, NetDelivery delivery) {
+    std::vector<uint8_t>& buffer = buffers[id].For(delivery);
     const bool full = buffer.size() > kFlushThreshold;
-    buffer.insert(buffer.end(), message.Bytes(), message.Bytes() + message.Size());
+    AppendNetFrame(buffer, message.Bytes(), message.Size());
     if (full) Flush();
   }
 
   void Flush() {
-    for (auto& [id, buffer] : buffers) {
-      if (buffer.empty()) continue;
-      transport->Send(localId, id, kBufferedSendsGuaranteed, buffer.data(), buffer.size());
-      buffer.clear();
+    for (auto& [id, out] : buffers) {
+      for (NetDelivery d : {NetDelivery::Guaranteed, NetDelivery::Sequenced}) {
+        std::vector<uint8_t>& buffer = out.For(d);
+        if (buffer.empty()) continue;
+        transport->Send(localId, id, d == NetDelivery::Guaranteed, buffer.data(), buffer.size());
+        buffer.clear();
+      }
     }
   }
 
@@ -160,21 +175,22 @@ struct NetSession::Impl {
     switch (ev.type) {
       case Type::Data: {
         if (ev.to == kNetServerPlayer) return true;
-        NetMessage message(ev.bytes.data(), ev.bytes.size());
-        if (ev.from == kNetServerPlayer) {
-          if (handler) handler->OnSessionMessage(message);
-          return generation == gen;
-        }
-        NetPlayer* player = Find(ev.from);
-        if (!player) return true;
-        // One call per game message; a message that fails to read ends
-        // the packet, as does a sender that went away meanwhile.
-        for (int i = 0; i < kMaxDispatchesPerPacket && message.Remaining() > 0 && !message.Failed(); ++i) {
-          player->Dispatch(message);
-          if (generation != gen) return false;
-          if (!Has(player)) break;
-        }
-        return true;
+        const bool fromServer = ev.from == kNetServerPlayer;
+        NetPlayer* player = fromServer ? nullptr : Find(ev.from);
+        if (!fromServer && !player) return true;
+        // One call per game message, each on its own bytes; a sender that
+        // went away meanwhile ends the packet.
+        ForEachNetFrame(ev.bytes.data(), ev.bytes.size(), kMaxDispatchesPerPacket,
+                        [&](const uint8_t* bytes, size_t size) {
+                          NetMessage message(bytes, size);
+                          if (fromServer) {
+                            if (handler) handler->OnSessionMessage(message);
+                          } else {
+                            player->Dispatch(message);
+                          }
+                          return generation == gen && (fromServer || Has(player));
+                        });
+        return generation == gen;
       }
       case Type::PlayerCreated:
         Register(ev.player.name, ev.player.data, ev.player.id, ev.player.flags);
@@ -324,6 +340,14 @@ void NetSession::Shutdown() {
 
 bool NetSession::IsOpen() const { return impl_->transport->IsOpen(); }
 
+bool NetSession::IsHost() const { return impl_->transport->IsHost(); }
+
+bool NetSession::IsHostPlayer(NetPlayerId id) const {
+  uint32_t flags = 0;
+  return impl_->transport->PlayerFlags(id, flags) == pn::kOk && (flags & pn::kPlayerOnHost) &&
+         !(flags & pn::kPlayerServer);
+}
+
 int32_t NetSession::CreatePlayer(const std::string& name, const std::vector<uint8_t>& data) {
   Impl& s = *impl_;
   uint32_t id = 0;
@@ -334,23 +358,28 @@ int32_t NetSession::CreatePlayer(const std::string& name, const std::vector<uint
   return hr;
 }
 
-void NetSession::Send(NetMessage& message) {
+void NetSession::Send(NetMessage& message, NetDelivery delivery) {
   Impl& s = *impl_;
+  ThrowIfTooLong(message);
   if (message.Size() == 0) return;
   std::vector<NetPlayerId> ids;
   for (const auto& [id, buffer] : s.buffers)
     if (!s.IsLocal(id)) ids.push_back(id);
-  for (NetPlayerId id : ids) s.Append(id, message);
+  for (NetPlayerId id : ids) s.Append(id, message, delivery);
 }
 
-void NetSession::SendToPlayer(NetPlayer* player, NetMessage& message) {
+void NetSession::SendToPlayer(NetPlayer* player, NetMessage& message, NetDelivery delivery) {
+  ThrowIfTooLong(message);
   if (!player || message.Size() == 0) return;
-  impl_->Append(player->Id(), message);
+  impl_->Append(player->Id(), message, delivery);
 }
 
 void NetSession::SendAsServer(NetMessage& message) {
+  ThrowIfTooLong(message);
   if (message.Size() == 0) return;
-  ThrowIfFailed(impl_->transport->Send(kNetServerPlayer, kNetAllPlayers, true, message.Bytes(), message.Size()));
+  std::vector<uint8_t> packet;
+  AppendNetFrame(packet, message.Bytes(), message.Size());
+  ThrowIfFailed(impl_->transport->Send(kNetServerPlayer, kNetAllPlayers, true, packet.data(), packet.size()));
 }
 
 void NetSession::SendChat(NetPlayer* player, const std::string& text) {
@@ -397,9 +426,9 @@ const std::vector<NetPlayer*>& NetSession::RegisteredPlayers() const { return im
 
 bool NetSession::IsRegistered(NetPlayerId id) const { return impl_->registered.count(id) != 0; }
 
-size_t NetSession::BufferedBytes(NetPlayerId id) const {
+size_t NetSession::BufferedBytes(NetPlayerId id, NetDelivery delivery) const {
   auto it = impl_->buffers.find(id);
-  return it == impl_->buffers.end() ? 0 : it->second.size();
+  return it == impl_->buffers.end() ? 0 : it->second.For(delivery).size();
 }
 
 pn::SessionTransport& NetSession::Transport() { return *impl_->transport; }

@@ -19,6 +19,11 @@ struct TransportOptions;
 class SessionTransport;
 }  // namespace platform::net
 
+// How a buffered message travels: guaranteed (arrives once, in order), or
+// sequenced (may be lost, and one older than the last to arrive is dropped),
+// for what is sent again and again anyway, such as poses.
+enum class NetDelivery { Guaranteed, Sequenced };
+
 class NetSession {
  public:
   NetSession();
@@ -31,7 +36,10 @@ class NetSession {
   NetSession& operator=(const NetSession&) = delete;
 
   // Receives and routes everything waiting, then sends the buffered
-  // messages. Without a session there is nothing to receive.
+  // messages. Without a session there is nothing to receive. Every message
+  // travels framed with its length (core/net/NetFraming.h) and reaches the
+  // handler (from the server player) or its sender's Dispatch (from any
+  // other) as a NetMessage of its own bytes; at most 302 per packet.
   virtual void Poll();
 
   // The session owns the handler from now on and deletes it with itself.
@@ -58,6 +66,11 @@ class NetSession {
   // Closes the session and reports every registered player as destroyed.
   virtual void Shutdown();
   virtual bool IsOpen() const;
+  // This machine hosts the open session.
+  bool IsHost() const;
+  // The player was created on the host's machine (the host's own player);
+  // only the host can say so, so no member can pass for it.
+  bool IsHostPlayer(NetPlayerId id) const;
 
   // Creates the local player, then registers every player present (this
   // machine's first). Returns the result code instead of throwing.
@@ -65,9 +78,11 @@ class NetSession {
 
   // Buffered for every other player / for one player; the buffers go out
   // at the end of every poll, and all at once as soon as a buffer that
-  // already held more than 512 bytes gets another message.
-  void Send(NetMessage& message);
-  void SendToPlayer(NetPlayer* player, NetMessage& message);
+  // already held more than 512 bytes gets another message. Each delivery
+  // has buffers of its own. A message longer than kNetMaxFrameBytes throws
+  // VtNetException* (0x80070057); an empty one is not sent.
+  void Send(NetMessage& message, NetDelivery delivery = NetDelivery::Guaranteed);
+  void SendToPlayer(NetPlayer* player, NetMessage& message, NetDelivery delivery = NetDelivery::Guaranteed);
   // At once and guaranteed, from the server player to every player,
   // the host's own included. Throws VtNetException*.
   void SendAsServer(NetMessage& message);
@@ -92,7 +107,7 @@ class NetSession {
   NetPlayerId LocalPlayerId() const;
   const std::vector<NetPlayer*>& RegisteredPlayers() const;
   bool IsRegistered(NetPlayerId id) const;
-  size_t BufferedBytes(NetPlayerId id) const;
+  size_t BufferedBytes(NetPlayerId id, NetDelivery delivery = NetDelivery::Guaranteed) const;
   platform::net::SessionTransport& Transport();
 
  private:

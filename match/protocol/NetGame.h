@@ -1,27 +1,153 @@
-// The game's handler of session events.
+// The game's side of a network session: one handler per session player, the
+// peers' readiness, the winner agreement, the game messages sent to the
+// peers and those received from them, checked and handed to the match.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "core/math/Quaternion.h"
+#include "core/math/Vector3.h"
 #include "core/net/NetSession.h"
+#include "match/protocol/GameMessageDispatcher.h"
+#include "match/protocol/GameMessages.h"
+#include "match/protocol/SessionState.h"
+#include "match/protocol/WinnerAgreement.h"
+
+class NetGame;
+
+// One session player as the game sees it: the local player's handler, or a
+// peer's, through which that peer's messages arrive. The session owns it and
+// hands it back to NetGame::OnPlayerDestroyed, which deletes it.
+class NetMessageHandler : public NetPlayer {
+ public:
+  NetMessageHandler(NetGame* game, bool local) : game_(game), local_(local) {}
+
+  // A peer is announced once the session has registered it under its id.
+  void OnJoined() override;
+  // A chat line addressed to the local player.
+  void OnChat(int32_t a, int32_t b, const std::string& text, int32_t c) override;
+  // One game message from this peer, on its own bytes.
+  void Dispatch(NetMessage& message) override;
+
+  bool IsLocal() const { return local_; }
+  bool IsReady() const { return ready_; }
+  // Set by the peer's ready message; never cleared (a handler lives for one
+  // session, and every match has a session of its own).
+  void SetReady() { ready_ = true; }
+  const std::string& PlayerName() const { return Name(); }
+
+ private:
+  friend class NetGame;
+  NetGame* game_;  // none once the NetGame is gone
+  bool local_;
+  bool ready_ = false;
+};
+
+// What the session reports beyond game messages; implemented by the screens
+// and the match world. The handler of a peer that joined carries its name
+// and robot image (NetPlayer::Name, NetPlayer::Data).
+class NetGameEvents {
+ public:
+  virtual ~NetGameEvents() = default;
+  virtual void OnPeerJoined(NetMessageHandler& peer) {}
+  // Any player that left, the local one included (when the session ends),
+  // just before its handler is deleted.
+  virtual void OnPlayerLeft(NetMessageHandler& player) {}
+  virtual void OnSessionDescChanged(const NetSessionInfo& info) {}
+  virtual void OnSessionLost() {}
+  virtual void OnChatLine(const std::string& text) {}
+  // Two programs proposed different winners.
+  virtual void OnMatchTie() {}
+  // A message that could not be sent, with the session's wording; the
+  // match goes on. Written to the standard error unless overridden.
+  virtual void OnNetworkProblem(const std::string& text);
+};
 
 class NetGame : public NetEventHandler {
  public:
-  NetGame() = default;
-  ~NetGame() override = default;
-};
+  // The session to send through; it may be given later.
+  explicit NetGame(NetSession* session = nullptr);
+  ~NetGame() override;
+  NetGame(const NetGame&) = delete;
+  NetGame& operator=(const NetGame&) = delete;
 
-// A read-only view of a session description's match fields.
-class SessionState {
- public:
-  explicit SessionState(const NetSessionInfo& info) : info_(info) {}
-  virtual ~SessionState() = default;
-  // The match state, the low byte of the first user word.
-  uint32_t MatchState() const { return info_.userWords[0] & 0xFF; }
-  // Bits 8-15 of the first user word.
-  uint32_t MatchType() const { return (info_.userWords[0] >> 8) & 0xFF; }
-  // Bits 16-31 of the first user word (minutes).
-  uint32_t TimeLimit() const { return info_.userWords[0] >> 16; }
+  void SetSession(NetSession* session) { session_ = session; }
+  // Neither is owned; null for none.
+  void SetMessageHandler(GameMessageHandler* handler) { world_ = handler; }
+  void SetEvents(NetGameEvents* events) { events_ = events; }
+
+  // The session's events.
+  void OnSessionMessage(NetMessage& message) override;
+  void OnSessionDescChanged(const NetSessionInfo& info) override;
+  void OnPlayerDestroyed(NetPlayer* player) override;
+  NetPlayer* OnPlayerCreated(const std::string& name, const std::vector<uint8_t>& data, uint32_t flags) override;
+  void OnSessionLost() override;
+
+  // Senders. Control actions, damage, names, winner messages, readiness and
+  // sound files travel guaranteed; poses are sent again every 200 ms and
+  // travel sequenced, so that a lost one is simply replaced. A send that
+  // fails is reported (NetGameEvents::OnNetworkProblem) and answers false;
+  // it never ends the caller.
+  bool SendControl(int32_t matchId, int32_t action, bool released);
+  bool SendBotName(const std::string& name);
+  bool SendBotPose(const Vector3& position, const Quaternion& orientation);
+  bool SendComponentDamage(int32_t matchId, int32_t component, const std::array<int32_t, 3>& channels);
+  bool SendReady();
+  // The host's set-up, from its server player to everyone (the host too).
+  bool SendStartPositions(const std::vector<StartPosition>& entries);
+  bool SendHazardList(const std::vector<HazardPlacement>& entries);
+  bool SendHazardTrigger(float x, float z);
+  // The host's pose of a player's robot: its own player's goes to every peer
+  // (13), any other player's to that player alone (14).
+  bool SendPlayerPose(NetPlayerId player, const Vector3& position, float heading);
+  // To one peer.
+  bool RequestSoundFile(NetPlayerId peer, const std::string& name);
+  bool SendSoundHeader(NetPlayerId peer, const SoundHeaderMessage& header);
+  bool SendSoundBlock(NetPlayerId peer, const SoundBlockMessage& block);
+  // A chat line from the local player to everyone; throws
+  // std::runtime_error("No local player") without one.
+  void SendChat(const std::string& text);
+
+  // The peers, in order of arrival, and the local player's handler.
+  std::vector<NetMessageHandler*> CopyPeers() const { return peers_; }
+  NetMessageHandler* LocalHandler() const { return local_; }
+  NetMessageHandler* FindHandler(NetPlayerId id) const;
+  // Every peer's match screen is set up (true without peers).
+  bool AllPeersReady() const;
+  // False only when the session says there is none.
+  bool IsSessionOpen() const;
+
+  // The winner agreement (WinnerAgreement): a robot's match id proposes it,
+  // none resets the agreement for a new match.
+  void ProposeWinner(std::optional<int32_t> matchId);
+  // The agreed winner; none until every peer has accepted.
+  std::optional<int32_t> ProposedWinner() const { return agreement_.Winner(); }
+  int WinnerState() const { return agreement_.GetState(); }
+
+  const GameMessageDispatcher& Dispatcher() const { return dispatcher_; }
 
  private:
-  NetSessionInfo info_;
+  friend class NetMessageHandler;
+  class Router;
+
+  void Receive(const MessageOrigin& origin, NetMessage& message);
+  std::vector<NetPlayerId> PeerIds() const;
+  NetGameEvents& Events();
+  // Runs one send, turning the session's failure into a report.
+  template <class Send>
+  bool Try(const char* what, Send&& send);
+  bool Post(const GameMessage& message, NetDelivery delivery);
+  bool PostTo(NetPlayerId player, const GameMessage& message, NetDelivery delivery);
+  bool PostAsServer(const GameMessage& message);
+
+  NetSession* session_ = nullptr;
+  GameMessageHandler* world_ = nullptr;
+  NetGameEvents* events_ = nullptr;
+  std::vector<NetMessageHandler*> peers_;
+  NetMessageHandler* local_ = nullptr;
+  GameMessageDispatcher dispatcher_;
+  WinnerAgreement agreement_;
 };

@@ -32,6 +32,9 @@ constexpr uint32_t kNoPlayer = 0xFFFFFFFFu;
 constexpr uint32_t kPlayerLocal = 0x8;
 constexpr uint32_t kPlayerRemote = 0x10;
 constexpr uint32_t kPlayerServer = 0x100;
+// A player of the host's own machine (its server player included); only the
+// host sets it, so a member can tell the host's player from the others.
+constexpr uint32_t kPlayerOnHost = 0x200;
 
 // Session flags that close a session to newcomers.
 constexpr uint32_t kSessionNewPlayersDisabled = 0x1;

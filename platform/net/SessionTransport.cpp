@@ -185,7 +185,7 @@ struct SessionTransport::Impl {
   uint16_t discoveryPort = 0;
   SessionDesc desc;
   struct Player {
-    PlayerRecord rec;  // flags: kPlayerServer only
+    PlayerRecord rec;  // flags: kPlayerServer and kPlayerOnHost only
     bool local = false;
     ENetPeer* owner = nullptr;  // host: the member that owns a remote player
   };
@@ -365,7 +365,7 @@ struct SessionTransport::Impl {
                      uint32_t flags, ENetPeer* owner) {
     Player& p = players[id];
     p.rec.id = id;
-    p.rec.flags = flags & kPlayerServer;
+    p.rec.flags = (flags & kPlayerServer) | (owner ? 0u : kPlayerOnHost);
     p.rec.name = name;
     p.rec.data = data;
     p.local = owner == nullptr;
@@ -473,7 +473,7 @@ struct SessionTransport::Impl {
           if (r.id == kAllPlayers || r.id == kNoPlayer || list.count(r.id)) return Refuse();
           Player& p = list[r.id];
           p.rec = r;
-          p.rec.flags &= kPlayerServer;
+          p.rec.flags &= kPlayerServer | kPlayerOnHost;
         }
         players = std::move(list);
         desc = in.desc;
@@ -508,7 +508,7 @@ struct SessionTransport::Impl {
         if (!ValidNewId(in.player.id) || players.size() >= kMaxPlayersPerSession) return Refuse();
         Player& p = players[in.player.id];
         p.rec = in.player;
-        p.rec.flags &= kPlayerServer;
+        p.rec.flags &= kPlayerServer | kPlayerOnHost;
         TransportEvent e;
         e.type = TransportEvent::Type::PlayerCreated;
         e.player = p.rec;

@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <map>
-#include <thread>
 
+#include "core/net/NetFraming.h"
 #include "core/net/NetSession.h"
 #include "platform/net/SessionTransport.h"
 #include "platform/net/WireFormat.h"
+#include "tests/support/NetLoopback.h"
 
 namespace {
 
@@ -90,27 +90,13 @@ class Recorder : public NetEventHandler {
   Log* log_;
 };
 
-pn::TransportOptions QuickOptions(uint16_t discoveryPort) {
-  pn::TransportOptions o;
-  o.discoveryPort = discoveryPort;
-  o.gamePort = 0;
-  o.broadcastAddresses = {"127.255.255.255"};
-  o.queryIntervalMs = 50;
-  o.sessionExpiryMs = 3000;
-  o.joinTimeoutMs = 3000;
-  o.requestTimeoutMs = 3000;
-  o.pingIntervalMs = 100;
-  o.linkTimeoutMinMs = 400;
-  o.linkTimeoutMaxMs = 1000;
-  return o;
-}
 
 // One program's session with its recorder.
 struct Node {
   Log log;  // outlives the session, whose destructor still reports
   std::unique_ptr<NetSession> session;
 
-  explicit Node(uint16_t discoveryPort) : session(std::make_unique<NetSession>(QuickOptions(discoveryPort))) {
+  explicit Node(uint16_t discoveryPort) : session(std::make_unique<NetSession>(bwtest::QuickNetOptions(discoveryPort))) {
     session->SetEventHandler(new Recorder(&log));
   }
   NetSession* operator->() { return session.get(); }
@@ -122,14 +108,12 @@ struct Node {
 };
 
 bool PollUntil(std::initializer_list<Node*> nodes, const std::function<bool()>& done, int ms = 4000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    for (Node* n : nodes)
-      if (n->session) n->session->Poll();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return done();
+  return bwtest::PollUntil(
+      [&] {
+        for (Node* n : nodes)
+          if (n->session) n->session->Poll();
+      },
+      done, ms);
 }
 
 NetMessage IntMessage(int32_t v) {
@@ -152,6 +136,13 @@ int32_t CodeOf(const std::function<void()>& call) {
 const std::array<uint8_t, 16> kApp = {0x61, 0x8D, 0x37, 0x78, 0x3D, 0x8A, 0x6F, 0x4E,
                                       0xB1, 0x11, 0xFC, 0xFC, 0xD4, 0x35, 0xEF, 0xAB};
 const std::string kSessionName = "Game\xFF" "Arena";
+
+// A packet of framed messages, as the session puts them on the wire.
+Bytes Framed(std::initializer_list<Bytes> messages) {
+  Bytes packet;
+  for (const Bytes& m : messages) AppendNetFrame(packet, m.data(), m.size());
+  return packet;
+}
 
 Bytes Pattern(size_t n, uint8_t seed) {
   Bytes b(n);
@@ -314,7 +305,7 @@ TEST_F(SessionTest, MessagesToOnePlayerAndToAll) {
   // Unguaranteed, and to the server player (dropped), straight through the
   // transport; a guaranteed marker behind them.
   const NetPlayerId aId = (*a)->LocalPlayerId();
-  const Bytes v41 = {41, 0, 0, 0}, v51 = {51, 0, 0, 0};
+  const Bytes v41 = Framed({{41, 0, 0, 0}}), v51 = Framed({{51, 0, 0, 0}});
   EXPECT_EQ(0, (*a)->Transport().Send(aId, kNetAllPlayers, false, v41.data(), v41.size()));
   ASSERT_TRUE(PollUntil({&host(), b.get()}, [&] { return host().log.messages.size() == 4 && b->log.messages.size() == 5; }));
   EXPECT_EQ(41, host().log.messages.back().second);
@@ -325,6 +316,31 @@ TEST_F(SessionTest, MessagesToOnePlayerAndToAll) {
   ASSERT_TRUE(PollUntil({&host()}, [&] { return host().log.messages.size() == 5; }));
   EXPECT_EQ(52, host().log.messages.back().second);
   EXPECT_EQ(1u, host().log.serverMessages.size());
+
+  // Sequenced messages have buffers of their own and arrive the same way.
+  NetMessage pose = IntMessage(61);
+  (*a)->Send(pose, NetDelivery::Sequenced);
+  EXPECT_EQ(6u, (*a)->BufferedBytes(host()->LocalPlayerId(), NetDelivery::Sequenced));
+  EXPECT_EQ(0u, (*a)->BufferedBytes(host()->LocalPlayerId()));
+  (*a)->Poll();
+  ASSERT_TRUE(PollUntil({&host(), b.get()}, [&] { return host().log.messages.size() == 6 && b->log.messages.size() == 6; }));
+  EXPECT_EQ((std::pair<std::string, int32_t>{"A", 61}), b->log.messages.back());
+
+  // Only the host's own player is the host's; nobody is told otherwise.
+  for (Node* n : {&host(), a.get(), b.get()}) {
+    EXPECT_TRUE((*n)->IsHostPlayer(host()->LocalPlayerId()));
+    EXPECT_FALSE((*n)->IsHostPlayer(aId));
+    EXPECT_FALSE((*n)->IsHostPlayer(kNetServerPlayer));
+  }
+  EXPECT_TRUE(host()->IsHost());
+  EXPECT_FALSE((*a)->IsHost());
+
+  // A message too long for its frame is refused before it is queued.
+  NetMessage huge;
+  huge.WriteString(std::string(kNetMaxFrameBytes, 'x'));
+  EXPECT_EQ(static_cast<int32_t>(0x80070057), CodeOf([&] { (*a)->Send(huge); }));
+  EXPECT_EQ(static_cast<int32_t>(0x80070057), CodeOf([&] { host()->SendAsServer(huge); }));
+  EXPECT_EQ(0u, (*a)->BufferedBytes(host()->LocalPlayerId()));
 }
 
 TEST_F(SessionTest, ChatReachesTheOtherMachinesLocalPlayers) {
@@ -349,7 +365,7 @@ TEST_F(SessionTest, BuffersGoOutOnceOneHeldMoreThan512Bytes) {
   ASSERT_EQ(300u, big.Size());
   (*c)->SendToPlayer(hoster, big);
   (*c)->SendToPlayer(hoster, big);
-  EXPECT_EQ(600u, (*c)->BufferedBytes(hoster->Id()));
+  EXPECT_EQ(604u, (*c)->BufferedBytes(hoster->Id()));  // each behind its 2-byte length
   (*c)->SendToPlayer(hoster, big);
   EXPECT_EQ(0u, (*c)->BufferedBytes(hoster->Id()));
   ASSERT_TRUE(PollUntil({&host()}, [&] { return host().log.messages.size() == 3; }));
@@ -357,33 +373,47 @@ TEST_F(SessionTest, BuffersGoOutOnceOneHeldMoreThan512Bytes) {
   // A poll with nothing to receive still sends what waits.
   NetMessage one = IntMessage(5);
   (*c)->SendToPlayer(hoster, one);
-  EXPECT_EQ(4u, (*c)->BufferedBytes(hoster->Id()));
+  EXPECT_EQ(6u, (*c)->BufferedBytes(hoster->Id()));
   (*c)->Poll();
   EXPECT_EQ(0u, (*c)->BufferedBytes(hoster->Id()));
   ASSERT_TRUE(PollUntil({&host()}, [&] { return host().log.messages.size() == 4; }));
 }
 
-TEST_F(SessionTest, DispatchEndsAtAFailedReadAndAfter302Calls) {
+// Each message of a packet is read from its own bytes: a handler that reads
+// nothing, or a message that lies about a string, leaves the next message
+// intact; a packet yields at most 302 dispatches, and a length that runs
+// past the packet's end ends it.
+TEST_F(SessionTest, EachMessageIsReadFromItsOwnBytes) {
   auto mute = Join("Mute");
   NetMessage m = IntMessage(1);
   (*mute)->Send(m);
   (*mute)->Poll();
-  ASSERT_TRUE(PollUntil({&host()}, [&] { return host().log.dispatches >= 302; }));
+  ASSERT_TRUE(PollUntil({&host()}, [&] { return host().log.dispatches >= 1; }));
   PollUntil({&host()}, [] { return false; }, 50);
-  EXPECT_EQ(302, host().log.dispatches);
+  EXPECT_EQ(1, host().log.dispatches);
 
-  // A string count that lies ends the packet after the first message.
   auto c = Join("Joiner");
-  const NetPlayerId id = (*c)->LocalPlayerId();
-  const Bytes lying = {0xE8, 0x03, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 'a', 5, 0, 0, 0};
-  EXPECT_EQ(0, (*c)->Transport().Send(id, host()->LocalPlayerId(), true, lying.data(), lying.size()));
-  ASSERT_TRUE(PollUntil({&host()}, [&] { return host().log.dispatches == 303; }));
-  NetMessage marker = IntMessage(6);
-  (*c)->Send(marker);
-  (*c)->Poll();
-  ASSERT_TRUE(PollUntil({&host()}, [&] { return !host().log.messages.empty(); }));
-  EXPECT_EQ(304, host().log.dispatches);
-  EXPECT_EQ((std::vector<std::pair<std::string, int32_t>>{{"Joiner", 6}}), host().log.messages);
+  const NetPlayerId id = (*c)->LocalPlayerId(), to = host()->LocalPlayerId();
+  auto send = [&](const Bytes& packet) { EXPECT_EQ(0, (*c)->Transport().Send(id, to, true, packet.data(), packet.size())); };
+  const Bytes lying = {0xE8, 0x03, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 'a'};
+  Bytes packet = Framed({lying, {6, 0, 0, 0}});
+  packet.insert(packet.end(), {0, 0});  // an empty message is skipped
+  const Bytes tail = Framed({{7, 0, 0, 0, 0xAA}});
+  packet.insert(packet.end(), tail.begin(), tail.end());
+  send(packet);
+  ASSERT_TRUE(PollUntil({&host()}, [&] { return host().log.dispatches == 4; }));
+  EXPECT_EQ((std::vector<std::pair<std::string, int32_t>>{{"Joiner", 6}, {"Joiner", 7}}), host().log.messages);
+
+  Bytes many;
+  for (int i = 0; i < 400; ++i) AppendNetFrame(many, Bytes{8, 0, 0, 0}.data(), 4);
+  send(many);
+  ASSERT_TRUE(PollUntil({&host()}, [&] { return host().log.dispatches >= 4 + 302; }));
+  Bytes cut = Framed({{9, 0, 0, 0}});
+  cut.insert(cut.end(), {50, 0, 10, 0, 0, 0});
+  send(cut);
+  ASSERT_TRUE(PollUntil({&host()}, [&] { return host().log.messages.back().second == 9; }));
+  PollUntil({&host()}, [] { return false; }, 50);
+  EXPECT_EQ(4 + 302 + 1, host().log.dispatches);
 }
 
 TEST_F(SessionTest, ForgedAndMalformedPacketsAreRefused) {
@@ -532,7 +562,7 @@ TEST_F(SessionTest, TypedAddressAndAFullSession) {
 
 TEST(NetSessionTest, WithoutASession) {
   Log log;
-  NetSession s(QuickOptions(0));
+  NetSession s(bwtest::QuickNetOptions(0));
   s.SetEventHandler(new Recorder(&log));
   EXPECT_NO_THROW(s.Poll());
   EXPECT_FALSE(s.IsOpen());
