@@ -7,13 +7,22 @@ namespace platform {
 
 class Window;
 
-enum : unsigned { MB_OK = 0, MB_OKCANCEL = 1, MB_ICONERROR = 0x10, MB_ICONWARNING = 0x30 };
-enum : int { IDOK = 1, IDCANCEL = 2 };
+enum : unsigned {
+  MB_OK = 0,
+  MB_OKCANCEL = 1,
+  MB_YESNO = 4,
+  MB_ICONERROR = 0x10,
+  MB_ICONQUESTION = 0x20,
+  MB_ICONWARNING = 0x30,
+  MB_ICONEXCLAMATION = 0x30,
+  MB_ICONINFORMATION = 0x40,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
-// Shows a box and returns the button chosen (IDOK or IDCANCEL).
+// Shows a box and returns the button chosen (IDOK, IDCANCEL, IDYES or IDNO).
 // Headless, the responder answers; without one the box is written to standard
-// error and answered with OK for an OK box and Cancel for an OK/Cancel box, so
-// that no loop waits forever for a user.
+// error and answered with OK for an OK box, Cancel for an OK/Cancel box and
+// No for a Yes/No box, so that no loop waits forever for a user.
 int MessageBox(Window* parent, std::string_view textCp1251, std::string_view captionCp1251, unsigned type);
 
 using MessageBoxResponder = std::function<int(std::string_view textCp1251, std::string_view captionCp1251, unsigned type)>;

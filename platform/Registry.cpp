@@ -32,15 +32,22 @@ std::string NormKey(std::string_view k) {
   return s;
 }
 
+enum class Match { None, Key, Below };
+
 // The section header names the full key path with its root.
-bool SectionMatches(const std::string& header, Root root, std::string_view key) {
+Match SectionMatches(const std::string& header, Root root, std::string_view key) {
   std::string h = NormKey(header);
   size_t slash = h.find('\\');
   std::string rootPart = h.substr(0, slash);
   auto r = RootFromName(rootPart);
-  if (!r || *r != root) return false;
+  if (!r || *r != root) return Match::None;
   std::string rest = slash == std::string::npos ? std::string() : h.substr(slash + 1);
-  return EqualsNoCase(rest, NormKey(key));
+  const std::string k = NormKey(key);
+  if (EqualsNoCase(rest, k)) return Match::Key;
+  if (k.empty() && !rest.empty()) return Match::Below;
+  if (rest.size() > k.size() && rest[k.size()] == '\\' && EqualsNoCase(std::string_view(rest).substr(0, k.size()), k))
+    return Match::Below;
+  return Match::None;
 }
 
 std::string Unquote(const std::string& s) {
@@ -70,8 +77,9 @@ std::optional<std::string> Lookup(Root root, std::string_view key, std::string_v
     line = Trim(line);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[' && line.back() == ']') {
-      inKey = SectionMatches(line.substr(1, line.size() - 2), root, key);
-      if (inKey && keyFound) *keyFound = true;
+      const Match m = SectionMatches(line.substr(1, line.size() - 2), root, key);
+      inKey = m == Match::Key;
+      if (m != Match::None && keyFound) *keyFound = true;
       continue;
     }
     if (!inKey) continue;
@@ -133,6 +141,98 @@ std::optional<std::string> ReadString(Root root, std::string_view key, std::stri
   auto raw = Lookup(root, key, name, nullptr);
   if (!raw || raw->rfind("dword:", 0) == 0) return std::nullopt;
   return Utf8ToCp1251(Unquote(*raw));
+}
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "01,02,..." byte lists; blanks and the line-continuation backslash are skipped.
+std::optional<std::string> HexBytes(std::string_view list) {
+  std::string out;
+  int value = 0, digits = 0;
+  auto flush = [&]() {
+    if (digits > 0) out.push_back(static_cast<char>(value));
+    value = digits = 0;
+  };
+  for (char c : list) {
+    if (c == ',') {
+      if (digits == 0) return std::nullopt;
+      flush();
+    } else if (c == ' ' || c == '\t' || c == '\\') {
+      continue;
+    } else {
+      const int d = HexDigit(c);
+      if (d < 0 || ++digits > 2) return std::nullopt;
+      value = value * 16 + d;
+    }
+  }
+  flush();
+  return out;
+}
+
+// UTF-16LE bytes up to the first terminator, as UTF-8.
+std::string Utf16LeToUtf8(const std::string& bytes) {
+  std::string out;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    uint32_t cp = static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8);
+    if (cp == 0) break;
+    if (cp >= 0xD800 && cp <= 0xDFFF) cp = '?';  // no code page 1251 form anyway
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<Value> QueryValue(Root root, std::string_view key, std::string_view name) {
+  auto raw = Lookup(root, key, name, nullptr);
+  if (!raw) return std::nullopt;
+  const std::string& v = *raw;
+  Value out;
+  if (v.rfind("dword:", 0) == 0) {
+    auto n = ReadDword(root, key, name);
+    if (!n) return std::nullopt;
+    out.type = ValueType::Dword;
+    out.dword = *n;
+    out.size = 4;
+  } else if (v.rfind("hex(2):", 0) == 0) {
+    auto bytes = HexBytes(std::string_view(v).substr(7));
+    if (!bytes) return std::nullopt;
+    out.type = ValueType::ExpandString;
+    out.size = bytes->size();
+    out.text = Utf8ToCp1251(Utf16LeToUtf8(*bytes));
+  } else if (v.rfind("expand:", 0) == 0) {
+    out.type = ValueType::ExpandString;
+    out.text = Utf8ToCp1251(Unquote(Trim(v.substr(7))));
+    out.size = out.text.size() + 1;
+  } else if (v.rfind("hex", 0) == 0) {
+    const size_t colon = v.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    auto bytes = HexBytes(std::string_view(v).substr(colon + 1));
+    if (!bytes) return std::nullopt;
+    out.type = ValueType::Binary;
+    out.size = bytes->size();
+  } else {
+    out.type = ValueType::String;
+    out.text = Utf8ToCp1251(Unquote(v));
+    out.size = out.text.size() + 1;
+  }
+  return out;
 }
 
 std::string FilePath() {

@@ -43,6 +43,50 @@ TEST(Registry, ReadsTypedValuesByKeyWithoutRegardToCase) {
   platform::registry::SetFilePath("");
 }
 
+TEST(Registry, ValuesWithTheirTypesAndKeysAboveKeys) {
+  bwtest::TempDir dir;
+  platform::registry::SetFilePath(dir.Write("registry.ini",
+                                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker\\Product]\n"
+                                            "\"Path\"=\"C:\\\\Games\\\\\"\n"
+                                            "\"Expand\"=hex(2):25,00,41,00,00,00\n"
+                                            "\"Expand2\"=expand:\"/opt/%X%\"\n"
+                                            "\"Bytes\"=hex:01,02,ff\n"
+                                            "\"Bad\"=hex:1,xyz\n"
+                                            "\"Count\"=dword:00000010\n"
+                                            "@=\"default\"\n"));
+  using platform::registry::ValueType;
+  const char* key = "SOFTWARE\\Maker\\Product";
+  EXPECT_TRUE(platform::registry::KeyExists(Root::LocalMachine, "software\\maker"));
+  EXPECT_TRUE(platform::registry::KeyExists(Root::LocalMachine, "SOFTWARE"));
+  EXPECT_FALSE(platform::registry::KeyExists(Root::LocalMachine, "SOFTWARE\\Mak"));
+  struct Case {
+    const char* name;
+    bool present;
+    ValueType type;
+    const char* text;
+    size_t size;
+  } cases[] = {
+      {"Path", true, ValueType::String, "C:\\Games\\", 10},
+      {"Expand", true, ValueType::ExpandString, "%A", 6},
+      {"Expand2", true, ValueType::ExpandString, "/opt/%X%", 9},
+      {"Bytes", true, ValueType::Binary, "", 3},
+      {"Bad", false, ValueType::Binary, "", 0},
+      {"Count", true, ValueType::Dword, "", 4},
+      {"", true, ValueType::String, "default", 8},
+      {"Missing", false, ValueType::String, "", 0},
+  };
+  for (const auto& c : cases) {
+    auto v = platform::registry::QueryValue(Root::LocalMachine, key, c.name);
+    ASSERT_EQ(v.has_value(), c.present) << c.name;
+    if (!v) continue;
+    EXPECT_EQ(v->type, c.type) << c.name;
+    EXPECT_EQ(v->text, c.text) << c.name;
+    EXPECT_EQ(v->size, c.size) << c.name;
+  }
+  EXPECT_EQ(platform::registry::QueryValue(Root::LocalMachine, key, "Count")->dword, 16u);
+  platform::registry::SetFilePath("");
+}
+
 TEST(Text, ConvertsCodePage1251AndSurvivesBrokenInput) {
   EXPECT_EQ(platform::Cp1251ToUtf8("\xCD\xE5\xF2 \xB8"), "\xD0\x9D\xD0\xB5\xD1\x82 \xD1\x91");  // "Нет ё"
   EXPECT_EQ(platform::Utf8ToCp1251("\xD0\x9D\xD0\xB5\xD1\x82"), "\xCD\xE5\xF2");
@@ -55,6 +99,7 @@ TEST(MessageBoxes, HeadlessBoxesTakeTheSafeAnswer) {
   platform::SetHeadless(true);
   EXPECT_EQ(platform::MessageBox(nullptr, "x", "y", platform::MB_OK), platform::IDOK);
   EXPECT_EQ(platform::MessageBox(nullptr, "x", "y", platform::MB_OKCANCEL), platform::IDCANCEL);
+  EXPECT_EQ(platform::MessageBox(nullptr, "x", "y", platform::MB_YESNO | platform::MB_ICONQUESTION), platform::IDNO);
   std::string seen;
   platform::SetMessageBoxResponder([&](std::string_view text, std::string_view caption, unsigned) {
     seen = std::string(caption) + ":" + std::string(text);
