@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "launcher/ClipPlayer.h"
 #include "launcher/MainFrame.h"
 #include "launcher/Messages.h"
 #include "launcher/Profile.h"
 #include "launcher/SceneValues.h"
+#include "platform/Files.h"
+#include "platform/Time.h"
 
 namespace launcher {
 
@@ -266,23 +269,67 @@ void CAviItem::Load(std::string_view section, const Profile& file, CMainFrame& f
   autosize = file.GetInt(section, "Autosize", 2);
 }
 
+bool CAviItem::OpenClip(const std::string& name) {
+  const std::string path = parent_ ? parent_->ResolveFile(name) : std::string();
+  std::string error = "missing or refused";
+  if (path.empty() || !player_->Open(path, name, &error)) {
+    // As the system's video window with its error boxes turned off: nothing shows.
+    Diagnostic("clip \"" + name + "\": " + error);
+    return false;
+  }
+  // Autosize 2: the window takes the clip's size.
+  if (autosize == 2) {
+    const Rect r = window_->Bounds();
+    window_->SetBounds(Rect{r.left, r.top, r.left + player_->Width(), r.top + player_->Height()});
+  }
+  window_->SetFrame(&player_->Frame(), autosize == 1);
+  return true;
+}
+
 void CAviItem::Create(unsigned, CMainFrame& parent) {
   if (window_) return;
   parent_ = &parent;
   if (!parent.MainHost()) return;
-  auto w = std::make_unique<ItemAviHost>(Notifier(), id);
-  w->SetBounds(rect);
-  parent.MainHost()->Add(w.get());
-  window_ = std::move(w);
+  window_ = std::make_unique<ItemAviHost>(Notifier(), id);
+  player_ = std::make_unique<ClipPlayer>();
+  window_->SetBounds(rect);
+  parent.MainHost()->Add(window_.get());
   created = true;
+  if (!filename.empty()) OpenClip(filename);
 }
 
 void CAviItem::Destroy() {
+  player_.reset();
   window_.reset();
   created = false;
 }
 
-void CAviItem::DoItemAction(int, const ActionArgs&) {}
+void CAviItem::DoItemAction(int type, const ActionArgs& args) {
+  if (!window_) return;
+  const std::string& file = args[1];
+  switch (type) {
+    case kActOpenAVI:
+    case kActPlayAVI:
+      if (!file.empty() && (!player_->IsOpen() || !platform::EqualsNoCase(player_->FileName(), file))) OpenClip(file);
+      if (type == kActPlayAVI) player_->Play(platform::TickCount());
+      break;
+    case kActStopAVI:
+      if (!file.empty() && player_->IsOpen() && !platform::EqualsNoCase(player_->FileName(), file)) OpenClip(file);
+      player_->Stop();
+      if (args[2] == "1") player_->SeekToStart();
+      if (args[2] == "2") player_->SeekToEnd();
+      break;
+    default: break;
+  }
+  window_->Invalidate();
+}
+
+uint32_t CAviItem::Update(uint32_t now) {
+  if (!player_ || !player_->IsOpen()) return 0;
+  if (player_->Update(now)) window_->Invalidate();
+  const int delay = player_->NextDelay(now);
+  return delay < 0 ? 0 : now + static_cast<uint32_t>(std::max(1, delay));
+}
 
 // ---------------------------------------------------------------- TopText
 

@@ -15,6 +15,8 @@ namespace launcher {
 
 class CMainFrame;
 class Profile;
+class ClipPlayer;
+
 enum ItemKind : int { kKindButton = 1, kKindStatic = 2, kKindEdit = 3, kKindAvi = 4 };
 
 // The font keys of a section (FontStyle defaults to defaultPitch).
@@ -131,12 +133,18 @@ class CAviItem : public CiItem {
   void DoItemAction(int type, const ActionArgs& args) override;
   ItemAviHost* Window() const { return window_.get(); }
   Widget* WindowWidget() const override { return window_.get(); }
+  ClipPlayer* Player() const { return player_.get(); }
+  // Shows the clip's picture when a new one is due; the tick at which Update
+  // has work again (0: none).
+  uint32_t Update(uint32_t now);
 
   std::string filename;
   int autosize = 2;
 
  private:
+  bool OpenClip(const std::string& name);
   std::unique_ptr<ItemAviHost> window_;
+  std::unique_ptr<ClipPlayer> player_;
 };
 
 class TopTextPopup;

@@ -6,6 +6,7 @@
 #include "launcher/Profile.h"
 #include "launcher/SceneCheck.h"
 #include "launcher/SceneValues.h"
+#include "launcher/iddraw/DDraw.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
@@ -40,7 +41,10 @@ CMainFrame::CMainFrame(std::string programFolder) : programFolder_(std::move(pro
   Crc32BuildTable(kCrcPolynomial);
 }
 
-CMainFrame::~CMainFrame() { ClearScene(); }
+CMainFrame::~CMainFrame() {
+  ClearScene();
+  if (host_) iddraw::SetMainWindow(nullptr);
+}
 
 std::string CMainFrame::ResolveFile(const std::string& name) const {
   if (name.empty() || name[0] == '/' || name[0] == '\\') return std::string();
@@ -132,9 +136,18 @@ void CMainFrame::PlaceWindow(int frameLeft, int frameTop, int extraWidth, int ex
 
 int CMainFrame::BuildScene() {
   if (!host_) return 1;
-  // The display is not switched yet: such a scene opens in a window.
-  fullScreen_ = false;
   gui::TopWindow* window = host_->Window();
+  if (fullScreen_) {
+    if (!iddraw::DDInit()) {
+      fullScreen_ = false;
+    } else if (!iddraw::DDSetMode(width_, height_, 16)) {
+      iddraw::DDRelease();
+      fullScreen_ = false;
+    } else {
+      // The window covers the display, in the scene's size.
+      host_->Resize(width_, height_);
+    }
+  }
   int left = 0, top = 0, right = 0, bottom = 0;
   if (window && !fullScreen_) window->FrameSizes(left, top, right, bottom);
   bool placed = false;
@@ -171,6 +184,7 @@ void CMainFrame::ClearScene() {
   topTexts_.clear();
   macros_.clear();
   background_.reset();
+  if (fullScreen_) iddraw::DDRelease();
   // Messages of the old scene's elements would reach the new scene's.
   posted_.erase(std::remove_if(posted_.begin(), posted_.end(), [](const Posted& p) { return !p.close; }),
                 posted_.end());
@@ -182,6 +196,7 @@ bool CMainFrame::Start() {
                                        std::max(1, height_), gui::WindowStyle{});
   if (!window) return false;
   window->SetIcon(LauncherIcon());
+  iddraw::SetMainWindow(window.get());
   host_ = std::make_unique<Host>(std::move(window), width_, height_, kFaceColour);
   BuildScene();
   ApplySceneSwitches();
@@ -204,6 +219,7 @@ void CMainFrame::PostClose() { posted_.push_back(Posted{true, 0, 0}); }
 
 void CMainFrame::CloseWindow() {
   ClearScene();
+  iddraw::SetMainWindow(nullptr);
   host_.reset();
   posted_.clear();
   closed_ = true;
@@ -273,6 +289,8 @@ uint32_t CMainFrame::Tick(uint32_t now) {
   auto earliest = [&](uint32_t t) {
     if (t != 0 && (next == 0 || static_cast<int32_t>(t - next) < 0)) next = t;
   };
+  for (const auto& item : elements_)
+    if (item->Kind() == kKindAvi) earliest(static_cast<CAviItem*>(item.get())->Update(now));
   if (host_) {
     host_->Tick(now);
     earliest(host_->NextDeadline());

@@ -212,7 +212,7 @@ void Host::PaintTooltip(Canvas& canvas) {
   canvas.SetClip(Rect{0, 0, picture_.width, picture_.height});
   canvas.Fill(box, kTooltipColour);
   canvas.Frame(box, kTextColour);
-  canvas.Text(*font, text, box.Inset(2).Intersect(Rect{box.left + 4, box.top, box.right, box.bottom}), TextFormat{}, kTextColour);
+  canvas.Text(*font, text, Rect{box.left + 4, box.top + 2, box.right, box.bottom - 2}, TextFormat{}, kTextColour);
 }
 
 void Host::Present(bool force) {

@@ -11,11 +11,6 @@ namespace {
 
 SDL_Window* Sdl(void* native) { return static_cast<SDL_Window*>(native); }
 
-uint32_t WakeEventType() {
-  static const uint32_t type = SDL_RegisterEvents(1);
-  return type;
-}
-
 int TranslateKey(SDL_Keycode k) {
   switch (k) {
     case SDLK_TAB: return KeyTab;
@@ -48,10 +43,6 @@ int TranslateButton(uint8_t b) {
 // False for events the program does not need.
 bool Translate(const SDL_Event& e, Event& out) {
   out = Event{};
-  if (e.type == WakeEventType()) {
-    out.type = EventType::Wake;
-    return true;
-  }
   switch (e.type) {
     case SDL_QUIT:
       out.type = EventType::Quit;
@@ -69,8 +60,6 @@ bool Translate(const SDL_Event& e, Event& out) {
           out.x = e.window.data1;
           out.y = e.window.data2;
           return true;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = EventType::FocusGained; return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST: out.type = EventType::FocusLost; return true;
         default: return false;
       }
     case SDL_MOUSEMOTION:
@@ -108,7 +97,6 @@ bool Translate(const SDL_Event& e, Event& out) {
 std::unique_ptr<TopWindow> TopWindow::Create(std::string_view captionCp1251, int x, int y, int width, int height,
                                              const WindowStyle& style) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
-  WakeEventType();
   // The window's picture goes straight to the window system: no renderer
   // (and no OpenGL) between.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -143,8 +131,6 @@ void TopWindow::SetIcon(const Pixels& icon) {
 }
 
 void TopWindow::Show() { SDL_ShowWindow(Sdl(native_)); }
-void TopWindow::Hide() { SDL_HideWindow(Sdl(native_)); }
-bool TopWindow::IsShown() const { return (SDL_GetWindowFlags(Sdl(native_)) & SDL_WINDOW_SHOWN) != 0; }
 
 void TopWindow::SetClientSize(int width, int height) {
   SDL_SetWindowSize(Sdl(native_), std::max(1, width), std::max(1, height));
@@ -180,8 +166,6 @@ void TopWindow::Present(const Pixels& picture) {
   SDL_UpdateWindowSurface(w);
 }
 
-void TopWindow::Raise() { SDL_RaiseWindow(Sdl(native_)); }
-
 bool TopWindow::EnterFullScreen(int width, int height, int bitsPerPixel, bool* noSuchMode, std::string* error) {
   if (noSuchMode) *noSuchMode = false;
   SDL_Window* w = Sdl(native_);
@@ -202,6 +186,11 @@ bool TopWindow::EnterFullScreen(int width, int height, int bitsPerPixel, bool* n
     if (error) *error = "the display has no mode of " + std::to_string(width) + " x " + std::to_string(height);
     return false;
   }
+  // Without a window manager to do it, the window is placed over the display itself.
+  SDL_Rect bounds{0, 0, width, height};
+  SDL_GetDisplayBounds(display, &bounds);
+  SDL_SetWindowSize(w, width, height);
+  SDL_SetWindowPosition(w, bounds.x, bounds.y);
   if (SDL_SetWindowDisplayMode(w, &chosen) != 0 || SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) != 0) {
     if (error) *error = SDL_GetError();
     SDL_SetWindowFullscreen(w, 0);
@@ -249,12 +238,6 @@ bool WaitEvent(Event& event, int timeoutMs) {
     if (!got) return false;
     if (Translate(e, event)) return true;
   }
-}
-
-void Wake() {
-  SDL_Event e{};
-  e.type = WakeEventType();
-  SDL_PushEvent(&e);
 }
 
 }  // namespace platform::gui

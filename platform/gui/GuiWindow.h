@@ -36,9 +36,6 @@ enum class EventType {
   KeyDown,      // key: one of Key
   Resized,      // x, y: the new client size
   Exposed,      // the window must be shown again
-  FocusGained,
-  FocusLost,
-  Wake,         // Wake() was called
 };
 
 enum Key : int {
@@ -92,8 +89,6 @@ class TopWindow {
   void SetCaption(std::string_view captionCp1251);
   void SetIcon(const Pixels& icon);
   void Show();
-  void Hide();
-  bool IsShown() const;
   void SetClientSize(int width, int height);
   void ClientSize(int& width, int& height) const;
   // The client area's top-left corner on the screen.
@@ -105,7 +100,6 @@ class TopWindow {
   // Shows the picture; a picture of another size than the client area is
   // shown from the top-left corner.
   void Present(const Pixels& picture);
-  void Raise();
 
   // Exclusive full screen in the display mode width x height, preferring
   // bitsPerPixel (other depths of that size are taken when the display has no
@@ -129,7 +123,5 @@ void SetCursor(Cursor cursor);
 
 // Waits up to timeoutMs (negative: without end) for an event; false when none came.
 bool WaitEvent(Event& event, int timeoutMs);
-// Ends a wait from any thread: the waiting side gets a Wake event.
-void Wake();
 
 }  // namespace platform::gui

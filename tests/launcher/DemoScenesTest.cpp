@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/ClipPlayer.h"
 #include "launcher/Picture.h"
 #include "tests/launcher/LauncherTestSupport.h"
 
@@ -18,7 +19,7 @@ namespace gui = platform::gui;
 const char* const kDemoFiles[] = {"root.ini",     "media.ini",      "about.ini",     "fullscreen.ini", "check.ini",
                                   "bg_root.bmp",  "bg_media.bmp",   "bg_about.bmp",  "logo.bmp",       "logo_hover.bmp",
                                   "info.ico",     "btn_play.bmp",   "btn_install.bmp", "btn_media.bmp", "btn_about.bmp",
-                                  "btn_exit.bmp", "btn_back.bmp",   "readme.txt"};
+                                  "btn_exit.bmp", "btn_back.bmp",   "readme.txt",    "clip.avi",       "clip2.avi"};
 
 class DemoScenes : public lt::FrameTest {
  protected:
@@ -126,7 +127,12 @@ TEST_F(DemoScenes, EveryElementOfEverySceneAnswers) {
   ClickNamed("Media");
   EXPECT_EQ(frame_->Caption(), "Brawlworks — ролик");
   EXPECT_EQ(frame_->Width(), 480) << "the picture is stretched to the scene's size";
+  auto* clip = static_cast<launcher::CAviItem*>(frame_->FindElement("Clip"));
+  ASSERT_TRUE(clip->Player()->IsOpen());
+  EXPECT_TRUE(clip->Player()->Playing()) << "the scene's macro plays the clip";
   ClickEverything({"Back"});
+  EXPECT_EQ(clip->Player()->FileName(), "clip2.avi") << "the last button opened the other clip";
+  EXPECT_TRUE(clip->Player()->Playing());
   ClickNamed("Back");
   EXPECT_EQ(frame_->Caption(), "Brawlworks — программа запуска");
 

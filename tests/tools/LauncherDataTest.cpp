@@ -11,6 +11,7 @@
 #include "launcher/Profile.h"
 #include "launcher/SceneCheck.h"
 #include "platform/Files.h"
+#include "platform/video/Video.h"
 #include "tests/tools/DatasetSupport.h"
 
 namespace {
@@ -35,7 +36,18 @@ void ExpectPicture(const std::string& scene, const std::string& name, bool bitma
   launcher::Image image;
   std::string error;
   EXPECT_TRUE(launcher::LoadPictureFile(path, image, &error)) << scene << ": " << name << ": " << error;
-  if (bitmapOnly) EXPECT_EQ(dataset::Read(name).substr(0, 2), "BM") << scene << ": " << name;
+  if (bitmapOnly) {
+    EXPECT_EQ(dataset::Read(name).substr(0, 2), "BM") << scene << ": " << name;
+  }
+}
+
+void ExpectClip(const std::string& scene, const std::string& name) {
+  const std::string path = platform::ResolveDataPath(dataset::Path(""), name);
+  ASSERT_FALSE(path.empty()) << scene << ": " << name;
+  std::string error;
+  auto clip = platform::video::VideoClip::Open(path, &error);
+  ASSERT_TRUE(clip) << scene << ": " << name << ": " << error;
+  EXPECT_GT(clip->DurationMs(), 1000) << name;
 }
 
 TEST(DatasetLauncher, ScenesPassTheirCheck) {
@@ -64,6 +76,8 @@ TEST(DatasetLauncher, ScenesNameOnlyWhatExists) {
       (type == "macro" ? macros : type == "toptext" ? topTexts : elements).insert(Fold(section));
       const std::string picture = file.GetString(section, "Picture", "");
       if (!picture.empty()) ExpectPicture(scene, picture, false);
+      const std::string clip = file.GetString(section, "Filename", "");
+      if (!clip.empty()) ExpectClip(scene, clip);
     }
     const std::string background = file.GetString("General", "Picture", "");
     if (!background.empty()) ExpectPicture(scene, background, true);
@@ -76,7 +90,9 @@ TEST(DatasetLauncher, ScenesNameOnlyWhatExists) {
       ASSERT_GE(type, 0) << where << ": " << name;
       auto arg = [&](int n) { return file.GetString(section, key + "Arg" + std::to_string(n), ""); };
       auto macro = [&](int n) {
-        if (!arg(n).empty()) EXPECT_TRUE(macros.count(Fold(arg(n)))) << where << ": no macro " << arg(n);
+        if (!arg(n).empty()) {
+          EXPECT_TRUE(macros.count(Fold(arg(n)))) << where << ": no macro " << arg(n);
+        }
       };
       switch (type) {
         case launcher::kActMacro: macro(1); break;
@@ -101,6 +117,7 @@ TEST(DatasetLauncher, ScenesNameOnlyWhatExists) {
         case launcher::kActStopAVI: EXPECT_TRUE(elements.count(Fold(arg(1)))) << where << ": no element " << arg(1); break;
         default: break;
       }
+      if (type == launcher::kActOpenAVI) ExpectClip(where, arg(2));
     };
     for (const auto& section : file.SectionNames()) {
       const std::string where = scene + " [" + section + "]";
@@ -119,7 +136,9 @@ TEST(DatasetLauncher, ScenesNameOnlyWhatExists) {
     }
     for (const char* key : {"Macro", "StartMacro"}) {
       const std::string m = file.GetString("General", key, "");
-      if (!m.empty()) EXPECT_TRUE(macros.count(Fold(m))) << scene << ": " << key << "=" << m;
+      if (!m.empty()) {
+        EXPECT_TRUE(macros.count(Fold(m))) << scene << ": " << key << "=" << m;
+      }
     }
   }
 }

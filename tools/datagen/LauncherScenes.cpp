@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "launcher/Picture.h"
 #include "launcher/SceneCheck.h"
 #include "platform/Text.h"
+#include "platform/video/Video.h"
 #include "tools/datagen/Generator.h"
 
 namespace {
@@ -263,23 +266,23 @@ const char* const kMediaScene =
     "\r\n"
     "[Clip]\r\nType=AVI\r\nX=80\r\nY=24\r\nWidth=320\r\nHeight=240\r\nFilename=clip.avi\r\nAutosize=1\r\n"
     "\r\n"
-    "[Play]\r\nType=Button\r\nX=20\r\nY=284\r\nWidth=68\r\nHeight=30\r\nText=Пуск\r\n"
+    "[Play]\r\nType=Button\r\nX=16\r\nY=282\r\nWidth=72\r\nHeight=36\r\nText=Пуск\r\nFontHeight=14\r\n"
     "OnClick=PlayAVI\r\nOnClickArg1=Clip\r\n"
     "\r\n"
-    "[Stop]\r\nType=Button\r\nX=94\r\nY=284\r\nWidth=68\r\nHeight=30\r\nText=Стоп\r\n"
+    "[Stop]\r\nType=Button\r\nX=92\r\nY=282\r\nWidth=72\r\nHeight=36\r\nText=Стоп\r\nFontHeight=14\r\n"
     "OnClick=StopAVI\r\nOnClickArg1=Clip\r\n"
     "\r\n"
-    "[Rewind]\r\nType=Button\r\nX=168\r\nY=284\r\nWidth=68\r\nHeight=30\r\nText=В начало\r\n"
+    "[Rewind]\r\nType=Button\r\nX=168\r\nY=282\r\nWidth=72\r\nHeight=36\r\nText=В начало\r\nFontHeight=14\r\n"
     "OnClick=StopAVI\r\nOnClickArg1=Clip\r\nOnClickArg3=1\r\n"
     "\r\n"
-    "[End]\r\nType=Button\r\nX=242\r\nY=284\r\nWidth=68\r\nHeight=30\r\nText=В конец\r\n"
+    "[End]\r\nType=Button\r\nX=244\r\nY=282\r\nWidth=72\r\nHeight=36\r\nText=В конец\r\nFontHeight=14\r\n"
     "OnClick=StopAVI\r\nOnClickArg1=Clip\r\nOnClickArg3=2\r\n"
     "\r\n"
-    "[Other]\r\nType=Button\r\nX=316\r\nY=284\r\nWidth=68\r\nHeight=30\r\nText=Другой\r\n"
+    "[Other]\r\nType=Button\r\nX=320\r\nY=282\r\nWidth=72\r\nHeight=36\r\nText=Другой\r\nFontHeight=14\r\n"
     "OnClick=Macro\r\nOnClickArg1=SecondClip\r\n"
     "\r\n"
-    "[Back]\r\nType=Button\r\nX=390\r\nY=284\r\nWidth=70\r\nHeight=30\r\nText=Назад\r\nPicture=btn_back.bmp\r\n"
-    "AutoSize=1\r\nHorizontalText=1\r\nOnClick=New\r\nOnClickArg1=root.ini\r\n"
+    "[Back]\r\nType=Button\r\nX=404\r\nY=272\r\nWidth=56\r\nHeight=56\r\nPicture=btn_back.bmp\r\n"
+    "AutoSize=1\r\nTrackLook=1\r\nToolTip=Назад\r\nOnClick=New\r\nOnClickArg1=root.ini\r\n"
     "\r\n"
     "[Start]\r\nType=Macro\r\nGo=PlayAVI\r\nGoArg1=Clip\r\n"
     "\r\n"
@@ -341,9 +344,79 @@ const char* const kInstallScript =
     "} >>\"$file\"\n"
     "[ \"${1:-}\" = \"--quiet\" ] || echo \"registered $dir in $file\"\n";
 
+// A clip's pictures: frame i of n, 160 x 120.
+Image ClipFrame(int i, int n, bool second) {
+  Image img(160, 120);
+  const double t = static_cast<double>(i) / n;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x) {
+      if (second) {
+        // Diagonal stripes scrolling past.
+        const bool stripe = ((x + y + i * 4) / 12) % 2 == 0;
+        img.At(x, y) = stripe ? Rgb(30, 60, 110) : Rgb(20, 30, 60);
+      } else {
+        img.At(x, y) = Mix(Rgb(20, 20, 40), Rgb(140, 60, 30), (y / 120.0) * 0.7 + 0.3 * t);
+      }
+    }
+  if (second) {
+    // A robot crossing from left to right.
+    const int rx = static_cast<int>(-30 + t * 190);
+    FillRect(img, rx, 50, rx + 30, 80, Rgb(200, 200, 210));
+    FillRect(img, rx + 6, 58, rx + 24, 64, Rgb(230, 40, 20));
+    FillCircle(img, rx + 6, 84, 6, Rgb(40, 40, 40));
+    FillCircle(img, rx + 24, 84, 6, Rgb(40, 40, 40));
+  } else {
+    // A turning cog and a bouncing ball.
+    Image cog(160, 120, 0);
+    const double turn = t * 2 * M_PI;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 160; ++x) {
+        const double dx = x + 0.5 - 60, dy = y + 0.5 - 60;
+        const double d = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx) + turn;
+        const double edge = 34 * (std::fmod(a + 10 * M_PI, M_PI / 4) < M_PI / 8 ? 1.0 : 0.8);
+        if (d <= edge && d >= 10) img.At(x, y) = Rgb(200, 160, 60);
+      }
+    const double by = 100 - 70 * std::fabs(std::sin(t * 3 * M_PI));
+    FillCircle(img, 125, by, 9, Rgb(60, 200, 90));
+  }
+  return img;
+}
+
+// A clip of 3 seconds at 15 pictures a second; the first has a rising tone.
+std::string MakeClip(const std::string& outDir, bool second) {
+  namespace video = platform::video;
+  const std::string tmp = outDir + (second ? "/.clip2.avi.tmp" : "/.clip.avi.tmp");
+  const int fps = 15, frames = 45, rate = 22050;
+  const video::AudioFormat audio = second ? video::AudioFormat{} : video::AudioFormat{1, rate};
+  std::string error;
+  auto writer = video::VideoWriter::Create(tmp, 160, 120, fps, audio, &error);
+  if (!writer) throw std::runtime_error("clip: " + error);
+  for (int i = 0; i < frames; ++i) {
+    if (!writer->AddFrame(ClipFrame(i, frames, second))) throw std::runtime_error("clip: a picture was refused");
+    if (!second) {
+      std::vector<int16_t> tone(rate / fps);
+      for (size_t k = 0; k < tone.size(); ++k) {
+        const double time = (i * tone.size() + k) / static_cast<double>(rate);
+        const double freq = 220 + 220 * time / 3.0;
+        tone[k] = static_cast<int16_t>(6000 * std::sin(2 * M_PI * freq * time) * std::min(1.0, (3.0 - time) * 4));
+      }
+      if (!writer->AddAudio(tone.data(), tone.size())) throw std::runtime_error("clip: the sound was refused");
+    }
+  }
+  if (!writer->Finish(&error)) throw std::runtime_error("clip: " + error);
+  writer.reset();
+  std::ifstream in(tmp, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  std::filesystem::remove(tmp);
+  return bytes.str();
+}
+
 }  // namespace
 
 DATAGEN_GENERATOR(LauncherScenes) {
+  ctx.WriteFile("clip.avi", MakeClip(ctx.OutDir(), false));
+  ctx.WriteFile("clip2.avi", MakeClip(ctx.OutDir(), true));
   ctx.WriteFile("bg_root.bmp", launcher::EncodeBmp24(RootBackground()));
   std::string media;
   if (!launcher::EncodeBmp8(MediaBackground(), media)) throw std::runtime_error("bg_media.bmp has too many colours");
