@@ -7,43 +7,16 @@
 #include <vector>
 
 #include "launcher/Picture.h"
+#include "tests/launcher/PictureFixtures.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using launcher::Image;
 
-void Put16(std::string& s, uint32_t v) {
-  s.push_back(static_cast<char>(v & 0xFF));
-  s.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
-
-// A BMP file with a 40-byte header, `palette` entries and `pixels` as given.
-std::string Bmp(int32_t w, int32_t h, int bits, uint32_t compression, const std::vector<uint32_t>& palette,
-                const std::string& pixels, uint32_t colorsUsed = 0) {
-  std::string s = "BM";
-  const uint32_t off = 14 + 40 + static_cast<uint32_t>(palette.size()) * 4;
-  Put32(s, off + static_cast<uint32_t>(pixels.size()));
-  Put32(s, 0);
-  Put32(s, off);
-  Put32(s, 40);
-  Put32(s, static_cast<uint32_t>(w));
-  Put32(s, static_cast<uint32_t>(h));
-  Put16(s, 1);
-  Put16(s, static_cast<uint32_t>(bits));
-  Put32(s, compression);
-  Put32(s, static_cast<uint32_t>(pixels.size()));
-  Put32(s, 0);
-  Put32(s, 0);
-  Put32(s, colorsUsed);
-  Put32(s, 0);
-  for (uint32_t c : palette) Put32(s, c);
-  return s + pixels;
-}
+using picturefix::Bmp;
+using picturefix::Put16;
+using picturefix::Put32;
 
 Image Decode(const std::string& bytes, std::string* error = nullptr) {
   Image img;
