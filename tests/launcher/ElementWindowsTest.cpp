@@ -193,6 +193,10 @@ TEST_F(ElementWindows, ElementActionsByKind) {
   EXPECT_EQ(statik("Pic")->Bounds(), (launcher::Rect{50, 60, 62, 72}));
   act(launcher::kActPicture, "Pic", "missing.bmp");
   EXPECT_EQ(statik("Pic")->Picture().width, 12) << "a missing file changes nothing";
+  for (const std::string& outside : {folder_.File("a.bmp"), std::string("..\\a.bmp"), std::string("sub/../a.bmp")}) {
+    act(launcher::kActPicture, "Pic", outside);
+    EXPECT_EQ(statik("Pic")->Picture().width, 12) << outside << ": pictures are named inside the program folder";
+  }
   act(launcher::kActPicture, "Pic", "");
   EXPECT_EQ(statik("Pic")->Picture().width, 10) << "an empty name means the own picture";
   act(launcher::kActPicture, "Pic", "b.bmp");
