@@ -1,13 +1,11 @@
 #include "launcher/Picture.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <cstdio>
 #include <map>
 #include <vector>
+
+#include "platform/Files.h"
 
 namespace launcher {
 namespace {
@@ -315,16 +313,22 @@ bool DecodeIco(std::string_view b, int wanted, Image& out, std::string* error) {
 }
 
 bool LoadPictureFile(const std::string& nativePath, Image& out, std::string* error) {
-  struct stat st;
-  if (nativePath.empty() || ::stat(nativePath.c_str(), &st) != 0) return Fail(error, "the file is missing");
-  if (!S_ISREG(st.st_mode)) return Fail(error, "not a regular file");
-  const uint64_t limit = static_cast<uint64_t>(kMaxSide) * kMaxSide * 4 + (1u << 16);
-  if (static_cast<uint64_t>(st.st_size) > limit) return Fail(error, "the file is too large for a picture");
-  std::ifstream in(nativePath, std::ios::binary);
-  if (!in) return Fail(error, "the file cannot be opened");
-  std::string bytes(static_cast<size_t>(st.st_size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (static_cast<size_t>(in.gcount()) != bytes.size()) return Fail(error, "the file cannot be read whole");
+  if (nativePath.empty()) return Fail(error, "the file is missing");
+  std::string why;
+  std::FILE* f = platform::OpenRegularFile(nativePath, &why);
+  if (!f) {
+    if (error) *error = why;
+    return false;
+  }
+  const size_t limit = static_cast<size_t>(kMaxSide) * kMaxSide * 4 + (1u << 16);
+  std::string bytes;
+  char buf[1 << 16];
+  size_t got = 0;
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= limit) bytes.append(buf, got);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return Fail(error, "the file cannot be read whole");
+  if (bytes.size() > limit) return Fail(error, "the file is too large for a picture");
   if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return DecodeBmp(bytes, out, error);
   return DecodeIco(bytes, 32, out, error);
 }

@@ -1,11 +1,6 @@
 #include "launcher/Profile.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 #include "platform/Files.h"
 
@@ -64,36 +59,30 @@ Profile Profile::Parse(std::string_view bytes) {
 }
 
 std::optional<std::string> Profile::ReadFile(const std::string& nativePath, std::string* error) {
-  struct stat st;
-  if (nativePath.empty() || ::stat(nativePath.c_str(), &st) != 0) {
-    if (error) *error = nativePath.empty() ? "no such file" : std::strerror(errno);
+  if (nativePath.empty()) {
+    if (error) *error = "no such file";
     return std::nullopt;
   }
-  if (!S_ISREG(st.st_mode)) {
-    if (error) *error = "not a regular file";
+  std::string why;
+  std::FILE* f = platform::OpenRegularFile(nativePath, &why);
+  if (!f) {
+    if (error) *error = why;
     return std::nullopt;
   }
-  if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
-    if (error) *error = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
-    return std::nullopt;
-  }
-  std::ifstream in(nativePath, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot be opened";
-    return std::nullopt;
-  }
-  std::string bytes;
-  bytes.resize(static_cast<size_t>(st.st_size));
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (static_cast<size_t>(in.gcount()) != bytes.size()) {
+  // One byte more than allowed tells a file that is too big.
+  std::string bytes(kMaxFileBytes + 1, '\0');
+  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) {
     if (error) *error = "cannot be read whole";
     return std::nullopt;
   }
-  // A file that grew since it was measured is not read whole either.
-  if (in.peek() != std::char_traits<char>::eof()) {
-    if (error) *error = "changed while it was read";
+  if (got > kMaxFileBytes) {
+    if (error) *error = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
     return std::nullopt;
   }
+  bytes.resize(got);
   return bytes;
 }
 

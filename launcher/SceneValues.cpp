@@ -1,9 +1,9 @@
 #include "launcher/SceneValues.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
+
+#include "platform/Files.h"
 
 namespace launcher {
 
@@ -48,13 +48,13 @@ uint32_t ColourToArgb(int32_t colour, uint32_t fallback) {
 }
 
 int GetPictureKind(const std::string& nativePath) {
-  struct stat st;
-  if (nativePath.empty() || ::stat(nativePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  std::ifstream in(nativePath, std::ios::binary);
-  if (!in) return 0;
+  if (nativePath.empty()) return 0;
+  std::FILE* f = platform::OpenRegularFile(nativePath);
+  if (!f) return 0;
   char head[2] = {0, 0};
-  in.read(head, 2);
-  return (in.gcount() == 2 && head[0] == 'B' && head[1] == 'M') ? 1 : 2;
+  const size_t got = std::fread(head, 1, 2, f);
+  std::fclose(f);
+  return (got == 2 && head[0] == 'B' && head[1] == 'M') ? 1 : 2;
 }
 
 }  // namespace launcher

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/Text.h"
+#include "platform/sdl/SdlEvents.h"
 
 namespace platform::gui {
 namespace {
@@ -227,6 +228,12 @@ bool WaitEvent(Event& event, int timeoutMs) {
   SDL_Event e;
   const uint32_t start = SDL_GetTicks();
   for (;;) {
+    // A hangup (the terminal closing) ends the program as a quit request does.
+    if (sdl::TakeHangup()) {
+      event = Event{};
+      event.type = EventType::Quit;
+      return true;
+    }
     int remaining = -1;
     if (timeoutMs >= 0) {
       const uint32_t spent = SDL_GetTicks() - start;
