@@ -6,6 +6,7 @@
 
 #include "app/GameApp.h"
 #include "app/GameRendererHost.h"
+#include "app/GameRobotServices.h"
 #include "app/PhysicsStatsOverlay.h"
 #include "core/ConfigFile.h"
 #include "core/DataFileLocator.h"
@@ -193,6 +194,7 @@ void Game::Construct(const GameParts& parts) {
   if (renderer_) renderer_->AddStatusTextSource(&g_fpsTextProvider);
   SetUiServices(&g_uiServices);
   RegisterPhysicsStatsOverlay(physics_, renderer_);
+  InstallGameRobotServices(true);
 }
 
 Game::~Game() {
@@ -202,7 +204,10 @@ Game::~Game() {
   setup_ = nullptr;
   delete match_;
   match_ = nullptr;
-  if (g_game == this) g_game = nullptr;
+  if (g_game == this) {
+    g_game = nullptr;
+    InstallGameRobotServices(false);
+  }
 }
 
 GameSoundManager* Game::Sound() { return g_game ? g_game->sound_ : nullptr; }

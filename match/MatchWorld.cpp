@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "robots/ComponentCatalogue.h"
 #include "robots/Player.h"
 
 MatchWorld::MatchWorld() = default;
@@ -18,4 +19,4 @@ int MatchWorld::RemovePlayer(Player* player) {
   return static_cast<int>(players_.size());
 }
 
-void MatchWorld::LoadComponentCatalogue() {}
+void MatchWorld::LoadComponentCatalogue() { ComponentCatalogue::Shared().LoadDefault(); }

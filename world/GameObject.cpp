@@ -160,11 +160,24 @@ bool GameObject::RemoveChild(GameObject* child) {
 
 // ---- Physics.
 
+Quaternion OrientationFromAngles(float pitch, float heading, float roll) {
+  // Bodies write their angles with Quaternion::ToEuler, which reads the
+  // heading of FromEuler(0, h, 0) back as -h. The conjugate of
+  // FromEuler(-pitch, heading, -roll) is the rotation whose angles ToEuler
+  // gives back as (pitch, heading, roll), the same one a heading turns by
+  // through Matrix4::SetRotationY.
+  Quaternion q;
+  q.FromEuler(-pitch, heading, -roll);
+  q.x = -q.x;
+  q.y = -q.y;
+  q.z = -q.z;
+  return q;
+}
+
 void GameObject::SyncPhysicsPose() {
   if (Body() && instance_) {
-    Quaternion q;
-    q.FromEuler(instance_->rotation.x, instance_->rotation.y, instance_->rotation.z);
-    Body()->SetTransformQuaternion(q, instance_->position);
+    const Vector3& r = instance_->rotation;
+    Body()->SetTransformQuaternion(OrientationFromAngles(r.x, r.y, r.z), instance_->position);
   }
   for (const auto& child : children_) child->SyncPhysicsPose();
 }

@@ -195,5 +195,10 @@ class GameObject : public BodyOwner {
   Damage contactDamage_;
 };
 
+// The orientation whose angles, as bodies write them into their objects
+// (Quaternion::ToEuler), are (pitch, heading, roll): placing a body at an
+// object's angles and reading them back changes nothing.
+Quaternion OrientationFromAngles(float pitch, float heading, float roll);
+
 // Calls the object's Update with dt; true, for updating lists of objects.
 bool InvokeUpdate(GameObject* object, float dt);

@@ -46,6 +46,7 @@ TEST(GameStart, InitFailuresShowTheirMessageAndStopOnlyWhenFatal) {
   for (const auto& c : cases) {
     TempDir dir;
     ScopedChdir cd(dir.Path());
+    dir.Write("attachment_descriptions.txt", "AXE\nSharp.\n");
     BoxRecorder boxes;
     FakeGame fake;
     std::string f = c.failing;
@@ -62,6 +63,7 @@ TEST(GameStart, InitFailuresShowTheirMessageAndStopOnlyWhenFatal) {
 TEST(GameStart, InitRunsInOrderWithTheDefaultGraphicsSettings) {
   TempDir dir;
   ScopedChdir cd(dir.Path());
+  dir.Write("attachment_descriptions.txt", "AXE\nSharp.\n");
   BoxRecorder boxes;
   FakeGame fake;
   ASSERT_EQ(fake.game.Init(), 1);

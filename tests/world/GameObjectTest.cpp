@@ -248,9 +248,12 @@ TEST(GameObject, BodiesComeAndGoWithTheObject) {
   // The body takes the pose the instance shows.
   robot->SyncPhysicsPose();
   EXPECT_EQ(robot->Body()->CurrentState().position, Vector3(1, 2, 3));
+  Matrix4 turned;
+  turned.SetRotationY(0.5f);
   Quaternion expected;
-  expected.FromEuler(0.0f, 0.5f, 0.0f);
+  expected.FromMatrix(turned);
   EXPECT_NEAR(robot->Body()->CurrentState().orientation.y, expected.y, 1e-6f);
+  EXPECT_NEAR(robot->Heading(), 0.5f, 1e-6f) << "the pose came back as it was set";
 
   // A target set once can be applied again, and offset.
   robot->Body()->SetTargetPoseQuaternion(Quaternion(), Vector3(1, 2, 13), 1.0f);
@@ -263,6 +266,53 @@ TEST(GameObject, BodiesComeAndGoWithTheObject) {
   robot.reset();
   EXPECT_EQ(world.BodyCount(), 0);
   world.Step(0.1f);
+}
+
+// A pose a body writes into its object, placed again with SyncPhysicsPose,
+// comes back unchanged, and a heading turns the way Matrix4::SetRotationY
+// (which the drives steer with) turns.
+TEST(GameObject, PosesRoundTripThroughTheBody) {
+  PhysicsWorld world;
+  auto model = BoxModel();
+  GameObject object;
+  object.SetModel(model.get());
+  world.AddBody(&object, nullptr);
+  ASSERT_TRUE(object.Body());
+  const float headings[] = {-3.1f, -2.5f, -1.6f, -0.7f, -0.01f, 0.0f, 0.01f, 0.7f, 1.6f, 2.5f, 3.1f};
+  for (float h : headings) {
+    SCOPED_TRACE(h);
+    // The drive's way: a target rotation about the vertical axis, reached.
+    Matrix4 r;
+    r.SetRotationY(h);
+    object.Body()->SetTransform(r, Vector3(1, 2, 3));
+    const Vector3 written = *object.Rotation();
+    Vector3 ahead;
+    TransformPoint4x3(ahead, Vector3(0, 0, -1), r);
+    // Read back and placed again: the same pose and the same angles.
+    object.SyncPhysicsPose();
+    EXPECT_NEAR(object.Rotation()->x, written.x, 1e-5f);
+    EXPECT_NEAR(object.Rotation()->y, written.y, 1e-5f);
+    EXPECT_NEAR(object.Rotation()->z, written.z, 1e-5f);
+    Matrix4 placed;
+    object.Body()->CurrentState().orientation.ToMatrix(placed);
+    Vector3 placedAhead;
+    TransformPoint4x3(placedAhead, Vector3(0, 0, -1), placed);
+    EXPECT_NEAR(placedAhead.x, ahead.x, 1e-5f);
+    EXPECT_NEAR(placedAhead.z, ahead.z, 1e-5f);
+    // An object turned by hand faces where SetRotationY points.
+    object.SetRotation(0.0f, h, 0.0f);
+    object.SyncPhysicsPose();
+    object.Body()->CurrentState().orientation.ToMatrix(placed);
+    TransformPoint4x3(placedAhead, Vector3(0, 0, -1), placed);
+    EXPECT_NEAR(placedAhead.x, ahead.x, 1e-5f);
+    EXPECT_NEAR(placedAhead.z, ahead.z, 1e-5f);
+  }
+  // Pitch and roll come back too.
+  object.SetRotation(0.2f, -0.7f, -0.3f);
+  object.SyncPhysicsPose();
+  EXPECT_NEAR(object.Pitch(), 0.2f, 1e-5f);
+  EXPECT_NEAR(object.Heading(), -0.7f, 1e-5f);
+  EXPECT_NEAR(object.Roll(), -0.3f, 1e-5f);
 }
 
 TEST(GameObject, AWorldThatGoesFirstLeavesNoBodyBehind) {

@@ -1,0 +1,85 @@
+#include "robots/RobotServices.h"
+
+#include "core/sound/SoundManager.h"
+#include "platform/MessageBox.h"
+#include "platform/Window.h"
+#include "robots/ComponentEffect.h"
+
+namespace {
+
+RobotServices g_neutral;
+RobotServices* g_current = nullptr;
+
+SoundManager* Sounds() { return SoundManager::Current(); }
+
+}  // namespace
+
+EffectSwitch* FindKeptEffect(GameObject* object, const void* keeper) {
+  if (!object || !keeper) return nullptr;
+  for (int i = 0; i < object->EffectCount(); ++i) {
+    auto* s = dynamic_cast<EffectSwitch*>(object->Effect(i));
+    if (s && s->keeper == keeper) return s;
+  }
+  return nullptr;
+}
+
+RobotServices::~RobotServices() {
+  if (g_current == this) g_current = nullptr;
+}
+
+RobotServices& RobotServices::Current() { return g_current ? *g_current : g_neutral; }
+
+void RobotServices::Install(RobotServices* services) { g_current = services; }
+
+Model* RobotServices::LoadModel(const std::string&) { return nullptr; }
+void RobotServices::ApplyTextureFolder(Model*, const std::string&) {}
+int RobotServices::LoadTexture(const std::string&) { return -1; }
+bool RobotServices::StartPoint(int, Vector3&) { return false; }
+PhysicsWorld* RobotServices::Physics() { return nullptr; }
+
+int RobotServices::LoadSound(const std::string& name, int flags) {
+  SoundManager* s = Sounds();
+  return s ? s->LoadSound(name, flags, kSoundEffect) : -1;
+}
+
+void RobotServices::PlaySound(int index, int flags) {
+  if (SoundManager* s = Sounds(); s && index >= 0) s->PlaySound(index, flags);
+}
+
+void RobotServices::StopSound(int index) {
+  if (SoundManager* s = Sounds(); s && index >= 0) s->StopSound(index);
+}
+
+bool RobotServices::IsSoundPlaying(int index) {
+  SoundManager* s = Sounds();
+  return s && index >= 0 && s->IsSoundPlaying(index) != 0;
+}
+
+void RobotServices::SetSoundVolume(int index, int volume) {
+  if (SoundManager* s = Sounds(); s && index >= 0) s->SetSoundVolume(index, volume);
+}
+
+void RobotServices::SetSoundFrequency(int index, int hertz) {
+  if (SoundManager* s = Sounds(); s && index >= 0) s->SetSoundFrequency(index, hertz);
+}
+
+void RobotServices::ReleaseSound(int index) {
+  if (SoundManager* s = Sounds(); s && index >= 0) s->ReleaseSound(index);
+}
+
+bool RobotServices::Forces() { return false; }
+bool RobotServices::HostArbitration() { return false; }
+bool RobotServices::IsHosting() { return false; }
+bool RobotServices::IsSinglePlayer() { return true; }
+
+Bot* RobotServices::OtherBot(const Bot*) { return nullptr; }
+void RobotServices::QueueTimedExplosion(Bot*, BotComponent*, int, bool) {}
+void RobotServices::NotifyAmbience(const GameMessage&) {}
+
+std::unique_ptr<AttachedEffect> RobotServices::MakeEffect(const EmitterSettings& settings, GameObject*) {
+  return std::make_unique<StandInEffect>(settings);
+}
+
+void RobotServices::ReportFileError(std::string_view text, std::string_view caption) {
+  platform::MessageBox(platform::Window::Main(), text, caption, platform::MB_OK);
+}
