@@ -286,8 +286,8 @@ void Game::SetupCurrentPlayer() {
   // A roster that could not be read is not known to be empty: nothing is
   // made on disk for it.
   if (setup_ && setup_->RosterReadable()) {
-    setup_->CreatePlayer(currentPlayer_->Name());
-    setup_->SelectPlayer(currentPlayer_->Name());
+    setup_->CreatePlayer(currentPlayer_->GetName());
+    setup_->SelectPlayer(currentPlayer_->GetName());
     currentPlayer_->Save(setup_->CurrentPlayerFilePath());
   }
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/SafeFile.h"
 #include "platform/Files.h"
 
 namespace config {
@@ -23,75 +24,7 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-// Buffered writes to a new file with every error remembered, then fsync and
-// close, all checked.
-class FileWriter {
- public:
-  ~FileWriter() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  // A fresh file: a leftover of the same name (say from an interrupted
-  // rewrite) is removed first, and neither it nor a link there is written
-  // through.
-  // keepMode: give it exactly this mode (the file it replaces had it),
-  // otherwise mode less the umask.
-  bool Create(const std::string& path, mode_t mode, bool keepMode) {
-    ::unlink(path.c_str());
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd_ < 0) error_ = errno;
-    if (fd_ >= 0 && keepMode) ::fchmod(fd_, mode);
-    return fd_ >= 0;
-  }
-
-  // The errno of the first failure.
-  int Error() const { return error_; }
-
-  void Put(std::string_view s) {
-    if (s.empty()) return;
-    buffer_.append(s);
-    last_ = s.back();
-    if (buffer_.size() >= 1 << 16) Drain();
-  }
-  void Put(char c) { Put(std::string_view(&c, 1)); }
-
-  // Whether what was written so far ends a line (true when nothing was).
-  bool AtLineStart() const { return last_ == '\n'; }
-
-  bool Finish() {
-    Drain();
-    if (ok_ && ::fsync(fd_) != 0) Fail(errno);
-    if (::close(fd_) != 0 && ok_) Fail(errno);
-    fd_ = -1;
-    return ok_;
-  }
-
- private:
-  void Drain() {
-    size_t done = 0;
-    while (ok_ && done < buffer_.size()) {
-      ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        Fail(n < 0 ? errno : ENOSPC);
-        break;
-      }
-      done += static_cast<size_t>(n);
-    }
-    buffer_.clear();
-  }
-
-  void Fail(int error) {
-    if (ok_) error_ = error;
-    ok_ = false;
-  }
-
-  int fd_ = -1;
-  bool ok_ = true;
-  int error_ = 0;
-  char last_ = '\n';
-  std::string buffer_;
-};
+using FileWriter = safefile::Writer;
 
 // Lines with their exact bytes. At most a little more than the longest
 // acceptable line is held; the rest of a longer line is passed on or dropped
@@ -184,11 +117,6 @@ bool FindOpening(LineReader& in, const std::string& opening, FileWriter* copyTo)
   return false;
 }
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // A rewrite that fails leaves the old file as it was, so the settings of this
 // session are what is lost; the player is told on standard error, the only
 // channel left while the program shuts down.
@@ -198,15 +126,6 @@ int ReportFailure(const std::string& path, std::string_view section, const std::
   std::fprintf(stderr, "%s: the %.*s settings could not be saved: %s\n", ec ? path.c_str() : full.c_str(),
                static_cast<int>(section.size()), section.data(), why.c_str());
   return 0;
-}
-
-// The rename is durable once the folder is synced; a failure here does not
-// undo it, so it is not reported.
-void SyncFolder(const std::string& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // The key token and the position after the delimiter that ended it, as
@@ -268,7 +187,7 @@ int ReadSection(const std::string& path, std::string_view section,
 }
 
 int RewriteSection(const std::string& path, std::string_view section, const std::vector<std::string>& keyLines) {
-  const std::string temp = FolderOf(path) + "temp.cfg";
+  const std::string temp = safefile::FolderOf(path) + "temp.cfg";
   if (path.empty() || path == temp) return 0;
   std::string why;
   File old(platform::OpenRegularFile(path, &why));
@@ -325,7 +244,7 @@ int RewriteSection(const std::string& path, std::string_view section, const std:
     ::unlink(temp.c_str());
     return ReportFailure(path, section, temp + " could not replace it (" + std::strerror(error) + ")");
   }
-  SyncFolder(FolderOf(path));
+  safefile::SyncFolder(safefile::FolderOf(path));
   return 1;
 }
 

@@ -160,8 +160,14 @@ void Bot::Rebuild() {
   driveParts_.clear();
   driveFlag_ = false;
   if (Chassis* chassis = FindChassis()) {
-    chassis->ApplyArmor(0.0f, 0.0f, chassis->CatalogueEntry());
-    if (Armor* armour = FindArmor()) chassis->ApplyArmor(armour->HealthFactor(), armour->WeightFactor(), armour->stats);
+    // The chassis's own values, or its armour's: one step, so that the
+    // health lost so far carries over even when it is more than the bare
+    // chassis has.
+    if (Armor* armour = FindArmor()) {
+      chassis->ApplyArmor(armour->HealthFactor(), armour->WeightFactor(), armour->stats);
+    } else {
+      chassis->ApplyArmor(0.0f, 0.0f, chassis->CatalogueEntry());
+    }
     driveFlag_ = chassis->TurnsInPlace();
   }
   std::fill(std::begin(occupied_), std::end(occupied_), 0);

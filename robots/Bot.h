@@ -18,6 +18,9 @@
 #include "robots/ComponentControl.h"
 #include "world/Damage.h"
 
+class ByteReader;
+class ByteWriter;
+class RecordReader;
 class GameObject;
 class ModelInstance;
 class Chassis;
@@ -60,6 +63,18 @@ struct BotMatchState {
 
 class Bot;
 
+// How reading a robot record went. A record that ends early keeps what was
+// read; one that cannot be true (a newer version, a count or length beyond
+// any limit, a name that is no plain name, a value that is no number) is
+// refused and leaves the robot empty.
+struct BotReadResult {
+  enum Status { kOk, kEnded, kRefused };
+  Status status = kOk;
+  // What was wrong (English).
+  std::string reason;
+  bool Ok() const { return status == kOk; }
+};
+
 // A hazard's question: is the robot within radius of the point? The
 // distance is left in the query.
 struct RangeQuery {
@@ -73,6 +88,16 @@ class Bot {
  public:
   static constexpr int kMaxAttachmentPoints = 32;
   static constexpr uint32_t kNoSkin = 0xFFFFFFFFu;
+  // The record written; every version from kOldestVersion is read.
+  static constexpr int32_t kFileVersion = 107;
+  static constexpr int32_t kOldestVersion = 100;
+  // What a record may hold.
+  static constexpr int kMaxComponents = 64;
+  static constexpr int kMaxBindings = 16;
+  static constexpr int kMaxSkins = 64;
+  static constexpr int kMaxSounds = 32;
+  // The largest robot file read.
+  static constexpr size_t kMaxFileBytes = 1 << 20;
 
   Bot();
   virtual ~Bot();
@@ -210,9 +235,27 @@ class Bot {
   // Jams the controls for seconds.
   void Jam(float seconds);
 
+  // ---- The robot record (BotFile.cpp).
+  // Writes the record at the newest version.
+  void SaveToStream(ByteWriter& out) const;
+  // Reads a record into this robot, which the caller has cleared.
+  BotReadResult ReadStream(ByteReader& in);
+  // Clears the robot and reads it; a failure is reported to the player
+  // ("File load error") when report is set; the models are loaded and the
+  // robot rebuilt in every case.
+  BotReadResult LoadFromStream(ByteReader& in, bool report = true);
+  // A robot file (a native path): LoadFromStream of its bytes. A file that
+  // cannot be read, or is larger than kMaxFileBytes, is refused.
+  BotReadResult LoadFile(const std::string& nativePath, bool report = true);
+  // A peer's robot: exactly one whole record; anything else is refused
+  // whole (the robot left empty) and never shown in a box.
+  BotReadResult ReadImage(std::string_view bytes);
+
   BotMatchState match;
 
  private:
+  void ClearRecord();
+  void ReadFields(RecordReader& r);
   void DetachInternal(BotComponent* component, bool unlink);
   void LoadMatchSounds();
   void ReleaseMatchSounds();

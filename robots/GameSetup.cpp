@@ -1,76 +1,132 @@
 #include "robots/GameSetup.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "core/ConfigFile.h"
+#include "core/DataFileLocator.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
+#include "robots/Bot.h"
+#include "robots/NameRules.h"
+#include "world/GameObject.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
 const char kSection[] = "Game Parameter";
+const char kArenaFolder[] = "Models\\Arenas";
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool EndsWithVxf(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ext = name.substr(name.size() - 4);
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ext == ".vxf";
+}
+
+}  // namespace
+
+int CompareNoCase(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
 }
 
 GameSetup::GameSetup() = default;
 
-GameSetup::~GameSetup() { ClearRoster(); }
+GameSetup::~GameSetup() {
+  ClearRoster();
+  ClearArenas();
+}
+
+// ---- Roster.
 
 int GameSetup::LoadPlayers() {
-  std::string current = CurrentPlayerName();
+  const std::string current = CurrentPlayerName();
   ClearRoster();
   rosterError_ = 0;
-  std::string save = platform::ResolveDataPath("", "save");
+  const std::string save = platform::ResolveDataPath("", "save");
   if (!save.empty()) {
+    std::vector<std::string> names;
     for (const std::string& entry : platform::ListFolder(save, true, &rosterError_)) {
-      if (!platform::ResolveDataPath("", "save\\" + entry + "\\player.bwp").empty()) AddPlayerRecord(entry);
+      // Folders whose names could not have been made here, or that would
+      // not survive the configuration file's MRU line, are no players.
+      if (!IsValidPlayerName(entry)) continue;
+      if (IsRegularFile(platform::ResolveDataPath("", "save\\" + entry + "\\player.bwp"))) names.push_back(entry);
     }
+    // The system lists folders in no particular order.
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) AddPlayerRecord(name);
   }
   if (!current.empty()) SelectPlayer(current);
   return RosterReadable() ? 1 : 0;
 }
 
-void GameSetup::CreatePlayer(const std::string& name) {
-  std::string save = platform::NativeWritePath("", "save");
-  if (save.empty()) return;
+bool GameSetup::CreatePlayer(const std::string& name) {
+  if (!IsValidPlayerName(name)) return false;
+  const std::string save = platform::NativeWritePath("", "save");
+  if (save.empty()) return false;
   std::error_code ec;
   if (!fs::is_directory(save, ec)) {
     fs::remove(save, ec);
     fs::create_directory(save, ec);
   }
-  std::string file = platform::NativeWritePath("", "save\\" + name + "\\player.bwp");
-  if (file.empty() || fs::exists(file, ec)) return;
+  const std::string file = platform::NativeWritePath("", "save\\" + name + "\\player.bwp");
+  if (file.empty() || fs::exists(fs::symlink_status(file, ec))) return false;
   fs::create_directories(fs::path(file).parent_path(), ec);
-  if (FILE* f = std::fopen(file.c_str(), "a+")) {
-    std::fclose(f);
-    AddPlayerRecord(name);
-  }
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  ::close(fd);
+  AddPlayerRecord(name);
+  return true;
 }
 
 void GameSetup::AddPlayerRecord(const std::string& name) {
-  auto* e = new PlayerProfileEntry();
+  auto e = std::make_unique<PlayerProfileEntry>();
   e->SetName(name);
   e->SetFileName("player.bwp");
   e->SetFolder("save\\" + name);
-  roster_.push_back(e);
+  roster_.push_back(std::move(e));
 }
 
-void GameSetup::ClearRoster() {
-  for (auto* e : roster_) delete e;
-  roster_.clear();
-}
+void GameSetup::ClearRoster() { roster_.clear(); }
 
 void GameSetup::SelectPlayer(const std::string& name) {
   for (auto it = roster_.begin(); it != roster_.end(); ++it) {
     if ((*it)->Name() == name) {
-      PlayerProfileEntry* e = *it;
-      roster_.erase(it);
-      roster_.push_front(e);
+      roster_.splice(roster_.begin(), roster_, it);
       return;
     }
   }
+}
+
+std::string GameSetup::DeletePlayer(const std::string& name) {
+  for (const auto& e : roster_) {
+    if (e->Name() != name || !IsValidPlayerName(e->Name())) continue;
+    const std::string file = platform::ResolveDataPath("", e->Folder() + "\\" + e->FileName());
+    if (!file.empty()) ::unlink(file.c_str());
+    const std::string folder = platform::ResolveDataPath("", e->Folder());
+    // Only an empty folder goes.
+    if (!folder.empty()) ::rmdir(folder.c_str());
+  }
+  return name;
 }
 
 std::string GameSetup::CurrentPlayerName() const { return roster_.empty() ? std::string() : roster_.front()->Name(); }
@@ -79,6 +135,45 @@ std::string GameSetup::CurrentPlayerFilePath() const {
   if (roster_.empty()) return std::string();
   return roster_.front()->Folder() + "\\" + roster_.front()->FileName();
 }
+
+std::vector<std::string> GameSetup::PlayerNames() const {
+  std::vector<std::string> names;
+  for (const auto& e : roster_) names.push_back(e->Name());
+  return names;
+}
+
+// ---- Setup values.
+
+std::string GameSetup::WagerText() const { return FormatMoney(wager_); }
+
+bool GameSetup::HazardEnabled(int i) const { return i >= 0 && i < kHazardChoices && hazards_[i] != 0; }
+
+void GameSetup::SetHazardEnabled(int i, bool state) {
+  if (i >= 0 && i < kHazardChoices) hazards_[i] = state ? 1 : 0;
+}
+
+std::string GameSetup::HazardLabel(int i) const { return "Hazard: " + std::to_string(i); }
+
+void GameSetup::SetOpponent(Bot* bot, const std::string& file) {
+  opponent_ = bot;
+  opponentFile_ = file;
+}
+
+void GameSetup::ReloadOpponent() {
+  if (!opponent_) return;
+  opponent_->Clear();
+  const std::string path = platform::ResolveDataPath("", opponentFile_);
+  if (!path.empty()) {
+    opponent_->LoadFile(path);
+  } else {
+    opponent_->LoadModel();
+    opponent_->Rebuild();
+  }
+  opponent_->Body()->ResetOrientation();
+  opponent_->Body()->DeleteParts();
+}
+
+// ---- The game-parameter section.
 
 int GameSetup::ReadGameParameterConfig(const std::string& path) {
   int r = config::ReadSection(path, kSection, [&](const std::string& line) {
@@ -102,4 +197,108 @@ int GameSetup::WriteGameParameterConfig(const std::string& path) {
                                 {"MRU=" + (RosterReadable() ? CurrentPlayerName() : mruRead_),
                                  std::string("Forces=") + (forces_ ? "on" : "off"),
                                  std::string("HostArbitration=") + (hostArbitration_ ? "on" : "off")});
+}
+
+// ---- Arenas.
+
+void GameSetup::BuildArenaList() {
+  ClearArenas();
+  const std::string here = platform::ResolveDataPath("", kArenaFolder);
+  if (!here.empty()) ScanArenaFolder(here, kArenaFolder);
+  for (int i = 0; i < GetCdDriveCount(); ++i) {
+    const char* drive = GetCdDrive(i);
+    if (!drive) continue;
+    const std::string root = platform::ResolveDataPath(drive, kArenaFolder);
+    if (!root.empty()) ScanArenaFolder(root, kArenaFolder);
+  }
+  std::sort(arenas_.begin(), arenas_.end(),
+            [](const std::unique_ptr<ArenaInfo>& a, const std::unique_ptr<ArenaInfo>& b) {
+              return ArenaNameLess(a.get(), b.get());
+            });
+}
+
+void GameSetup::ScanArenaFolder(const std::string& nativeRoot, const std::string& folder, int depth) {
+  std::error_code ec;
+  std::vector<fs::directory_entry> files, folders;
+  for (fs::directory_iterator it(nativeRoot, fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const fs::directory_entry& e = *it;
+    std::error_code kind;
+    // Links to folders are not followed: a loop of them would never end.
+    if (e.is_symlink(kind) && e.is_directory(kind)) continue;
+    if (e.is_directory(kind)) {
+      folders.push_back(e);
+    } else if (e.is_regular_file(kind) && EndsWithVxf(e.path().filename().string())) {
+      files.push_back(e);
+    }
+  }
+  const auto byName = [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); };
+  std::sort(files.begin(), files.end(), byName);
+  std::sort(folders.begin(), folders.end(), byName);
+  for (const fs::directory_entry& f : files) {
+    AddArena(platform::Utf8ToCp1251(f.path().stem().string()), folder, nativeRoot);
+  }
+  if (depth >= kMaxArenaDepth) return;
+  for (const fs::directory_entry& d : folders) {
+    ScanArenaFolder(d.path().string(), folder + "\\" + platform::Utf8ToCp1251(d.path().filename().string()),
+                    depth + 1);
+  }
+}
+
+void GameSetup::AddArena(const std::string& name, const std::string& folder, const std::string& nativeFolder) {
+  for (const auto& a : arenas_) {
+    if (a->Name() == name) return;
+  }
+  auto info = std::make_unique<ArenaInfo>();
+  info->SetName(name);
+  info->SetModelFile(name + ".vxf");
+  info->SetFolder(folder);
+  info->SetPreviewBitmap(folder + "\\" + name + ".bmp");
+  const std::string text = platform::ResolveDataPath(nativeFolder, name + ".txt");
+  if (!text.empty()) info->ParseText(text);
+  arenas_.push_back(std::move(info));
+}
+
+void GameSetup::ClearArenas() { arenas_.clear(); }
+
+std::string GameSetup::CurrentArenaName() const {
+  const ArenaInfo* a = CurrentArena();
+  return a ? a->Name() : std::string();
+}
+
+std::string GameSetup::CurrentArenaModelFile() const {
+  const ArenaInfo* a = CurrentArena();
+  return a ? a->ModelFile() : std::string();
+}
+
+std::string GameSetup::CurrentArenaFolder() const {
+  const ArenaInfo* a = CurrentArena();
+  return a ? a->Folder() : std::string();
+}
+
+void GameSetup::StepArena(int delta) {
+  const int64_t next = static_cast<int64_t>(arenaIndex_) + delta;
+  if (next < 0) {
+    arenaIndex_ = ArenaCount() - 1;
+  } else if (next > ArenaCount() - 1) {
+    arenaIndex_ = 0;
+  } else {
+    arenaIndex_ = static_cast<int>(next);
+  }
+}
+
+void GameSetup::SelectArena(const std::string& name) {
+  for (int i = 0; i < ArenaCount(); ++i) {
+    if (CompareNoCase(arenas_[static_cast<size_t>(i)]->Name(), name) == 0) {
+      arenaIndex_ = i;
+      return;
+    }
+  }
+}
+
+std::string GameSetup::ArenaDisplayName(const std::string& name) const {
+  for (const auto& a : arenas_) {
+    if (CompareNoCase(a->Name(), name) == 0) return a->DisplayName();
+  }
+  return std::string();
 }

@@ -5,8 +5,11 @@
 #include "core/math/Random.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
+#include "robots/ComponentCatalogue.h"
 #include "robots/ComponentEffect.h"
+#include "robots/components/DriveKinds.h"
 #include "tests/robots/RobotTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "world/GameObject.h"
 
 namespace {
@@ -87,6 +90,45 @@ TEST(Fight, TwoFightsInARowWithTheSameRobot) {
     EXPECT_EQ(bot->Body()->Body(), nullptr);
     chassis->RestoreHealth();
   }
+}
+
+// Generated robots with their wheel trees and treads: fight, clear up, fight
+// again; the parts find their physics trees only while their bodies live.
+TEST(Fight, GeneratedRobotsFightTwice) {
+  FakeServices services;
+  ComponentCatalogue::Shared().Clear();
+  ASSERT_TRUE(ComponentCatalogue::Shared().LoadFile(bwtest::ProgramDir() + "/Components.txt"));
+  PhysicsWorld world;
+  world.SetSimulationEnabled(1);
+  services.physics = &world;
+  for (const char* file : {"Practice5.bot", "Practice4.bot", "Practice6.bot"}) {
+    SCOPED_TRACE(file);
+    Bot bot;
+    ASSERT_TRUE(bot.LoadFile(bwtest::ProgramDir() + "/" + file).Ok());
+    ASSERT_FALSE(bot.DriveParts().empty());
+    for (int fight = 0; fight < 2; ++fight) {
+      int impacts = 0;
+      PrepareForFight(bot, world, -1, 0.02f, &impacts);
+      for (Locomotion* d : bot.DriveParts()) {
+        if (auto* wheel = dynamic_cast<WheelDrive*>(d)) {
+          EXPECT_NE(wheel->PhysicsPartNode(), nullptr);
+        }
+      }
+      const float startZ = bot.Body()->PositionZ();
+      bot.ApplyControl(17, false);
+      bot.ApplyControl(30, false);
+      for (int frame = 0; frame < 40; ++frame) {
+        bot.Update(0.02f);
+        world.Step(0.02f);
+      }
+      EXPECT_LT(bot.Body()->PositionZ(), startZ) << "it drove";
+      bot.ApplyControl(17, true);
+      bot.ApplyControl(30, true);
+      EndFight(bot, world);
+      for (Locomotion* d : bot.DriveParts()) EXPECT_EQ(d->PhysicsPartNode(), nullptr);
+    }
+  }
+  ComponentCatalogue::Shared().Clear();
 }
 
 TEST(Fight, TwoRobotsDriveIntoEachOtherAndCrash) {

@@ -110,34 +110,6 @@ TestCatalogue::TestCatalogue() {
 
 TestCatalogue::~TestCatalogue() { ComponentCatalogue::Shared().Clear(); }
 
-int TestWheels::AppendControlActions(ControlList& list) {
-  const char* labels[] = {"Вперед", "Назад", "Влево", "Вправо"};
-  const int types[] = {0, 1, 3, 4};
-  for (int i = 0; i < 4; ++i) list.push_back(CreateDriveControl(types[i], labels[i], keyMap, ClassId()));
-  return 4;
-}
-
-void TestWheels::OnControl(Bot*, const ComponentControl& control, bool released) {
-  switch (control.Type()) {
-    case 0:
-      powerDrawRate = released ? 0 : -64;
-      targetForce = released ? 0.0f : static_cast<float>(DriveForce());
-      break;
-    case 1:
-      powerDrawRate = released ? 0 : -48;
-      targetForce = released ? 0.0f : -static_cast<float>(DriveForce()) * 0.8f;
-      break;
-    case 3:
-      steeringTarget = released ? 0.0f : -0.025f;
-      break;
-    case 4:
-      steeringTarget = released ? 0.0f : 0.025f;
-      break;
-    default:
-      break;
-  }
-}
-
 int TestGadget::AppendControlActions(ControlList& list) {
   auto control = std::make_unique<WeaponControl>("Пли", 19, ClassId());
   if (auto it = keyMap.find(0); it != keyMap.end()) control->SetKey(it->second);

@@ -13,6 +13,7 @@
 #include "robots/RobotServices.h"
 #include "robots/components/Armor.h"
 #include "robots/components/Chassis.h"
+#include "robots/components/DriveKinds.h"
 #include "robots/components/Locomotion.h"
 #include "robots/components/PowerSource.h"
 
@@ -112,8 +113,8 @@ class TestArmour : public Armor {
   float factor_;
 };
 
-// Wheels with the drive handler of the drive kinds.
-class TestWheels : public Locomotion {
+// Wheels with the drive kinds' controls and handler, on a generated model.
+class TestWheels : public StandardDrive {
  public:
   std::string ModelFile() const override { return "lc_tire_metal_small_bin.vxf"; }
   std::string Name() const override { return "TestWheels"; }
@@ -123,8 +124,6 @@ class TestWheels : public Locomotion {
   int Acceleration() const override { return 65; }
   float LoadTolerance() const override { return 0.65f; }
   std::string LoopSound() const override { return "sounds\\wheel_loop.wav"; }
-  int AppendControlActions(ControlList& list) override;
-  void OnControl(Bot* bot, const ComponentControl& control, bool released) override;
   bool Update(Bot* bot, float dt) override {
     BotComponent::Update(bot, dt);
     UpdateMotor(bot, dt);

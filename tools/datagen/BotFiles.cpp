@@ -2,16 +2,19 @@
 // robots and the seven robots of the tournament ladder, three of them the
 // house robots whose controllers are chosen by their names.
 //
-// A robot file is one robot record of the newest version (107): little-endian
-// int32 and float fields, strings as their bytes and a zero byte, components
-// identified by their 16-byte class ids. Every robot here is a legal build:
-// at most 750 in weight, at most two batteries, drive parts on every point of
-// their type, weapons on free points of type N.
-#include <cstring>
+// The records are written by the game's own writer (Bot::SaveToStream) from
+// robots assembled of the game's own component kinds. Every robot here is a
+// legal build: at most 750 in weight, at most two batteries, drive parts on
+// every point of their type, weapons on free points of type N.
 #include <map>
 #include <set>
 #include <stdexcept>
 
+#include "robots/Bot.h"
+#include "robots/ByteStream.h"
+#include "robots/ComponentCatalogue.h"
+#include "robots/ComponentFactory.h"
+#include "robots/components/ArmorKinds.h"
 #include "tools/datagen/Chassis.h"
 #include "tools/datagen/Generator.h"
 #include "tools/datagen/PartCatalogue.h"
@@ -21,7 +24,6 @@ namespace {
 using datagen::KindNamed;
 using datagen::PartKind;
 
-constexpr int32_t kVersion = 107;
 constexpr int kWeightLimit = 750;
 
 struct Mounted {
@@ -42,88 +44,25 @@ struct RobotDesign {
   uint32_t skin = 0xFFFFFFFF;
 };
 
-class Writer {
- public:
-  void Int(int32_t v) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
-  }
-  void Float(float f) {
-    int32_t v;
-    std::memcpy(&v, &f, 4);
-    Int(v);
-  }
-  void Str(const std::string& s) {
-    bytes += s;
-    bytes.push_back('\0');
-  }
-  void Id(const char* guid) {
-    for (uint8_t b : datagen::ClassIdBytes(guid)) bytes.push_back(static_cast<char>(b));
-  }
-  std::string bytes;
-};
-
-struct Component {
-  explicit Component(const PartKind* k) : kind(k) {}
-  const PartKind* kind;
-  int point = -1;  // index from 0
-  std::vector<int> extras;
-  std::map<int, int> keys;
-  float angle = 0;
-  float healthFactor = 0;
-  std::string skin;
-};
-
-void WriteComponent(Writer& w, const Component& c) {
-  w.Id(c.kind->classId);
-  w.Int(c.point);
-  w.Float(c.angle);
-  w.Int(0);  // not a used part
-  w.Int(static_cast<int32_t>(c.keys.size()));
-  for (const auto& [type, key] : c.keys) {
-    w.Int(type);
-    w.Int(key);
-  }
-  w.Int(static_cast<int32_t>(c.extras.size()));
-  for (int e : c.extras) w.Int(e);
-  w.Int(c.skin.empty() ? 0 : 1);
-  if (!c.skin.empty()) {
-    w.Int(0);   // material
-    w.Int(-1);  // the material itself
-    w.Int(0);   // texture slot
-    w.Str(c.skin);
-  }
-  const datagen::CatalogueRecord& r = datagen::RecordNamed(c.kind->name);
-  w.Int(static_cast<int32_t>(r.health + r.health * c.healthFactor));
-  w.Float(c.healthFactor);
-  w.Int(0);  // no sounds of its own
+// A new component of the kind, with its catalogue values.
+std::unique_ptr<BotComponent> Make(const char* kind) {
+  const ComponentFactory factory;
+  std::unique_ptr<BotComponent> c = factory.CreateById(ClassIdFromText(KindNamed(kind).classId));
+  if (!c) throw std::runtime_error(std::string("the game has no kind ") + kind);
+  return c;
 }
 
 std::string Build(const RobotDesign& d) {
-  const PartKind& chassis = KindNamed(d.chassis);
-  const std::string stem = std::string(chassis.model).substr(0, 9);
+  const PartKind& chassisKind = KindNamed(d.chassis);
+  const std::string stem = std::string(chassisKind.model).substr(0, 9);
   const datagen::ChassisLayout layout = datagen::LayoutOf(stem);
-  std::vector<Component> parts;
-  int weight = 0, value = 0;
-  const auto weightOf = [](const PartKind& k) { return datagen::RecordNamed(k.name).weight; };
-
-  Component body{&chassis};
-  int chassisWeight = weightOf(chassis);
+  Bot bot;
+  bot.SetName(d.name);
+  BotComponent* chassis = bot.AttachComponent(Make(d.chassis), -1, 0, nullptr);
   if (d.armour) {
-    const PartKind& armour = KindNamed(d.armour);
-    for (const datagen::ArmourKind& a : datagen::ArmourKinds()) {
-      if (std::string(a.kind) != d.armour) continue;
-      body.healthFactor = a.healthFactor;
-      // The ultralight chassis takes ".tga" skins, the others ".bmp".
-      body.skin = "Models\\Bots\\Maps\\" + stem + "_color_" + a.skinWord + (stem[8] == '5' ? ".tga" : ".bmp");
-    }
-    const float factor = weightOf(armour) * 0.01f;
-    chassisWeight = static_cast<int>(chassisWeight + chassisWeight * factor);
-    value += armour.price;
+    auto* armour = static_cast<Armor*>(bot.AttachComponent(Make(d.armour), -1, 0, nullptr));
+    chassis->AddSkinTexture({0, -1, 0, ArmourSkinTexture(chassis->ModelFile(), armour->TextureName())});
   }
-  weight += chassisWeight;
-  value += chassis.price;
-  parts.push_back(body);
-  if (d.armour) parts.push_back(Component{&KindNamed(d.armour)});
 
   std::set<int> taken;
   const auto take = [&](int index, const char* what) {
@@ -137,63 +76,45 @@ std::string Build(const RobotDesign& d) {
     for (size_t i = 0; i < layout.types.size(); ++i) {
       if (layout.types[i] != want) continue;
       take(static_cast<int>(i), d.drive);
-      Component c{&drive};
-      c.point = static_cast<int>(i);
-      parts.push_back(c);
-      weight += weightOf(drive);
-      value += drive.price;
+      bot.AttachComponent(Make(d.drive), static_cast<int>(i), 0, nullptr);
     }
   }
   for (const Mounted& m : d.parts) {
     const PartKind& kind = KindNamed(m.kind);
-    Component c{&kind};
-    c.point = m.point - 1;
-    c.keys = m.keys;
-    c.angle = m.angle;
-    if (layout.types.at(c.point) != 'N') throw std::runtime_error(std::string(d.file) + ": not an N point");
-    take(c.point, m.kind);
+    const int point = m.point - 1;
+    if (layout.types.at(point) != 'N') throw std::runtime_error(std::string(d.file) + ": not an N point");
+    take(point, m.kind);
+    std::vector<int> extras;
     if (kind.points > 1) {
-      bool found = false;
       for (const auto& set : layout.sets) {
         if (set.front() != m.point || static_cast<int>(set.size()) != kind.points) continue;
         for (size_t k = 1; k < set.size(); ++k) {
           take(set[k] - 1, m.kind);
-          c.extras.push_back(set[k] - 1);
+          extras.push_back(set[k] - 1);
         }
-        found = true;
         break;
       }
-      if (!found) throw std::runtime_error(std::string(d.file) + ": no room for " + m.kind);
+      if (extras.empty()) throw std::runtime_error(std::string(d.file) + ": no room for " + m.kind);
     }
-    parts.push_back(c);
-    weight += weightOf(kind);
-    value += kind.price;
+    BotComponent* c = bot.AttachComponent(Make(m.kind), point, static_cast<int>(extras.size()), extras.data());
+    c->angle = m.angle;
+    for (const auto& [type, key] : m.keys) c->keyMap[type] = key;
   }
   if (d.batteries.size() > 2) throw std::runtime_error(std::string(d.file) + ": more than two batteries");
-  for (const char* b : d.batteries) {
-    parts.push_back(Component{&KindNamed(b)});
-    weight += weightOf(KindNamed(b));
-    value += KindNamed(b).price;
+  for (const char* b : d.batteries) bot.AttachComponent(Make(b), -1, 0, nullptr);
+  if (std::string(d.chassis) == "HoverbotChassis") bot.AttachComponent(Make("HoverbotFan"), -1, 0, nullptr);
+  bot.Rebuild();
+  if (bot.TotalWeight() > kWeightLimit) {
+    throw std::runtime_error(std::string(d.file) + " weighs " + std::to_string(bot.TotalWeight()));
   }
-  if (std::string(d.chassis) == "HoverbotChassis") parts.push_back(Component{&KindNamed("HoverbotFan")});
-  if (weight > kWeightLimit) {
-    throw std::runtime_error(std::string(d.file) + " weighs " + std::to_string(weight));
-  }
-
-  Writer w;
-  w.Int(kVersion);
-  w.Str(d.name);
-  w.Int(value);
-  w.Int(0);  // winnings
-  w.Int(0);  // wins
-  w.Int(0);  // losses
-  w.Int(0);  // ties
-  w.Int(0);  // flag
-  w.Int(static_cast<int32_t>(parts.size()));
-  for (const Component& c : parts) WriteComponent(w, c);
-  w.Int(static_cast<int32_t>(d.skin));
-  w.Int(1);  // garage id
-  return w.bytes;
+  int value = 0;
+  for (int i = 0; i < bot.ComponentCount(); ++i) value += bot.Component(i)->Price();
+  bot.SetValue(value);
+  bot.SetSkin(d.skin);
+  bot.SetId(1);
+  ByteWriter out;
+  bot.SaveToStream(out);
+  return out.Bytes();
 }
 
 const std::vector<RobotDesign>& Designs() {
@@ -290,5 +211,9 @@ const std::vector<RobotDesign>& Designs() {
 }  // namespace
 
 DATAGEN_GENERATOR(RobotFiles) {
+  // The components take their values from the catalogue the data set holds.
+  ComponentCatalogue::Shared().Clear();
+  ComponentCatalogue::Shared().ReadText(datagen::CatalogueText());
   for (const RobotDesign& d : Designs()) ctx.WriteFile(d.file, Build(d));
+  ComponentCatalogue::Shared().Clear();
 }

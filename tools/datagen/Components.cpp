@@ -11,20 +11,6 @@
 
 namespace {
 
-using datagen::CatalogueRecord;
-
-std::string CatalogueText() {
-  std::string text;
-  for (const CatalogueRecord& r : datagen::CatalogueRecords()) {
-    char line[256];
-    std::snprintf(line, sizeof line, "%s %d %d %d %d %d %d %d %d %d %.2f %.2f %.2f\n", r.name, r.health, r.energy,
-                  r.weight, r.value5, r.value6, r.flag, r.pierce, r.slash, r.batter, r.resistPierce, r.resistSlash,
-                  r.resistBatter);
-    text += line;
-  }
-  return text;
-}
-
 // Descriptions by kind; one line each, in code page 1251.
 const std::map<std::string, const char*>& Descriptions() {
   static const std::map<std::string, const char*> d = {
@@ -144,6 +130,6 @@ std::string DescriptionText() {
 }  // namespace
 
 DATAGEN_GENERATOR(ComponentTables) {
-  ctx.WriteFile("Components.txt", CatalogueText());
+  ctx.WriteFile("Components.txt", datagen::CatalogueText());
   ctx.WriteFile("attachment_descriptions.txt", DescriptionText());
 }

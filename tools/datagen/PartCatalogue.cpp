@@ -1,6 +1,6 @@
 #include "tools/datagen/PartCatalogue.h"
 
-#include <cctype>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -152,26 +152,16 @@ const CatalogueRecord& RecordNamed(const std::string& name) {
   throw std::runtime_error("no catalogue record " + name);
 }
 
-const std::vector<ArmourKind>& ArmourKinds() {
-  static const std::vector<ArmourKind> kinds = {{"SteelArmor", 1.5f, "steel1"},
-                                                {"AluminumArmor", 1.0f, "aluminum1"},
-                                                {"TitaniumArmor", 1.6f, "titanium1"},
-                                                {"PlexiglassArmor", 0.4f, "plastic1"}};
-  return kinds;
-}
-
-std::array<uint8_t, 16> ClassIdBytes(const char* text) {
-  // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}": the first group as a
-  // little-endian 32-bit number, the next two as little-endian 16-bit
-  // numbers, the last eight bytes in the order written.
-  std::string hex;
-  for (const char* p = text; *p; ++p) {
-    if (std::isxdigit(static_cast<unsigned char>(*p))) hex += *p;
+std::string CatalogueText() {
+  std::string text;
+  for (const CatalogueRecord& r : CatalogueRecords()) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%s %d %d %d %d %d %d %d %d %d %.2f %.2f %.2f\n", r.name, r.health, r.energy,
+                  r.weight, r.value5, r.value6, r.flag, r.pierce, r.slash, r.batter, r.resistPierce, r.resistSlash,
+                  r.resistBatter);
+    text += line;
   }
-  if (hex.size() != 32) throw std::runtime_error(std::string("bad class id ") + text);
-  uint8_t b[16];
-  for (int i = 0; i < 16; ++i) b[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
-  return {b[3], b[2], b[1], b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]};
+  return text;
 }
 
 }  // namespace datagen

@@ -2,8 +2,6 @@
 // names, model files, class ids, and the catalogue values written to
 // "Components.txt". Texts are code page 1251 (the sources are compiled so).
 #pragma once
-#include <array>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,16 +44,7 @@ struct CatalogueRecord {
 };
 const std::vector<CatalogueRecord>& CatalogueRecords();
 const CatalogueRecord& RecordNamed(const std::string& name);
-
-// Armour constants the robot files need (health factor, skin word).
-struct ArmourKind {
-  const char* kind;
-  float healthFactor;
-  const char* skinWord;
-};
-const std::vector<ArmourKind>& ArmourKinds();
-
-// The 16 bytes of a class id as files store them.
-std::array<uint8_t, 16> ClassIdBytes(const char* guidText);
+// "Components.txt": one line of thirteen fields per record.
+std::string CatalogueText();
 
 }  // namespace datagen

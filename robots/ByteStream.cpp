@@ -1,0 +1,87 @@
+#include "robots/ByteStream.h"
+
+#include <sys/stat.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+FileRead ReadWholeFile(const std::string& path, size_t limit, std::string& bytes) {
+  bytes.clear();
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return errno == ENOENT || path.empty() ? FileRead::kMissing : FileRead::kUnreadable;
+  if (!S_ISREG(st.st_mode)) return FileRead::kUnreadable;
+  if (static_cast<uint64_t>(st.st_size) > limit) return FileRead::kTooLarge;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return FileRead::kUnreadable;
+  // One byte more than the file had, to see it did not grow past the limit.
+  bytes.resize(static_cast<size_t>(st.st_size) + 1);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) return FileRead::kUnreadable;
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes.size() > limit ? FileRead::kTooLarge : FileRead::kOk;
+}
+
+void ByteWriter::Int(int32_t v) {
+  const uint32_t u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+void ByteWriter::Float(float f) { Int(std::bit_cast<int32_t>(f)); }
+
+void ByteWriter::Id(const ClassGuid& id) { bytes_.append(reinterpret_cast<const char*>(id.data()), id.size()); }
+
+void ByteWriter::CString(std::string_view s) {
+  // The string ends at its first zero byte, as its reader will take it.
+  bytes_.append(s.substr(0, s.find('\0')));
+  bytes_.push_back('\0');
+}
+
+bool ByteReader::Take(void* out, size_t n) {
+  if (Failed()) return false;
+  if (Remaining() < n) {
+    ended_ = true;
+    position_ = size_;
+    return false;
+  }
+  std::memcpy(out, data_ + position_, n);
+  position_ += n;
+  return true;
+}
+
+bool ByteReader::Int(int32_t& v) {
+  uint8_t b[4];
+  if (!Take(b, 4)) return false;
+  v = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+  return true;
+}
+
+bool ByteReader::Float(float& v) {
+  int32_t bits = 0;
+  if (!Int(bits)) return false;
+  v = std::bit_cast<float>(bits);
+  return true;
+}
+
+bool ByteReader::Id(ClassGuid& id) { return Take(id.data(), id.size()); }
+
+bool ByteReader::CString(std::string& s, size_t maxLength) {
+  if (Failed()) return false;
+  const size_t look = Remaining() < maxLength + 1 ? Remaining() : maxLength + 1;
+  const void* zero = std::memchr(data_ + position_, 0, look);
+  if (!zero) {
+    if (look == maxLength + 1) {
+      tooLong_ = true;
+    } else {
+      ended_ = true;
+      position_ = size_;
+    }
+    return false;
+  }
+  const size_t n = static_cast<size_t>(static_cast<const uint8_t*>(zero) - (data_ + position_));
+  s.assign(reinterpret_cast<const char*>(data_ + position_), n);
+  position_ += n + 1;
+  return true;
+}
