@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "assets/vxf/Model.h"
-#include "match/TextLineReader.h"
+#include "robots/TextLineReader.h"
 #include "platform/Files.h"
 
 namespace {

@@ -1,82 +1,20 @@
 #include "robots/ArenaInfo.h"
 
-#include <charconv>
-#include <fstream>
-#include <string_view>
-
-namespace {
-
-constexpr std::string_view kKeyDelimiters = " ,=\n";
-constexpr std::string_view kTextDelimiters = "=\n";
-// At most this many map lines are taken, whatever the file says.
-constexpr int kMaxMapLines = 4096;
-
-// The next token and the position after the delimiter that ended it, as
-// strtok leaves them.
-std::string_view NextToken(std::string_view s, size_t& pos, std::string_view delimiters) {
-  const size_t start = s.find_first_not_of(delimiters, pos);
-  if (start == std::string_view::npos) {
-    pos = s.size();
-    return {};
-  }
-  const size_t end = s.find_first_of(delimiters, start);
-  if (end == std::string_view::npos) {
-    pos = s.size();
-    return s.substr(start);
-  }
-  pos = end + 1;
-  return s.substr(start, end - start);
-}
-
-// A number as the C library reads it in the C locale (leading blanks, then
-// as many digits as make one); 0 when none.
-float ParseFloat(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  float v = 0.0f;
-  std::from_chars(s.data(), s.data() + s.size(), v);
-  return v;
-}
-
-int ParseInt(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  int v = 0;
-  std::from_chars(s.data(), s.data() + s.size(), v);
-  return v;
-}
-
-}  // namespace
+#include "robots/ArenaDescription.h"
 
 bool ArenaInfo::ParseText(const std::string& nativePath) {
-  std::ifstream in(nativePath, std::ios::binary);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t pos = 0;
-    const std::string_view key = NextToken(line, pos, kKeyDelimiters);
-    const std::string_view value = NextToken(line, pos, kTextDelimiters);
-    if (key == "map") {
-      if (!value.empty()) mapLineCount = ParseInt(value);
-      const int lines = mapLineCount < kMaxMapLines ? mapLineCount : kMaxMapLines;
-      std::string mapLine;
-      for (int i = 0; i < lines && std::getline(in, mapLine); ++i) {
-        if (!mapLine.empty() && mapLine.back() == '\r') mapLine.pop_back();
-        size_t p = 0;
-        mapText += NextToken(mapLine, p, kKeyDelimiters);
-      }
-      continue;
-    }
-    if (value.empty()) continue;
-    if (key == "name") {
-      displayName_ = value;
-    } else if (key == "desc") {
-      description_ = value;
-    } else if (key == "extent") {
-      extent = ParseFloat(value);
-    }
-  }
+  ArenaDescription d;
+  d.displayName = displayName_;
+  d.description = description_;
+  d.extent = extent;
+  d.mapLineCount = mapLineCount;
+  d.mapText = mapText;
+  if (!ReadArenaDescription(nativePath, d)) return false;
+  displayName_ = d.displayName;
+  description_ = d.description;
+  extent = d.extent;
+  mapLineCount = d.mapLineCount;
+  mapText = d.mapText;
   return true;
 }
 

@@ -23,9 +23,8 @@ class ArenaInfo {
   const std::string& Description() const { return description_; }
   void SetDescription(const std::string& v) { description_ = v; }
 
-  // Reads a description file (a native path): name=, desc=, extent= and
-  // map= n followed by n map lines. False, the record unchanged, when the
-  // file cannot be read.
+  // Reads a description file (a native path; ReadArenaDescription). False,
+  // the record unchanged, when the file cannot be read.
   bool ParseText(const std::string& nativePath);
 
   float extent = 0.0f;

@@ -5,6 +5,7 @@
 
 #include "assets/vxf/Model.h"
 #include "robots/ComponentCatalogue.h"
+#include "robots/MoneyAmount.h"
 #include "robots/NameRules.h"
 #include "robots/RobotServices.h"
 #include "robots/components/Armor.h"
@@ -48,17 +49,6 @@ bool IsBotWithinRange(const Bot* bot, RangeQuery& query) {
   const Vector3 d = Vector3(body->PositionX(), body->PositionY(), body->PositionZ()) - query.point;
   query.distance = Length(d);
   return query.distance < query.radius;
-}
-
-std::string FormatMoney(int32_t amount) {
-  const int64_t value = amount;
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  std::string grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return (value < 0 ? "-$" : "$") + grouped;
 }
 
 Bot::Bot() : body_(std::make_unique<GameObject>()) {}
@@ -463,7 +453,7 @@ float Bot::ChassisStatus(bool recompute) {
 std::string Bot::StatusText() {
   std::string text;
   text += "Рекорд: " + std::to_string(AddWins(0)) + "-" + std::to_string(AddLosses(0)) + "\n";
-  text += "Победы: " + FormatMoney(winnings_) + "\n";
+  text += "Победы: " + MoneyAmount(winnings_).ToString() + "\n";
   const int max = TotalMaxHealth();
   // Float division: whole numbers would give only 0 or 100 per cent.
   const int damage =

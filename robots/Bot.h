@@ -282,6 +282,3 @@ class Bot {
   std::vector<Locomotion*> driveParts_;
   bool driveFlag_ = false;
 };
-
-// The money text: "$" and the amount in groups of three digits split by ",".
-std::string FormatMoney(int32_t amount);

@@ -13,6 +13,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "robots/Bot.h"
+#include "robots/MoneyAmount.h"
 #include "robots/NameRules.h"
 #include "world/GameObject.h"
 
@@ -144,7 +145,7 @@ std::vector<std::string> GameSetup::PlayerNames() const {
 
 // ---- Setup values.
 
-std::string GameSetup::WagerText() const { return FormatMoney(wager_); }
+std::string GameSetup::WagerText() const { return MoneyAmount(wager_).ToString(); }
 
 bool GameSetup::HazardEnabled(int i) const { return i >= 0 && i < kHazardChoices && hazards_[i] != 0; }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "match/ArenaDescription.h"
+#include "robots/ArenaDescription.h"
 #include "tests/match/TextFixtures.h"
 #include "tests/support/TestSupport.h"
 

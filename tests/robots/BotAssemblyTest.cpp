@@ -196,9 +196,6 @@ TEST(BotAssembly, StatusTextBytes) {
   Bot empty;
   EXPECT_EQ(empty.StatusText(),
             "Рекорд: 0-0\nПобеды: $0\nВсе повреждения: 100%\nСтатус подвески: 0%\nСтатус брони: 0%\nНет брони\n");
-  EXPECT_EQ(FormatMoney(1000), "$1,000");
-  EXPECT_EQ(FormatMoney(999), "$999");
-  EXPECT_EQ(FormatMoney(-1234567), "-$1,234,567");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "match/ArenaDescription.h"
+#include "robots/ArenaDescription.h"
 #include "match/HazardConfigFile.h"
 #include "match/HazardPlacement.h"
 #include "match/ai/GridPlanner.h"

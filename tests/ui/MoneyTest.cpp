@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "ui/MoneyAmount.h"
+#include "robots/MoneyAmount.h"
 #include "ui/ZoomRect.h"
 
 namespace {

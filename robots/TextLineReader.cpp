@@ -1,4 +1,4 @@
-#include "match/TextLineReader.h"
+#include "robots/TextLineReader.h"
 
 bool TextLineReader::Next(std::string& line) {
   line.clear();

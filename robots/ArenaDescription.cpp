@@ -1,10 +1,10 @@
-#include "match/ArenaDescription.h"
+#include "robots/ArenaDescription.h"
 
 #include <climits>
 #include <cstdlib>
 #include <memory>
 
-#include "match/TextLineReader.h"
+#include "robots/TextLineReader.h"
 #include "platform/Files.h"
 
 namespace {

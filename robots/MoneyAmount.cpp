@@ -1,4 +1,4 @@
-#include "ui/MoneyAmount.h"
+#include "robots/MoneyAmount.h"
 
 #include <cmath>
 #include <sstream>
