@@ -135,6 +135,7 @@ TEST(GameStart, UnreadableSettingsOrPlayersAreReportedAndKept) {
     alarm(30);
     TempDir dir;
     ScopedChdir cd(dir.Path());
+    dir.Write("attachment_descriptions.txt", "AXE\nSharp.\n");
     c.spoil(dir);
     struct stat before;
     ASSERT_EQ(stat(dir.File("Brawlworks.cfg").c_str(), &before), 0);
