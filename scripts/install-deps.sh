@@ -8,6 +8,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libswresample-dev xdg-utils
   libfreetype-dev libfontconfig-dev fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
+  libbullet-dev
   clang libclang-rt-14-dev
   imagemagick xvfb xauth xdotool iproute2 iputils-ping
 )

@@ -1,30 +1,36 @@
-// The cost of one physics step with robot-sized bodies driving into each
-// other on an arena-sized collision mesh, and of one ray across the arena.
+// The cost of one physics step with robot-sized bodies on an arena-sized
+// collision mesh, and of one ray across the arena, each beside the same scene
+// in a reference physics library (see BulletScene.h).
 //
 // Each robot is a chassis box (26 x 9 x 40) with four wheel cylinders
 // (radius 6, 4 wide) on child objects, as the match builds them. The arena is
 // one collision mesh 600 units across: a floor of 40-unit cells, four walls
-// and a few blocks (about 700 triangles). Robots drive in pairs head on, at
-// 120 units a second, re-aiming every frame as the drive does; the timing
-// starts once every pair is pushing against each other, so each step has
-// its look-ahead, back-off and freeze passes. Time per iteration is the
-// cost of one 60 Hz step.
+// and three blocks (840 triangles). Robots drive at 120 units a second,
+// re-aiming every frame as the drive does: in pairs head on (the timing
+// starts once every pair is pushing against each other, so each step has its
+// look-ahead, back-off and freeze passes), or each in a lane of its own.
+// Time per iteration is the cost of one 60 Hz step. After the runs a table
+// gives both libraries' costs and their ratios.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "physics/PhysicsWorld.h"
-#include "physics/RigidBody.h"
-#include "world/ModelInstance.h"
+#include "BenchScene.h"
+#include "BulletScene.h"
 #include "assets/vxf/Model.h"
 #include "assets/vxf/VxfObjects.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/RigidBody.h"
 #include "world/GameObject.h"
+#include "world/ModelInstance.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr float kSpeed = 120.0f;
+using namespace benchscene;
 
 std::unique_ptr<Model> Finish(std::unique_ptr<Model> model) {
   model->PostLoad();
@@ -39,50 +45,15 @@ std::unique_ptr<Model> NewModel(const char* name) {
   return model;
 }
 
-// Appends the quad a-b-c-d (two triangles) to a mesh.
-void Quad(VX_Mesh& mesh, Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
-  const int32_t n = static_cast<int32_t>(mesh.vertices.size());
-  mesh.vertices.insert(mesh.vertices.end(), {a, b, c, d});
-  mesh.faces.push_back(VxfFace{n, n + 1, n + 2, 0});
-  mesh.faces.push_back(VxfFace{n, n + 2, n + 3, 0});
-}
-
-void Block(VX_Mesh& mesh, Vector3 lo, Vector3 hi) {
-  const Vector3 p[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z},
-                        {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-  Quad(mesh, p[4], p[5], p[6], p[7]);
-  Quad(mesh, p[0], p[1], p[5], p[4]);
-  Quad(mesh, p[1], p[2], p[6], p[5]);
-  Quad(mesh, p[2], p[3], p[7], p[6]);
-  Quad(mesh, p[3], p[0], p[4], p[7]);
-}
-
 std::unique_ptr<Model> ArenaModel() {
   auto collision = std::make_unique<VX_CollisionMesh>();
   collision->name = "arena_collision";
-  VX_Mesh& mesh = collision->mesh;
-  constexpr float kExtent = 300.0f, kCell = 40.0f, kWall = 120.0f;
-  for (float x = -kExtent; x < kExtent; x += kCell) {
-    for (float z = -kExtent; z < kExtent; z += kCell) {
-      Quad(mesh, Vector3(x, 0, z), Vector3(x, 0, z + kCell), Vector3(x + kCell, 0, z + kCell), Vector3(x + kCell, 0, z));
-    }
+  const TriangleSoup soup = ArenaTriangles();
+  collision->mesh.vertices = soup.vertices;
+  for (size_t i = 0; i + 2 < soup.indices.size(); i += 3) {
+    collision->mesh.faces.push_back(VxfFace{soup.indices[i], soup.indices[i + 1], soup.indices[i + 2], 0});
   }
-  for (float s = -kExtent; s < kExtent; s += kCell) {
-    for (float h = 0; h < kWall; h += kCell) {
-      Quad(mesh, Vector3(s, h, -kExtent), Vector3(s + kCell, h, -kExtent), Vector3(s + kCell, h + kCell, -kExtent),
-           Vector3(s, h + kCell, -kExtent));
-      Quad(mesh, Vector3(s, h, kExtent), Vector3(s, h + kCell, kExtent), Vector3(s + kCell, h + kCell, kExtent),
-           Vector3(s + kCell, h, kExtent));
-      Quad(mesh, Vector3(-kExtent, h, s), Vector3(-kExtent, h + kCell, s), Vector3(-kExtent, h + kCell, s + kCell),
-           Vector3(-kExtent, h, s + kCell));
-      Quad(mesh, Vector3(kExtent, h, s), Vector3(kExtent, h, s + kCell), Vector3(kExtent, h + kCell, s + kCell),
-           Vector3(kExtent, h + kCell, s));
-    }
-  }
-  Block(mesh, Vector3(-230, 0, -230), Vector3(-190, 30, -190));
-  Block(mesh, Vector3(190, 0, 190), Vector3(230, 30, 230));
-  Block(mesh, Vector3(-20, 0, 200), Vector3(20, 50, 240));
-  mesh.SetFlatNormals();
+  collision->mesh.SetFlatNormals();
   auto model = NewModel("arena.vxf");
   model->objectList->Add(std::move(collision));
   return Finish(std::move(model));
@@ -91,10 +62,10 @@ std::unique_ptr<Model> ArenaModel() {
 std::unique_ptr<Model> ChassisModel() {
   auto box = std::make_unique<VX_CollisionBox>();
   box->name = "ch_collision";
-  box->height = 9;
-  box->width = 26;
-  box->length = 40;
-  box->nodeTM.SetTranslation(0, 2, 0);
+  box->height = kChassisHeight;
+  box->width = kChassisWidth;
+  box->length = kChassisLength;
+  box->nodeTM.SetTranslation(0, kChassisLift, 0);
   auto model = NewModel("chassis.vxf");
   model->objectList->Add(std::move(box));
   return Finish(std::move(model));
@@ -104,18 +75,18 @@ std::unique_ptr<Model> ChassisModel() {
 std::unique_ptr<Model> WheelModel() {
   auto wheel = std::make_unique<VX_CollisionCylinder>();
   wheel->name = "lc_tire_collision";
-  wheel->height = 4;
-  wheel->radius = 6;
+  wheel->height = kWheelWidth;
+  wheel->radius = kWheelRadius;
   wheel->nodeTM.m[0][0] = 0, wheel->nodeTM.m[0][1] = -1;
   wheel->nodeTM.m[1][0] = 1, wheel->nodeTM.m[1][1] = 0;
-  wheel->nodeTM.SetTranslation(-2, 0, 0);
+  wheel->nodeTM.SetTranslation(-kWheelWidth / 2, 0, 0);
   auto model = NewModel("wheel.vxf");
   model->objectList->Add(std::move(wheel));
   return Finish(std::move(model));
 }
 
 struct Arena {
-  explicit Arena(int robotCount, bool headOn) : headOn(headOn) {
+  Arena(int robotCount, bool headOn) : headOn(headOn) {
     arenaModel = ArenaModel();
     chassisModel = ChassisModel();
     wheelModel = WheelModel();
@@ -125,41 +96,34 @@ struct Arena {
     arena->SetModel(arenaModel.get());
     world.AddTopBody(arena.get());
     arena->Body()->SetCollisionMasks(collision::kArena, collision::kArenaMask);
-    for (int i = 0; i < robotCount; ++i) {
-      // Pairs in lanes 100 apart; in a pair one faces +z, the other -z.
-      const int lane = i / 2;
-      const float x = -150.0f + 100.0f * lane;
-      const bool first = i % 2 == 0;
+    for (const RobotStart& start : RobotStarts(robotCount, headOn)) {
       auto robot = std::make_unique<GameObject>();
       robot->name = "robot";
       robot->SetModel(chassisModel.get());
-      for (float wx : {-15.0f, 15.0f}) {
-        for (float wz : {-14.0f, 14.0f}) {
+      for (float wx : {-kWheelX, kWheelX}) {
+        for (float wz : {-kWheelZ, kWheelZ}) {
           auto wheel = std::make_unique<GameObject>();
           wheel->SetModel(wheelModel.get());
-          wheel->SetPosition(wx, 6, wz);
+          wheel->SetPosition(wx, kWheelY, wz);
           robot->AddChild(std::move(wheel));
         }
       }
-      // Head on, 60 units apart; otherwise side by side in the lane.
-      const float z = headOn ? (first ? -50.0f : 50.0f) : -100.0f;
-      robot->SetPosition(headOn ? x : x + (first ? -35.0f : 35.0f), 1, z);
+      robot->SetPosition(start.position.x, start.position.y, start.position.z);
       world.AddBody(robot.get(), nullptr);
       robot->Body()->SetCollisionMasks(collision::kRobot, collision::kRobotMask);
-      direction.push_back(headOn && !first ? -1.0f : 1.0f);
+      direction.push_back(start.direction);
       robots.push_back(std::move(robot));
     }
   }
   // Every robot re-aims one drive interval ahead, then the world steps.
   void Frame() {
-    // Robots on their own shuttle up and down their lane, clear of the walls.
-    if (!headOn && ++frames % 90 == 0) {
+    if (!headOn && ++frames % kShuttleFrames == 0) {
       for (float& d : direction) d = -d;
     }
     for (size_t i = 0; i < robots.size(); ++i) {
       RigidBody* body = robots[i]->Body();
       const Vector3 at = body->CurrentState().position;
-      body->SetTargetPoseQuaternion(Quaternion(), at + Vector3(0, 0, direction[i] * kSpeed * 0.1f), 0.1f);
+      body->SetTargetPoseQuaternion(Quaternion(), at + Vector3(0, 0, direction[i] * kSpeed * kAimAhead), kAimAhead);
     }
     world.Step(kFrame);
   }
@@ -173,10 +137,12 @@ struct Arena {
   int frames = 0;
 };
 
+// Headlong pairs meet within half a second; the timing starts once they push.
+constexpr int kWarmUpFrames = 40;
+
 void RunSteps(benchmark::State& state, bool headOn) {
   Arena arena(static_cast<int>(state.range(0)), headOn);
-  // Headlong pairs meet within half a second; wait until they push.
-  for (int i = 0; i < (headOn ? 40 : 2); ++i) arena.Frame();
+  for (int i = 0; i < (headOn ? kWarmUpFrames : 2); ++i) arena.Frame();
   int64_t passes = 0, steps = 0, contacts = 0;
   for (auto _ : state) {
     arena.Frame();
@@ -186,29 +152,102 @@ void RunSteps(benchmark::State& state, bool headOn) {
   }
   state.counters["passes/step"] = benchmark::Counter(static_cast<double>(passes) / static_cast<double>(steps));
   state.counters["contact"] = benchmark::Counter(static_cast<double>(contacts) / static_cast<double>(steps));
-  state.counters["of 60Hz frame"] =
-      benchmark::Counter(static_cast<double>(steps) * kFrame, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void RunBulletSteps(benchmark::State& state, bool headOn) {
+  BulletScene scene(static_cast<int>(state.range(0)), headOn);
+  for (int i = 0; i < (headOn ? kWarmUpFrames : 2); ++i) scene.Frame();
+  int64_t touching = 0, steps = 0;
+  for (auto _ : state) {
+    scene.Frame();
+    touching += scene.TouchingPairs();
+    ++steps;
+  }
+  state.counters["touching pairs"] = benchmark::Counter(static_cast<double>(touching) / static_cast<double>(steps));
 }
 
 // Robots pushing head on against each other, in pairs.
-void BM_StepInContact(benchmark::State& state) { RunSteps(state, true); }
-BENCHMARK(BM_StepInContact)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
-
+void BM_Pushing(benchmark::State& state) { RunSteps(state, true); }
+void BM_PushingBullet(benchmark::State& state) { RunBulletSteps(state, true); }
 // The same robots driving on their own (nothing near but the floor below).
-void BM_StepDrivingFree(benchmark::State& state) { RunSteps(state, false); }
-BENCHMARK(BM_StepDrivingFree)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
+void BM_Free(benchmark::State& state) { RunSteps(state, false); }
+void BM_FreeBullet(benchmark::State& state) { RunBulletSteps(state, false); }
+BENCHMARK(BM_Pushing)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PushingBullet)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Free)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FreeBullet)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 
-// One ray across the arena against the mesh and two robots.
-void BM_RayAcrossTheArena(benchmark::State& state) {
+// One ray across the arena against the mesh and two robots (it meets nothing).
+void BM_Ray(benchmark::State& state) {
   Arena arena(2, true);
   float sum = 0.0f;
-  for (auto _ : state) {
-    sum += arena.world.CreatePointBody(Vector3(-250, 5, -40), Vector3(250, 5, 60), nullptr, 0xFFFFFFFFu);
-  }
+  for (auto _ : state) sum += arena.world.CreatePointBody(kRayFrom, kRayTo, nullptr, 0xFFFFFFFFu);
   benchmark::DoNotOptimize(sum);
 }
-BENCHMARK(BM_RayAcrossTheArena)->Unit(benchmark::kMicrosecond);
+void BM_RayBullet(benchmark::State& state) {
+  BulletScene scene(2, true);
+  float sum = 0.0f;
+  for (auto _ : state) sum += scene.Ray(kRayFrom, kRayTo);
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_Ray)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RayBullet)->Unit(benchmark::kMicrosecond);
+
+// Keeps each run's time per iteration for the table at the end.
+class TableReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        microseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * Scale(run.time_unit);
+      }
+    }
+  }
+  std::map<std::string, double> microseconds;
+
+ private:
+  static double Scale(benchmark::TimeUnit unit) {
+    switch (unit) {
+      case benchmark::kNanosecond: return 1e-3;
+      case benchmark::kMicrosecond: return 1.0;
+      case benchmark::kMillisecond: return 1e3;
+      default: return 1e6;
+    }
+  }
+};
+
+void PrintTable(const std::map<std::string, double>& us) {
+  auto find = [&](const std::string& name) {
+    auto it = us.find(name);
+    return it == us.end() ? -1.0 : it->second;
+  };
+  std::printf("\n%-22s %14s %14s %8s\n", "", "this project", "reference", "ratio");
+  auto row = [&](const std::string& label, const std::string& ours, const std::string& reference) {
+    const double a = find(ours), b = find(reference);
+    if (a < 0 || b < 0) return;
+    std::printf("%-22s %11.1f us %11.1f us %7.1fx\n", label.c_str(), a, b, a / b);
+  };
+  for (const char* robots : {"2", "4", "8"}) {
+    row(std::string(robots) + " robots pushing", std::string("BM_Pushing/") + robots,
+        std::string("BM_PushingBullet/") + robots);
+  }
+  for (const char* robots : {"2", "4", "8"}) {
+    row(std::string(robots) + " robots free", std::string("BM_Free/") + robots, std::string("BM_FreeBullet/") + robots);
+  }
+  row("ray across the arena", "BM_Ray", "BM_RayBullet");
+  const double two = find("BM_Pushing/2"), eight = find("BM_Pushing/8");
+  if (two > 0 && eight > 0) std::printf("8 robots pushing cost %.1fx what 2 cost\n", eight / two);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintTable(reporter.microseconds);
+  benchmark::Shutdown();
+  return 0;
+}
