@@ -157,7 +157,6 @@ void PhysicsWorld::Step(float dt) {
     return;
   }
   stepTime_ = 0.0f;
-  shapes_.ForgetLaidOut();
   // Geometry pairs that already touch where the bodies stand would refuse
   // every advance and, at the end, undo the step for every body in the
   // world, frame after frame. They are found (at once when the last step had

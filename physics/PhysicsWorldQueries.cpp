@@ -9,7 +9,6 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
     shapes_.hitTime = 1.0f;
     return shapes_.hitTime;
   }
-  shapes_.ForgetLaidOut();
   RigidBody probe;
   probe.world = this;
   probe.id = NextBodyId();

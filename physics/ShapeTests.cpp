@@ -148,11 +148,109 @@ int Finish(ShapeTestContext& context, bool hit, float time) {
 
 }  // namespace
 
+namespace {
+
+// A large mesh standing still, laid out at the geometry's start transform
+// once (points, triangle boxes and planes, and the tree over them) and kept;
+// points carry the time given.
+TimedShape LaidOutMesh(ShapeTestContext& context, const GeometryRef& ref, float time) {
+  const CollisionGeometry& g = ref.Geometry();
+  const int n = g.vertexCount;
+  const int32_t* triangles = g.sweptTriangles ? g.sweptTriangles->data() : nullptr;
+  const int triangleCount = triangles ? g.triangleCount : 0;
+  ShapeTestContext::LaidOut* keep = nullptr;
+  for (ShapeTestContext::LaidOut& l : context.laidOut) {
+    if (l.geometry == &g && l.vertices == g.vertices && l.triangles == triangles && l.vertexCount == n &&
+        l.triangleCount == triangleCount && std::equal(l.transform, l.transform + 16, ref.start->m)) {
+      keep = &l;
+      break;
+    }
+  }
+  if (!keep) {
+    keep = &context.laidOut[0];
+    for (ShapeTestContext::LaidOut& l : context.laidOut) {
+      if (l.lastUse < keep->lastUse) keep = &l;
+    }
+    keep->geometry = nullptr;
+    keep->points.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      Vector3 v;
+      TransformPoint4x3(v, g.vertices[i], *ref.start);
+      keep->points[static_cast<size_t>(i)] = swept::Timed(v, time);
+    }
+    float* bounds = keep->bounds;
+    for (int i = 0; i < 3; ++i) bounds[i] = std::numeric_limits<float>::infinity(), bounds[3 + i] = -bounds[i];
+    for (const TimedPoint& p : keep->points) {
+      const float c[3] = {p.x, p.y, p.z};
+      for (int k = 0; k < 3; ++k) bounds[k] = std::min(bounds[k], c[k]), bounds[3 + k] = std::max(bounds[3 + k], c[k]);
+    }
+    keep->boxes.assign(static_cast<size_t>(triangleCount) * 6, 0.0f);
+    keep->planes.assign(static_cast<size_t>(triangleCount), swept::Plane{});
+    std::vector<uint8_t> usable(static_cast<size_t>(triangleCount), 0);
+    for (int t = 0; t < triangleCount; ++t) {
+      const TimedPoint* p[3];
+      bool valid = true;
+      for (int c = 0; c < 3; ++c) {
+        const int32_t index = triangles[3 * t + c];
+        valid = valid && index >= 0 && index < n;
+        p[c] = valid ? &keep->points[static_cast<size_t>(index)] : &keep->points[0];
+      }
+      usable[static_cast<size_t>(t)] = valid ? 1 : 0;
+      float* box = &keep->boxes[static_cast<size_t>(t) * 6];
+      for (int k = 0; k < 3; ++k) {
+        const float c0 = k == 0 ? p[0]->x : k == 1 ? p[0]->y : p[0]->z;
+        const float c1 = k == 0 ? p[1]->x : k == 1 ? p[1]->y : p[1]->z;
+        const float c2 = k == 0 ? p[2]->x : k == 1 ? p[2]->y : p[2]->z;
+        box[k] = std::min({c0, c1, c2});
+        box[3 + k] = std::max({c0, c1, c2});
+      }
+      keep->planes[static_cast<size_t>(t)] =
+          swept::TrianglePlane(swept::Position(*p[0]), swept::Position(*p[1]), swept::Position(*p[2]));
+    }
+    keep->tree.Build(keep->boxes.data(), usable);
+    std::copy(ref.start->m, ref.start->m + 16, keep->transform);
+    keep->vertices = g.vertices;
+    keep->triangles = triangles;
+    keep->vertexCount = n;
+    keep->triangleCount = triangleCount;
+    keep->time = time;
+    keep->geometry = &g;
+  }
+  keep->lastUse = ++context.laidOutUses;
+  if (keep->time != time) {
+    for (TimedPoint& p : keep->points) p.t = time;
+    keep->time = time;
+  }
+  TimedShape shape;
+  shape.points = keep->points.data();
+  shape.pointCount = n;
+  shape.triangles = triangles;
+  shape.triangleCount = triangleCount;
+  shape.triangleBoxes = keep->boxes.data();
+  shape.planes = keep->planes.data();
+  shape.bounds = keep->bounds;
+  shape.tree = keep->tree.Empty() ? nullptr : &keep->tree;
+  return shape;
+}
+
+}  // namespace
+
 TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, float t1, int cylinderLevel,
                   std::vector<TimedPoint>& points, bool otherMoves) {
   const CollisionGeometry& g = ref.Geometry();
+  const bool moving = Moves(ref);
+  // A shape that stands still is there all span long: when the other side
+  // moves, its points carry the span's end, so that a contact with it takes
+  // the time of whatever runs into it; when neither moves, they touch from
+  // the start.
+  const float stillTime = moving || !otherMoves ? t0 : t1;
+  if (g.shape == kShapeMesh && !moving && g.vertexCount >= 64) {
+    const TimedShape shape = LaidOutMesh(context, ref, stillTime);
+    Offer(context, ref, shape);
+    return shape;
+  }
   TimedShape shape;
-  shape.moving = Moves(ref);
+  shape.moving = moving;
   int n = 0;
   const CylinderLevel* cylinder = nullptr;
   switch (g.shape) {
@@ -181,29 +279,6 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
       break;
   }
   const size_t count = static_cast<size_t>(shape.moving ? 2 * n : n);
-  // A shape that stands still is there all span long: when the other side
-  // moves, its points carry the span's end, so that a contact with it takes
-  // the time of whatever runs into it; when neither moves, they touch from
-  // the start.
-  const float stillTime = shape.moving || !otherMoves ? t0 : t1;
-  ShapeTestContext::LaidOut* keep = nullptr;
-  if (g.shape == kShapeMesh && !shape.moving && n >= 64) {
-    for (ShapeTestContext::LaidOut& l : context.laidOut) {
-      if (l.geometry == &g && l.vertices == g.vertices && l.time == stillTime &&
-          std::equal(l.transform, l.transform + 16, ref.start->m)) {
-        shape.points = l.points.data();
-        shape.pointCount = n;
-        shape.triangleBoxes = l.boxes.data();
-        shape.planes = l.planes.data();
-        shape.bounds = l.bounds;
-        Offer(context, ref, shape);
-        return shape;
-      }
-    }
-    keep = &context.laidOut[context.laidOutNext];
-    context.laidOutNext = 1 - context.laidOutNext;
-    keep->geometry = nullptr;
-  }
   if (points.size() < count) points.resize(std::max(count, size_t{32}));
   for (int i = 0; i < n; ++i) {
     Vector3 local;
@@ -224,45 +299,6 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
   }
   shape.points = points.data();
   shape.pointCount = static_cast<int>(count);
-  if (keep) {
-    // Laid out once with its triangles' boxes and planes for the tests to come.
-    keep->points.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(count));
-    keep->boxes.resize(static_cast<size_t>(shape.triangleCount) * 6);
-    keep->planes.resize(static_cast<size_t>(shape.triangleCount));
-    float* bounds = keep->bounds;
-    for (int i = 0; i < 3; ++i) bounds[i] = std::numeric_limits<float>::infinity(), bounds[3 + i] = -bounds[i];
-    for (int i = 0; i < n; ++i) {
-      const float c[3] = {points[static_cast<size_t>(i)].x, points[static_cast<size_t>(i)].y, points[static_cast<size_t>(i)].z};
-      for (int k = 0; k < 3; ++k) bounds[k] = std::min(bounds[k], c[k]), bounds[3 + k] = std::max(bounds[3 + k], c[k]);
-    }
-    for (int t = 0; t < shape.triangleCount; ++t) {
-      const TimedPoint* p[3];
-      bool valid = true;
-      for (int c = 0; c < 3; ++c) {
-        const int32_t index = shape.triangles[3 * t + c];
-        valid = valid && index >= 0 && index < n;
-        p[c] = valid ? &keep->points[static_cast<size_t>(index)] : &keep->points[0];
-      }
-      float* box = &keep->boxes[static_cast<size_t>(t) * 6];
-      for (int k = 0; k < 3; ++k) {
-        const float c0 = k == 0 ? p[0]->x : k == 1 ? p[0]->y : p[0]->z;
-        const float c1 = k == 0 ? p[1]->x : k == 1 ? p[1]->y : p[1]->z;
-        const float c2 = k == 0 ? p[2]->x : k == 1 ? p[2]->y : p[2]->z;
-        box[k] = std::min({c0, c1, c2});
-        box[3 + k] = std::max({c0, c1, c2});
-      }
-      keep->planes[static_cast<size_t>(t)] =
-          swept::TrianglePlane(swept::Position(*p[0]), swept::Position(*p[1]), swept::Position(*p[2]));
-    }
-    std::copy(ref.start->m, ref.start->m + 16, keep->transform);
-    keep->time = stillTime;
-    keep->vertices = g.vertices;
-    keep->geometry = &g;
-    shape.points = keep->points.data();
-    shape.triangleBoxes = keep->boxes.data();
-    shape.planes = keep->planes.data();
-    shape.bounds = keep->bounds;
-  }
   Offer(context, ref, shape);
   return shape;
 }

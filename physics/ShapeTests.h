@@ -12,6 +12,7 @@
 #include "physics/CollisionGeometry.h"
 #include "physics/DebugRecords.h"
 #include "physics/SweptPrimitives.h"
+#include "physics/TriangleTree.h"
 
 class RigidBody;
 
@@ -45,10 +46,11 @@ struct TimedShape {
   bool moving = false;
   // Prepared with the shape when it is worth it (large shapes standing
   // still): per triangle its box (6 floats: low x y z, high x y z) and its
-  // plane, and the box of all points.
+  // plane, the box of all points, and a tree over the triangles' boxes.
   const float* triangleBoxes = nullptr;
   const swept::Plane* planes = nullptr;
   const float* bounds = nullptr;
+  const TriangleTree* tree = nullptr;
 };
 
 // Offered every shape a test lays out (the world's debug shapes).
@@ -75,29 +77,36 @@ struct ShapeTestContext {
   void LowerHitTime(float time) {
     if (time < hitTime) hitTime = time;
   }
-  // Forgets the shapes laid out before: bodies may have changed (each step,
-  // query, and body added or removed).
+  // Forgets the shapes laid out before: bodies and their models may have
+  // changed (a body added or removed).
   void ForgetLaidOut();
 
   // Scratch space; it only grows.
   std::vector<TimedPoint> scratchA, scratchB;
   std::vector<float> triangleBoxes;
   std::vector<swept::Plane> planes;
-  std::vector<int32_t> candidates, triangleList;
-  // Large shapes standing still, as last laid out (an arena's mesh is met
-  // by every geometry of every robot in every pass).
+  std::vector<int32_t> candidates, triangleList, nearTriangles;
+  // Large meshes standing still, as last laid out at one transform (an
+  // arena's mesh is met by every geometry of every robot in every pass);
+  // only the time their points carry changes between tests.
   struct LaidOut {
     const CollisionGeometry* geometry = nullptr;
     const void* vertices = nullptr;
+    const void* triangles = nullptr;
+    int32_t vertexCount = 0;
+    int32_t triangleCount = 0;
     float transform[16] = {};
     float time = 0.0f;
+    uint64_t lastUse = 0;
     std::vector<TimedPoint> points;
     std::vector<float> boxes;
     std::vector<swept::Plane> planes;
     float bounds[6] = {};
+    TriangleTree tree;
   };
-  LaidOut laidOut[2];
-  int laidOutNext = 0;
+  static constexpr int kLaidOutSlots = 4;
+  LaidOut laidOut[kLaidOutSlots];
+  uint64_t laidOutUses = 0;
 };
 
 // A test of two shapes (a of the first kind of its table row, b of the

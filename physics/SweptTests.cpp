@@ -69,6 +69,24 @@ bool ValidTriangle(const TimedShape& s, int t) {
   return true;
 }
 
+// The triangles of a shape a test looks at, in triangle order: all of them,
+// or those the shape's tree finds near a box.
+struct TriangleRange {
+  const int32_t* list = nullptr;  // null: every triangle
+  int count = 0;
+  int At(int i) const { return list ? list[i] : i; }
+};
+
+TriangleRange Near(ShapeTestContext& context, const TimedShape& shape, const Box& box) {
+  if (!shape.tree) return TriangleRange{nullptr, shape.triangleCount};
+  context.nearTriangles.clear();
+  shape.tree->Overlapping(box.lo, box.hi, context.nearTriangles);
+  return TriangleRange{context.nearTriangles.data(), static_cast<int>(context.nearTriangles.size())};
+}
+
+// A margin widened by more than any rounding of the box sums below.
+float Wider(float margin) { return margin * 1.001f + 1e-3f; }
+
 }  // namespace
 
 namespace {
@@ -213,7 +231,9 @@ bool SweptPointTest(ShapeTestContext& context, const TimedShape& shape, const Ti
   segment.Grow(static_cast<float>(2 * swept::kEpsilon));
   bool hit = false;
   float best = kInfinity;
-  for (int t = 0; t < shape.triangleCount; ++t) {
+  const TriangleRange range = Near(context, shape, segment);
+  for (int i = 0; i < range.count; ++i) {
+    const int t = range.At(i);
     if (!ValidTriangle(shape, t) || !segment.Overlaps(BoxOf(shape, t))) continue;
     const TimedPoint& u1 = shape.points[shape.triangles[3 * t]];
     const TimedPoint& u2 = shape.points[shape.triangles[3 * t + 1]];
@@ -233,10 +253,14 @@ bool SweptEdgeTest(ShapeTestContext& context, const TimedShape& shape, const Tim
   // The box of the list's triangles, widened by the margin: a segment wholly
   // beyond one of its faces is farther than the margin from all of them.
   Box all;
-  for (int t = 0; t < shape.triangleCount; ++t) {
-    if (!ValidTriangle(shape, t)) continue;
-    const Box box = BoxOf(shape, t);
-    for (int i = 0; i < 3; ++i) all.lo[i] = std::min(all.lo[i], box.lo[i]), all.hi[i] = std::max(all.hi[i], box.hi[i]);
+  if (shape.tree) {
+    for (int i = 0; i < 3; ++i) all.lo[i] = shape.tree->Bounds()[i], all.hi[i] = shape.tree->Bounds()[3 + i];
+  } else {
+    for (int t = 0; t < shape.triangleCount; ++t) {
+      if (!ValidTriangle(shape, t)) continue;
+      const Box box = BoxOf(shape, t);
+      for (int i = 0; i < 3; ++i) all.lo[i] = std::min(all.lo[i], box.lo[i]), all.hi[i] = std::max(all.hi[i], box.hi[i]);
+    }
   }
   all.Grow(margin);
   const float s[3] = {start.x, start.y, start.z}, e[3] = {end.x, end.y, end.z};
@@ -246,7 +270,13 @@ bool SweptEdgeTest(ShapeTestContext& context, const TimedShape& shape, const Tim
   const Box segment = SegmentBox(start, end);
   bool hit = false;
   float best = kInfinity;
-  for (int t = 0; t < shape.triangleCount; ++t) {
+  // The tree is asked a little more widely than the test below, which
+  // decides each triangle exactly as a walk over all of them would.
+  Box reach = segment;
+  reach.Grow(Wider(margin));
+  const TriangleRange range = Near(context, shape, reach);
+  for (int i = 0; i < range.count; ++i) {
+    const int t = range.At(i);
     if (!ValidTriangle(shape, t)) continue;
     Box box = BoxOf(shape, t);
     box.Grow(margin);
@@ -273,7 +303,9 @@ bool ShapeNearHull(ShapeTestContext& context, const TimedShape& shape, const Vec
   for (int i = 0; i < hullPoints; ++i) around.Add(swept::Timed(hull[i], 0.0f));
   around.Grow(margin);
   context.triangleList.clear();
-  for (int t = 0; t < shape.triangleCount; ++t) {
+  const TriangleRange range = Near(context, shape, around);
+  for (int i = 0; i < range.count; ++i) {
+    const int t = range.At(i);
     if (!ValidTriangle(shape, t) || !around.Overlaps(BoxOf(shape, t))) continue;
     context.triangleList.insert(context.triangleList.end(), {shape.triangles[3 * t], shape.triangles[3 * t + 1], shape.triangles[3 * t + 2]});
   }
@@ -330,7 +362,9 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
   context.triangleBoxes.clear();
   context.planes.clear();
   Box reach;
-  for (int t = 0; t < b.triangleCount; ++t) {
+  const TriangleRange rangeB = Near(context, b, boxA);
+  for (int i = 0; i < rangeB.count; ++i) {
+    const int t = rangeB.At(i);
     if (!ValidTriangle(b, t)) continue;
     const Box box = BoxOf(b, t);
     if (!boxA.Overlaps(box)) continue;
@@ -345,7 +379,10 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
   if (context.candidates.empty()) return false;
   bool hit = false;
   float best = kInfinity;
-  for (int ta = 0; ta < a.triangleCount; ++ta) {
+  // b's candidates are read above; the list can be asked again for a's.
+  const TriangleRange rangeA = Near(context, a, reach);
+  for (int i = 0; i < rangeA.count; ++i) {
+    const int ta = rangeA.At(i);
     if (!ValidTriangle(a, ta)) continue;
     const Box boxT = BoxOf(a, ta);
     if (!boxT.Overlaps(reach)) continue;
