@@ -41,6 +41,7 @@ PhysicsWorld::~PhysicsWorld() {
 RigidBody* PhysicsWorld::AddBody(BodyOwner* object, RigidBody* parent) {
   if (!object) return nullptr;
   shapes_.ForgetLaidOut();
+  pairResults_.Forget();
   // An object holds one body; one it had before would be left behind.
   if (object->Body()) RemoveBody(object);
   auto* body = new RigidBody();
@@ -67,6 +68,7 @@ RigidBody* PhysicsWorld::AddTopBody(BodyOwner* object) {
 void PhysicsWorld::RemoveBody(BodyOwner* object) {
   if (!object || !object->Body()) return;
   shapes_.ForgetLaidOut();
+  pairResults_.Forget();
   RigidBody* body = object->Body();
   body->ClearGeometry();
   for (int i = 0; i < object->BodyChildCount(); ++i) RemoveBody(object->BodyChild(i));
@@ -201,6 +203,7 @@ void PhysicsWorld::Step(float dt) {
   reporting_ = false;
   detachedBodies_.clear();
   ++stepCounter_;
+  pairResults_.Age(stepCounter_);
   lastPasses_ = passes;
 }
 

@@ -12,6 +12,7 @@
 #include "core/math/Matrix4.h"
 #include "physics/BodyPairTest.h"
 #include "physics/DebugRecords.h"
+#include "physics/PairResultCache.h"
 #include "physics/ShapeTests.h"
 #include "physics/SweptPrimitives.h"
 
@@ -92,6 +93,13 @@ class PhysicsWorld : private ShapeDebugSink {
                               const Matrix4& bStart, const Matrix4& bEnd, float t0, float t1);
   // Geometry pairs found touching when a step began and left out of it.
   int StuckPairCount() const { return static_cast<int>(stuckPairs_.size()); }
+  // Whether a geometry pair test met with the same inputs as one before
+  // gives that test's result and contacts again (on by default).
+  void SetReuseTestResults(bool on) {
+    reuseTestResults_ = on;
+    pairResults_.Forget();
+  }
+  size_t KeptTestResults() const { return pairResults_.Size(); }
 
   // ---- Shape pair tests (1 on contact; each lowers the hit time to its
   // earliest contact), as the pair table of the narrow phase
@@ -263,6 +271,9 @@ class PhysicsWorld : private ShapeDebugSink {
 
   // The narrow phase's flags, hit time and scratch space.
   ShapeTestContext shapes_;
+  // Geometry pair tests made before, to be given again for the same inputs.
+  PairResultCache pairResults_;
+  bool reuseTestResults_ = true;
   // While set, every body but this probe is taken standing where it is.
   const RigidBody* queryProbe_ = nullptr;
   // While set, the pair tests only collect the geometry pairs that touch.

@@ -3,6 +3,7 @@
 // pieces of two body hierarchies, and the dispatch of geometry pairs to the
 // shape tests.
 #include <cmath>
+#include <limits>
 
 #include "physics/BodyPartNode.h"
 #include "physics/PhysicsWorld.h"
@@ -230,17 +231,47 @@ int PhysicsWorld::CollideGeometry(RigidBody* a, int ia, const Matrix4& aStart, c
   if (scan && ((ga.category & ~kNotSolid) == 0 || (gb.category & ~kNotSolid) == 0)) return 0;
   const GeometryRef ra{a, ia, &aStart, &aEnd};
   const GeometryRef rb{b, ib, &bStart, &bEnd};
-  const bool recording = shapes_.recordContacts;
-  const float hitBefore = shapes_.hitTime;
-  if (scan) shapes_.recordContacts = false;
-
-  const int result = collide::Shapes(shapes_, ra, rb, t0, t1);
-  if (scan) {
+  if (scan || !shapes_.recordContacts) {
+    const bool recording = shapes_.recordContacts;
+    const float hitBefore = shapes_.hitTime;
+    shapes_.recordContacts = false;
+    const int result = collide::Shapes(shapes_, ra, rb, t0, t1);
     shapes_.recordContacts = recording;
-    shapes_.hitTime = hitBefore;
-    if (result == 1) stuckPairs_.push_back(StuckPair{a, ia, b, ib});
+    if (scan) {
+      shapes_.hitTime = hitBefore;
+      if (result == 1) stuckPairs_.push_back(StuckPair{a, ia, b, ib});
+    }
+    return result;
   }
-  return result;
+
+  // The same inputs as a test made before give its result again. While
+  // debug shapes are recorded every test runs, to offer its shapes.
+  const PairResultCache::Inputs inputs{a, ia, b, ib, &aStart, &aEnd, &bStart, &bEnd, t0, t1};
+  const bool reuse = reuseTestResults_ && !debugRecording_;
+  if (reuse) {
+    if (const PairResultCache::Result* kept = pairResults_.Find(inputs, stepCounter_)) {
+      kept->contacts.HandOver();
+      shapes_.lastCylinderLevel = kept->cylinderLevel;
+      if (kept->result == 1) shapes_.LowerHitTime(kept->time);
+      return kept->result;
+    }
+  }
+  PairResultCache::Result fresh;
+  PairResultCache::Result& out = reuse ? pairResults_.Store(inputs, stepCounter_) : fresh;
+  // The test's contacts first go into the pair's own lists, its earliest
+  // time into a hit time of its own.
+  out.contacts.Begin(a, b);
+  const float hitBefore = shapes_.hitTime;
+  shapes_.hitTime = std::numeric_limits<float>::infinity();
+  shapes_.pair = &out.contacts;
+  out.result = collide::Shapes(shapes_, ra, rb, t0, t1);
+  shapes_.pair = nullptr;
+  out.time = shapes_.hitTime;
+  out.cylinderLevel = shapes_.lastCylinderLevel;
+  shapes_.hitTime = hitBefore;
+  out.contacts.HandOver();
+  if (out.result == 1) shapes_.LowerHitTime(out.time);
+  return out.result;
 }
 
 void PhysicsWorld::ScanStuckPairs() {

@@ -484,22 +484,50 @@ void RigidBody::FillContactSide(ContactRecord& c, const Vector3& point, float ti
   TransformPoint4x3(c.ownBodyNormal, c.ownNormal, rotationOnly);
 }
 
+namespace {
+
+// Where a contact of the given time goes in a list sorted by time (before
+// those of the same time); kMaxContacts or more: it is dropped.
+int ContactSlot(const ContactRecord* list, int count, float time) {
+  int i = 0;
+  while (i < count && list[i].time < time) ++i;
+  return i;
+}
+
+// Makes room at i (the last record falls off a full list).
+void OpenSlot(ContactRecord* list, int& count, int i) {
+  const int last = std::min(count, kMaxContacts - 1);
+  for (int k = last; k > i; --k) list[k] = list[k - 1];
+  count = std::min(count + 1, kMaxContacts);
+}
+
+}  // namespace
+
 void RigidBody::AddPendingContact(const Vector3& point, float time, RigidBody* other, const Vector3* ownNormal,
                                   const Vector3* otherNormal, const Vector3& fallback, int ownGeometry,
                                   int otherGeometry) {
-  int i = 0;
-  while (i < pendingCount && pending[i].time < time) ++i;
+  const int i = ContactSlot(pending, pendingCount, time);
   if (i >= kMaxContacts) return;
-  const int last = std::min(pendingCount, kMaxContacts - 1);
-  for (int k = last; k > i; --k) pending[k] = pending[k - 1];
-  pendingCount = std::min(pendingCount + 1, kMaxContacts);
+  OpenSlot(pending, pendingCount, i);
+  MakeContact(pending[i], point, time, other, ownNormal, otherNormal, fallback, ownGeometry, otherGeometry);
+  if (world) world->AddDebugPoint(point.x, point.y, point.z, 0xFFFFFF, 10);
+}
 
-  ContactRecord& c = pending[i];
+void RigidBody::AddPendingRecord(const ContactRecord& c) {
+  const int i = ContactSlot(pending, pendingCount, c.time);
+  if (i >= kMaxContacts) return;
+  OpenSlot(pending, pendingCount, i);
+  pending[i] = c;
+  if (world) world->AddDebugPoint(c.point.x, c.point.y, c.point.z, 0xFFFFFF, 10);
+}
+
+void RigidBody::MakeContact(ContactRecord& c, const Vector3& point, float time, RigidBody* other,
+                            const Vector3* ownNormal, const Vector3* otherNormal, const Vector3& fallback,
+                            int ownGeometry, int otherGeometry) const {
   c = ContactRecord();
   c.otherBody = other;
   c.time = time;
   c.point = point;
-  if (world) world->AddDebugPoint(point.x, point.y, point.z, 0xFFFFFF, 10);
   c.ownNormal = ownNormal ? *ownNormal : fallback;
   c.otherNormal = otherNormal ? *otherNormal : fallback;
   FillContactSide(c, point, time, ownGeometry);

@@ -121,6 +121,11 @@ class RigidBody {
   // the geometries' world transforms over the span.
   void AddPendingContact(const Vector3& point, float time, RigidBody* other, const Vector3* ownNormal,
                          const Vector3* otherNormal, const Vector3& fallback, int ownGeometry, int otherGeometry);
+  // The record AddPendingContact would make, in c.
+  void MakeContact(ContactRecord& c, const Vector3& point, float time, RigidBody* other, const Vector3* ownNormal,
+                   const Vector3* otherNormal, const Vector3& fallback, int ownGeometry, int otherGeometry) const;
+  // Inserts a record made before as AddPendingContact inserts a new one.
+  void AddPendingRecord(const ContactRecord& c);
   void SetSubStepTransforms(const Matrix4& start, const Matrix4& end, float t0, float t1);
   // Drops every pending and committed record that names the body.
   void ForgetContactsWith(const RigidBody* body);

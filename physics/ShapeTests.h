@@ -10,6 +10,7 @@
 
 #include "core/math/Matrix4.h"
 #include "physics/CollisionGeometry.h"
+#include "physics/ContactRecord.h"
 #include "physics/DebugRecords.h"
 #include "physics/SweptPrimitives.h"
 #include "physics/TriangleTree.h"
@@ -53,6 +54,30 @@ struct TimedShape {
   const TriangleTree* tree = nullptr;
 };
 
+// The contacts one test of a geometry pair finds, kept apart from the
+// bodies' lists until the test is over: on each side the five earliest, and
+// the order they were found in. Handed to the bodies in that order they
+// leave the lists as the contacts found one by one would have; and they
+// depend on nothing but the pair, so a test can be replayed.
+struct PairContacts {
+  struct Side {
+    RigidBody* body = nullptr;
+    ContactRecord records[kMaxContacts];
+    uint32_t order[kMaxContacts] = {};
+    int count = 0;
+  };
+  Side sides[2];
+  uint32_t found = 0;
+
+  void Begin(RigidBody* a, RigidBody* b);
+  Side* For(const RigidBody* body) { return body == sides[0].body ? &sides[0] : body == sides[1].body ? &sides[1] : nullptr; }
+  // A contact as RigidBody::AddPendingContact takes it.
+  void Add(RigidBody* body, const Vector3& point, float time, RigidBody* other, const Vector3* ownNormal,
+           const Vector3* otherNormal, const Vector3& fallback, int ownGeometry, int otherGeometry);
+  // Hands every contact kept to its body's pending list, in the order found.
+  void HandOver() const;
+};
+
 // Offered every shape a test lays out (the world's debug shapes).
 class ShapeDebugSink {
  public:
@@ -65,8 +90,10 @@ class ShapeDebugSink {
 // What the tests of one world share: whether contacts are recorded, the
 // earliest contact time found, and the scratch space they lay shapes out in.
 struct ShapeTestContext {
-  // Contacts go into the bodies' lists (clear for queries and scans).
+  // Contacts go into the bodies' lists (clear for queries and scans) ...
   bool recordContacts = true;
+  // ... or, while set, into this pair's own lists.
+  PairContacts* pair = nullptr;
   // Every test that finds a contact lowers it to its earliest contact time.
   float hitTime = 0.0f;
   // The cylinder level of detail (0..3: 6, 8, 10, 12 rim points) the last

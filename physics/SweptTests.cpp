@@ -100,8 +100,13 @@ float Crossing(ShapeTestContext& context, const TimedPoint& u1, const TimedPoint
   const float time = std::min(segmentTime, pointTime);
   if (context.recordContacts && sides.a && sides.b) {
     const Vector3 m = swept::Position(end) - swept::Position(start);
-    sides.a->AddPendingContact(hit, time, sides.b, &plane.n, otherNormal, m, sides.ga, sides.gb);
-    sides.b->AddPendingContact(hit, time, sides.a, otherNormal, &plane.n, m, sides.gb, sides.ga);
+    if (context.pair) {
+      context.pair->Add(sides.a, hit, time, sides.b, &plane.n, otherNormal, m, sides.ga, sides.gb);
+      context.pair->Add(sides.b, hit, time, sides.a, otherNormal, &plane.n, m, sides.gb, sides.ga);
+    } else {
+      sides.a->AddPendingContact(hit, time, sides.b, &plane.n, otherNormal, m, sides.ga, sides.gb);
+      sides.b->AddPendingContact(hit, time, sides.a, otherNormal, &plane.n, m, sides.gb, sides.ga);
+    }
   }
   return time;
 }
@@ -341,11 +346,15 @@ float EarliestOf(const TimedPoint* p[3]) { return std::min({p[0]->t, p[1]->t, p[
 // Whether contacts no earlier than time could still matter to either side.
 bool Settled(const ShapeTestContext& context, const ContactSides& sides, float time) {
   // No contact of a pair is earlier than its earliest vertex time. Once a
-  // body holds five contacts none later than that, what the pair could add
-  // would be dropped or only reorder contacts of equal time.
+  // body holds five contacts all earlier than that, what the pair could add
+  // would be dropped (one of the same time as the fifth would go before it).
   if (!context.recordContacts || !sides.a || !sides.b) return true;
   for (const RigidBody* body : {sides.a, sides.b}) {
-    if (body->pendingCount < kMaxContacts || body->pending[kMaxContacts - 1].time > time) return false;
+    // The lists the contacts go into: the pair's own, or the body's.
+    const PairContacts::Side* side = context.pair ? context.pair->For(body) : nullptr;
+    const int count = side ? side->count : body->pendingCount;
+    const ContactRecord* list = side ? side->records : body->pending;
+    if (count < kMaxContacts || list[kMaxContacts - 1].time >= time) return false;
   }
   return true;
 }
@@ -418,3 +427,46 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
 }
 
 }  // namespace collide
+
+void PairContacts::Begin(RigidBody* a, RigidBody* b) {
+  sides[0].body = a;
+  sides[1].body = b;
+  sides[0].count = sides[1].count = 0;
+  found = 0;
+}
+
+void PairContacts::Add(RigidBody* body, const Vector3& point, float time, RigidBody* other, const Vector3* ownNormal,
+                       const Vector3* otherNormal, const Vector3& fallback, int ownGeometry, int otherGeometry) {
+  Side* side = For(body);
+  if (!side) {
+    body->AddPendingContact(point, time, other, ownNormal, otherNormal, fallback, ownGeometry, otherGeometry);
+    return;
+  }
+  // Sorted by time, a new contact before those of its time; the sixth goes.
+  int i = 0;
+  while (i < side->count && side->records[i].time < time) ++i;
+  const uint32_t order = found++;
+  if (i >= kMaxContacts) return;
+  for (int k = std::min(side->count, kMaxContacts - 1); k > i; --k) {
+    side->records[k] = side->records[k - 1];
+    side->order[k] = side->order[k - 1];
+  }
+  side->count = std::min(side->count + 1, kMaxContacts);
+  body->MakeContact(side->records[i], point, time, other, ownNormal, otherNormal, fallback, ownGeometry,
+                    otherGeometry);
+  side->order[i] = order;
+}
+
+void PairContacts::HandOver() const {
+  for (const Side& side : sides) {
+    if (side.count == 0 || !side.body) continue;
+    int byOrder[kMaxContacts];
+    for (int i = 0; i < side.count; ++i) {
+      int k = i;
+      for (; k > 0 && side.order[byOrder[k - 1]] > side.order[i]; --k) byOrder[k] = byOrder[k - 1];
+      byOrder[k] = i;
+    }
+    for (int i = 0; i < side.count; ++i) side.body->AddPendingRecord(side.records[byOrder[i]]);
+  }
+}
+
