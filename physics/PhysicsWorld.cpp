@@ -50,7 +50,10 @@ RigidBody* PhysicsWorld::AddBody(BodyOwner* object, RigidBody* parent) {
   body->owner = object;
   body->parent = parent;
   object->SetBody(body);
-  if (!parent) bodies_.push_back(body);
+  if (!parent) {
+    bodies_.push_back(body);
+    body->advancedState = lastAdvanced_;
+  }
   body->BuildGeometry(object);
   body->SetTransformQuaternion(object->BodyOrientation(), object->BodyPosition());
   const PoseOutputs outputs = object->BodyPoseOutputs();
@@ -132,26 +135,59 @@ void PhysicsWorld::ForgetBodyReferences(const RigidBody* body) {
 // ---- The step.
 
 void PhysicsWorld::RestoreAll(int snapshot, bool freeze, float time, bool& changed, bool reverse) {
+  const std::vector<RigidBody*>& list = *active_;
   if (reverse) {
-    for (auto it = bodies_.rbegin(); it != bodies_.rend(); ++it) (*it)->RestoreState(snapshot, freeze, time, changed);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)->RestoreState(snapshot, freeze, time, changed);
   } else {
-    for (RigidBody* body : bodies_) body->RestoreState(snapshot, freeze, time, changed);
+    for (RigidBody* body : list) body->RestoreState(snapshot, freeze, time, changed);
   }
 }
 
 void PhysicsWorld::BeginStepAll(float dt) {
-  for (RigidBody* body : bodies_) {
+  for (RigidBody* body : *active_) {
     body->BeginStep(2.0f * dt);
     body->PrepareMotion(dt);
   }
-  for (RigidBody* body : bodies_) {
+  for (RigidBody* body : *active_) {
     body->SaveState(0);
     body->SaveState(1);
   }
 }
 
+bool PhysicsWorld::PairStepped(const RigidBody* a, const RigidBody* b) const {
+  return (a->mask & b->category) != 0 && !(skipStillPairs_ && a->stepStill && b->stepStill);
+}
+
+namespace {
+
+// A body's contact lists gathered over the groups it stepped in.
+struct GatheredContacts {
+  RigidBody* body;
+  ContactRecord committed[kMaxContacts];
+  int committedCount = 0;
+  ContactRecord pending[kMaxContacts];
+  int pendingCount = 0;
+};
+
+// Adds a list sorted by time to another as the records would go in one by
+// one (a record before those of its time): backwards, so that a list added
+// to an empty one comes out as it was.
+void Gather(ContactRecord* into, int& count, const ContactRecord* list, int n) {
+  for (int k = n - 1; k >= 0; --k) {
+    int i = 0;
+    while (i < count && into[i].time < list[k].time) ++i;
+    if (i >= kMaxContacts) continue;
+    for (int m = std::min(count, kMaxContacts - 1); m > i; --m) into[m] = into[m - 1];
+    count = std::min(count + 1, kMaxContacts);
+    into[i] = list[k];
+  }
+}
+
+}  // namespace
+
 void PhysicsWorld::Step(float dt) {
   lastPasses_ = 0;
+  lastGroups_ = 0;
   // A frame time that is not a number or negative moves nothing.
   if (!(dt >= 0.0f)) dt = 0.0f;
   if (!simulationEnabled_) {
@@ -164,36 +200,45 @@ void PhysicsWorld::Step(float dt) {
   // world, frame after frame. They are found (at once when the last step had
   // such pairs, otherwise only when a step cannot end clear) and left out of
   // the step, so that the pair can move apart and the rest of the world on.
-  bool scanned = false;
-  if (hadStuckPairs_) {
-    ScanStuckPairs();
-    scanned = true;
-  } else {
-    stuckPairs_.clear();
-  }
-  BeginStepAll(dt);
-  // Snapshot 0 holds both state records as they are now; a rollback to it
-  // must also put back which of them is current.
-  const int startCurrent = currentState_;
-  auto rollBack = [&] {
-    bool changed = false;
-    RestoreAll(0, false, 0.0f, changed, false);
-    currentState_ = startCurrent;
-    otherState_ = 1 - startCurrent;
-  };
-  int passes = RunPasses(dt);
-  bool clear = CheckAllPairs();
-  if (!clear && !scanned) {
-    rollBack();
-    ScanStuckPairs();
-    if (!stuckPairs_.empty()) {
-      BeginStepAll(dt);
-      passes += RunPasses(dt);
-      clear = CheckAllPairs();
+  const bool scanFirst = hadStuckPairs_;
+  stuckPairs_.clear();
+  skipStillPairs_ = FormGroups(dt);
+  if (!skipStillPairs_) groups_.assign(1, bodies_);
+  lastGroups_ = static_cast<int>(groups_.size());
+
+  // Bodies standing still take part in several groups: each group steps
+  // with them as they stood at the start, and the contacts they make in all
+  // groups are gathered.
+  std::vector<GatheredContacts> gathered;
+  if (skipStillPairs_) {
+    for (RigidBody* top : bodies_) {
+      if (!top->stepStill) continue;
+      top->ForEachBody([&](RigidBody* b) {
+        b->BeginStep(2.0f * dt);
+        gathered.emplace_back().body = b;
+      });
     }
   }
+  int passes = 0;
+  for (const std::vector<RigidBody*>& group : groups_) {
+    passes = std::max(passes, StepGroup(group, dt, scanFirst));
+    for (GatheredContacts& g : gathered) {
+      if (g.body->committedCount == 0 && g.body->pendingCount == 0) continue;
+      Gather(g.committed, g.committedCount, g.body->committed, g.body->committedCount);
+      Gather(g.pending, g.pendingCount, g.body->pending, g.body->pendingCount);
+      g.body->committedCount = g.body->pendingCount = 0;
+    }
+  }
+  for (const GatheredContacts& g : gathered) {
+    std::copy(g.committed, g.committed + g.committedCount, g.body->committed);
+    g.body->committedCount = g.committedCount;
+    std::copy(g.pending, g.pending + g.pendingCount, g.body->pending);
+    g.body->pendingCount = g.pendingCount;
+  }
+  active_ = &bodies_;
   hadStuckPairs_ = !stuckPairs_.empty();
-  if (!clear) rollBack();
+  stepTime_ = dt;
+
   reporting_ = true;
   // Handlers may add or remove bodies: walk a copy of the list; removed
   // bodies are kept, inert, until the walk is over, and their deletion then
@@ -207,10 +252,50 @@ void PhysicsWorld::Step(float dt) {
   lastPasses_ = passes;
 }
 
+int PhysicsWorld::StepGroup(const std::vector<RigidBody*>& group, float dt, bool scanFirst) {
+  active_ = &group;
+  if (scanFirst) ScanStuckPairs();
+  BeginStepAll(dt);
+  // Snapshot 0 holds both state records as they are now; a rollback to it
+  // must also put back which of them is current.
+  const int startCurrent = currentState_;
+  auto rollBack = [&] {
+    bool changed = false;
+    RestoreAll(0, false, 0.0f, changed, false);
+    currentState_ = startCurrent;
+    otherState_ = 1 - startCurrent;
+  };
+  int passes = RunPasses(dt);
+  bool clear = CheckAllPairs();
+  if (!clear && !scanFirst) {
+    rollBack();
+    const size_t known = stuckPairs_.size();
+    ScanStuckPairs();
+    if (stuckPairs_.size() > known) {
+      BeginStepAll(dt);
+      passes += RunPasses(dt);
+      clear = CheckAllPairs();
+    }
+  }
+  if (!clear) rollBack();
+  if (skipStillPairs_ && currentState_ != startCurrent) {
+    // The next group starts from the same state index: this group's bodies
+    // take their current pose into the record that index names.
+    for (RigidBody* top : group) {
+      if (top->stepStill) continue;
+      top->ForEachBody([](RigidBody* b) { std::swap(b->states[0], b->states[1]); });
+      if (top->advancedState >= 0) top->advancedState ^= 1;
+    }
+    currentState_ = startCurrent;
+    otherState_ = 1 - startCurrent;
+  }
+  return passes;
+}
+
 int PhysicsWorld::RunPasses(float dt) {
   float done = 0.0f;
   float lastGood = 0.0f, end = dt, tryTime = dt;
-  for (RigidBody* body : bodies_) body->InvalidateBounds(-1.0f);
+  for (RigidBody* body : *active_) body->InvalidateBounds(-1.0f);
   float divisor = kFirstDivisor;
   debugShapeLifetime_ = 1.0f;
   int passes = 0;
@@ -235,7 +320,7 @@ int PhysicsWorld::RunPasses(float dt) {
     debugShapeLifetime_ = 0.0f;
     FindContacts(0.0f, tryTime - done);
     ++passes;
-    for (RigidBody* body : bodies_) body->PromotePendingContacts();
+    for (RigidBody* body : *active_) body->PromotePendingContacts();
     if (hitFlag_ == 1) {
       const float x = shapes_.hitTime / divisor;
       if (x >= kShortestTry) {
@@ -273,7 +358,7 @@ int PhysicsWorld::RunPasses(float dt) {
         lastGood = tryTime;
         end = dt;
         tryTime = dt;
-        for (RigidBody* body : bodies_) body->SaveState(1);
+        for (RigidBody* body : *active_) body->SaveState(1);
         divisor = kFirstDivisor;
       }
       giveUpIfStuck();
@@ -286,7 +371,10 @@ int PhysicsWorld::RunPasses(float dt) {
 }
 
 void PhysicsWorld::AdvanceBodies(float span, int) {
-  for (RigidBody* body : bodies_) body->Advance(span, currentState_, true);
+  for (RigidBody* body : *active_) {
+    body->Advance(span, currentState_, true);
+    body->advancedState = currentState_;
+  }
   lastAdvanced_ = currentState_;
 }
 
@@ -303,13 +391,14 @@ void PhysicsWorld::FindContacts(float start, float span) {
   AgeDebugPoints();
   if (!pairTestsEnabled_) return;
   // The bounding spheres are of the span under test: each pass has its own.
-  for (RigidBody* body : bodies_) body->InvalidateBounds(-1.0f);
+  for (RigidBody* body : *active_) body->InvalidateBounds(-1.0f);
   const Matrix4 identity = Matrix4::Identity();
-  for (size_t i = 0; i < bodies_.size(); ++i) {
-    for (size_t k = i + 1; k < bodies_.size(); ++k) {
-      RigidBody* a = bodies_[i];
-      RigidBody* b = bodies_[k];
-      if (!LookAheadPair(a, b)) continue;
+  const std::vector<RigidBody*>& list = *active_;
+  for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t k = i + 1; k < list.size(); ++k) {
+      RigidBody* a = list[i];
+      RigidBody* b = list[k];
+      if (!PairStepped(a, b) || !LookAheadPair(a, b)) continue;
       const int result = CollideBodies(a, identity, identity, b, identity, identity, start, span);
       if (a->boundRadius < 0.0f) a->ComputeBounds();
       if (b->boundRadius < 0.0f) b->ComputeBounds();
@@ -321,14 +410,15 @@ void PhysicsWorld::FindContacts(float start, float span) {
 bool PhysicsWorld::CheckAllPairs() {
   shapes_.hitTime = 1.0f;
   if (!pairTestsEnabled_) return false;
-  for (RigidBody* body : bodies_) body->InvalidateBounds(-1.0f);
+  for (RigidBody* body : *active_) body->InvalidateBounds(-1.0f);
   const Matrix4 identity = Matrix4::Identity();
   bool clear = true;
-  for (size_t i = 0; i < bodies_.size(); ++i) {
-    for (size_t k = i + 1; k < bodies_.size(); ++k) {
-      RigidBody* a = bodies_[i];
-      RigidBody* b = bodies_[k];
-      if ((a->mask & b->category) == 0) continue;
+  const std::vector<RigidBody*>& list = *active_;
+  for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t k = i + 1; k < list.size(); ++k) {
+      RigidBody* a = list[i];
+      RigidBody* b = list[k];
+      if (!PairStepped(a, b)) continue;
       if (CollideBodies(a, identity, identity, b, identity, identity, 0.0f, 0.0f) == 1) clear = false;
     }
   }

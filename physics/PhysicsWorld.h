@@ -65,9 +65,25 @@ class PhysicsWorld : private ShapeDebugSink {
 
   // ---- The step.
   // Moves every body by the frame time (seconds) and reports the contacts.
+  //
+  // Bodies that cannot come near each other within the frame step apart:
+  // each group of bodies that may meet runs the look-ahead, back-off,
+  // freeze and final check as if it were alone in the world, so that a
+  // contact in one group neither shortens the advances nor stops the bodies
+  // of another. Bodies that do not move in the frame (an arena) take part in
+  // every group that comes near them; two of them are not tested against
+  // each other, since they cannot meet anew. A group made of every body is
+  // the whole world stepping together.
   virtual void Step(float seconds);
-  // The passes the last step made (0 when the simulation was off or dt 0).
+  // The passes the last step made (0 when the simulation was off or dt 0);
+  // stepping in groups, the most any group made.
   int LastStepPasses() const { return lastPasses_; }
+  // The groups the last step ran (1: the whole world together).
+  int LastStepGroups() const { return lastGroups_; }
+  // Whether the step may run in groups (on by default); off, the whole world
+  // always steps together.
+  void SetGroupedStep(bool on) { groupedStep_ = on; }
+  bool GroupedStep() const { return groupedStep_; }
   // Every top-level body by span from the current state into the other one.
   virtual void AdvanceBodies(float span, int flag);
   // The look-ahead: every pair that may meet over [start, start + span].
@@ -77,7 +93,12 @@ class PhysicsWorld : private ShapeDebugSink {
   // The pair test on two top-level bodies (0 without one).
   virtual int CollideBodies(RigidBody* a, const Matrix4& aStart, const Matrix4& aEnd, RigidBody* b,
                             const Matrix4& bStart, const Matrix4& bEnd, float t0, float t1);
-  void SetPairTest(std::unique_ptr<BodyPairTest> test) { pairTest_ = std::move(test); }
+  // Another pair test than the world's own: the whole world steps together
+  // (only the world's own test tells which bodies can meet).
+  void SetPairTest(std::unique_ptr<BodyPairTest> test) {
+    pairTest_ = std::move(test);
+    ownPairTest_ = false;
+  }
   BodyPairTest* PairTest() const { return pairTest_.get(); }
 
   // ---- Bodies against bodies, geometries against geometries.
@@ -219,13 +240,26 @@ class PhysicsWorld : private ShapeDebugSink {
   };
 
   void RestoreAll(int snapshot, bool freeze, float time, bool& changed, bool reverse);
+  // The step of the bodies in the list (in world order); returns its passes.
+  int StepGroup(const std::vector<RigidBody*>& group, float dt, bool scanFirst);
   // The look-ahead, advance and back-off passes of a step; returns the count.
   int RunPasses(float dt);
   // Every body begins the step and saves both snapshots.
   void BeginStepAll(float dt);
-  // Finds the geometry pairs that touch where the bodies stand now.
+  // Adds the geometry pairs that touch where the bodies stand now.
   void ScanStuckPairs();
   bool IsStuck(const RigidBody* a, int ga, const RigidBody* b, int gb) const;
+  // Whether the pair of top-level bodies is tested in this step at all.
+  bool PairStepped(const RigidBody* a, const RigidBody* b) const;
+  // Splits the bodies into the groups of this step; false when the whole
+  // world is to step together.
+  bool FormGroups(float dt);
+  // The box every geometry of the body's hierarchy stays in over [0, dt],
+  // and whether none of it moves; false when it cannot be told.
+  bool StepBounds(RigidBody* top, float dt, float box[6], bool& still);
+  struct Link;
+  void WalkStepBounds(const Piece& piece, std::vector<Link>& chain, float dt, float box[6], bool& still,
+                      bool& ok, int depth);
 
   // The pair walk (PhysicsWorldPairs.cpp).
   void EnsureBounds(const Piece& piece, float t0, float t1, int depth);
@@ -234,6 +268,8 @@ class PhysicsWorld : private ShapeDebugSink {
   Piece BodyPiece(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd, float t0, float t1) const;
   Piece NodePiece(BodyPartNode* node, const Matrix4& parentStart, const Matrix4& parentEnd, float t0,
                   float t1) const;
+  // The piece's geometries' world transforms over the span, in its body's span pose.
+  void GeometryTransforms(const Piece& piece) const;
   int CollidePieces(const Piece& a, const Piece& b, float t0, float t1, int depth);
   int CollideOwnWithPieces(const Piece& a, const Piece& b, float t0, float t1, int depth);
   int CollideOwnGeometries(const Piece& a, const Piece& b, float t0, float t1);
@@ -263,6 +299,14 @@ class PhysicsWorld : private ShapeDebugSink {
   int otherState_ = 1;
   int lastAdvanced_ = -1;
   int lastPasses_ = 0;
+  int lastGroups_ = 0;
+  bool groupedStep_ = true;
+  bool ownPairTest_ = true;
+  // The bodies the step operations work on: every body, or one group's.
+  const std::vector<RigidBody*>* active_ = &bodies_;
+  std::vector<std::vector<RigidBody*>> groups_;
+  // Set while stepping in groups: pairs of bodies that do not move are left out.
+  bool skipStillPairs_ = false;
   uint64_t stepCounter_ = 0;
   bool reporting_ = false;
   std::vector<std::unique_ptr<RigidBody>> detachedBodies_;

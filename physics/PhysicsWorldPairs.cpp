@@ -3,6 +3,7 @@
 // pieces of two body hierarchies, and the dispatch of geometry pairs to the
 // shape tests.
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "physics/BodyPartNode.h"
@@ -61,10 +62,42 @@ struct PhysicsWorld::Piece {
   const Vector3& Centre() const { return node ? node->boundCentre : body->boundCentre; }
 };
 
+namespace {
+
+// The piece's transforms as the walk worked them out before in this pass,
+// when it is asked for the same span under the same parent transforms.
+bool KnownPose(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd, float t0, float t1,
+               Matrix4& start, Matrix4& end) {
+  const RigidBody::SpanPose& p = body->spanPose;
+  if (!p.valid || p.t0 != t0 || p.t1 != t1 || std::memcmp(p.parentStart.m, parentStart.m, sizeof(parentStart.m)) != 0 ||
+      std::memcmp(p.parentEnd.m, parentEnd.m, sizeof(parentEnd.m)) != 0) {
+    return false;
+  }
+  start = p.start;
+  end = p.end;
+  return true;
+}
+
+void KeepPose(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd, float t0, float t1,
+              const Matrix4& start, const Matrix4& end) {
+  RigidBody::SpanPose& p = body->spanPose;
+  p.valid = true;
+  p.geometriesKnown = false;
+  p.t0 = t0;
+  p.t1 = t1;
+  p.parentStart = parentStart;
+  p.parentEnd = parentEnd;
+  p.start = start;
+  p.end = end;
+}
+
+}  // namespace
+
 PhysicsWorld::Piece PhysicsWorld::BodyPiece(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd,
                                             float t0, float t1) const {
   Piece piece;
   piece.body = body;
+  if (KnownPose(body, parentStart, parentEnd, t0, t1, piece.start, piece.end)) return piece;
   const bool still = queryProbe_ && body != queryProbe_;
   if (body->partTree || still) {
     // A body carrying a part tree is taken where it stands at the start of
@@ -75,6 +108,7 @@ PhysicsWorld::Piece PhysicsWorld::BodyPiece(RigidBody* body, const Matrix4& pare
   } else {
     body->SpanTransforms(t0, t1, parentStart, parentEnd, piece.start, piece.end);
   }
+  KeepPose(body, parentStart, parentEnd, t0, t1, piece.start, piece.end);
   return piece;
 }
 
@@ -88,11 +122,35 @@ PhysicsWorld::Piece PhysicsWorld::NodePiece(BodyPartNode* node, const Matrix4& p
     piece.end = parentEnd;
     return piece;
   }
+  if (KnownPose(piece.body, parentStart, parentEnd, t0, t1, piece.start, piece.end)) return piece;
   const Matrix4 s = NodePoseAt(*piece.body, node->Offset(), t0);
   const bool moves = piece.body->moving && !queryProbe_;
   piece.start = Compose(s, parentStart);
   piece.end = Compose(moves ? NodePoseAt(*piece.body, node->Offset(), t1) : s, parentEnd);
+  KeepPose(piece.body, parentStart, parentEnd, t0, t1, piece.start, piece.end);
   return piece;
+}
+
+void PhysicsWorld::GeometryTransforms(const Piece& piece) const {
+  RigidBody* body = piece.body;
+  RigidBody::SpanPose& p = body->spanPose;
+  const bool same = p.valid && std::memcmp(p.start.m, piece.start.m, sizeof(p.start.m)) == 0 &&
+                    std::memcmp(p.end.m, piece.end.m, sizeof(p.end.m)) == 0;
+  if (same && p.geometriesKnown) return;
+  if (!same) {
+    // The body was last placed for another request: this piece's transforms
+    // are kept for its geometries alone (no span matches them).
+    KeepPose(body, piece.start, piece.end, 0.0f, 0.0f, piece.start, piece.end);
+    p.t0 = p.t1 = std::numeric_limits<float>::quiet_NaN();
+  }
+  const size_t n = body->geometries.size();
+  p.geometryStart.resize(n);
+  p.geometryEnd.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    p.geometryStart[i] = Compose(body->geometries[i].transform, piece.start);
+    p.geometryEnd[i] = Compose(body->geometries[i].transform, piece.end);
+  }
+  p.geometriesKnown = true;
 }
 
 template <class F>
@@ -124,10 +182,13 @@ void PhysicsWorld::SweptSphere(CollisionGeometry& g, const Matrix4& start, const
 void PhysicsWorld::EnsureBounds(const Piece& piece, float t0, float t1, int depth) {
   if (piece.Radius() >= 0.0f || depth > kMaxDepth) return;
   if (RigidBody* body = piece.body) {
+    bool known = false;
     for (size_t i = 0; i < body->geometries.size(); ++i) {
       CollisionGeometry& g = body->geometries[i];
       if (!body->enabled[i] || g.sweptRadius >= 0.0f) continue;
-      SweptSphere(g, Compose(g.transform, piece.start), Compose(g.transform, piece.end));
+      if (!known) GeometryTransforms(piece);
+      known = true;
+      SweptSphere(g, body->spanPose.geometryStart[i], body->spanPose.geometryEnd[i]);
     }
   }
   ForEachChildPiece(piece, t0, t1, [&](const Piece& child) { EnsureBounds(child, t0, t1, depth + 1); });
@@ -186,14 +247,16 @@ int PhysicsWorld::CollideOwnGeometries(const Piece& a, const Piece& b, float t0,
   bool solid = false;
   RigidBody* ba = a.body;
   RigidBody* bb = b.body;
+  GeometryTransforms(a);
+  GeometryTransforms(b);
   for (size_t i = 0; i < ba->geometries.size(); ++i) {
     if (!ba->enabled[i]) continue;
-    const Matrix4 as = Compose(ba->geometries[i].transform, a.start);
-    const Matrix4 ae = Compose(ba->geometries[i].transform, a.end);
+    const Matrix4& as = ba->spanPose.geometryStart[i];
+    const Matrix4& ae = ba->spanPose.geometryEnd[i];
     for (size_t k = 0; k < bb->geometries.size(); ++k) {
       if (!bb->enabled[k]) continue;
-      const Matrix4 bs = Compose(bb->geometries[k].transform, b.start);
-      const Matrix4 be = Compose(bb->geometries[k].transform, b.end);
+      const Matrix4& bs = bb->spanPose.geometryStart[k];
+      const Matrix4& be = bb->spanPose.geometryEnd[k];
       const float before = shapes_.hitTime;
       if (CollideGeometry(ba, static_cast<int>(i), as, ae, bb, static_cast<int>(k), bs, be, t0, t1) != 1) continue;
       const uint32_t ca = ba->geometries[i].category, cb = bb->geometries[k].category;
@@ -275,18 +338,136 @@ int PhysicsWorld::CollideGeometry(RigidBody* a, int ia, const Matrix4& aStart, c
 }
 
 void PhysicsWorld::ScanStuckPairs() {
-  stuckPairs_.clear();
   if (!pairTestsEnabled_) return;
   scanning_ = true;
   const Matrix4 identity = Matrix4::Identity();
-  for (RigidBody* body : bodies_) body->InvalidateBounds(-1.0f);
-  for (size_t i = 0; i < bodies_.size(); ++i) {
-    for (size_t k = i + 1; k < bodies_.size(); ++k) {
-      RigidBody* a = bodies_[i];
-      RigidBody* b = bodies_[k];
-      if ((a->mask & b->category) == 0) continue;
+  const std::vector<RigidBody*>& list = *active_;
+  for (RigidBody* body : list) body->InvalidateBounds(-1.0f);
+  for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t k = i + 1; k < list.size(); ++k) {
+      RigidBody* a = list[i];
+      RigidBody* b = list[k];
+      if (!PairStepped(a, b)) continue;
       CollideBodies(a, identity, identity, b, identity, identity, 0.0f, 0.0f);
     }
   }
   scanning_ = false;
 }
+
+// ---- How far a body's hierarchy can reach within a step.
+
+// One piece of a hierarchy on the way from its top to a geometry: where its
+// origin stands at the start, and how far its own pose shifts and turns (in
+// radians) over the step.
+struct PhysicsWorld::Link {
+  Vector3 origin;
+  double shift = 0.0;
+  double turn = 0.0;
+};
+
+namespace {
+
+double Norm(const Quaternion& q) {
+  return std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
+}
+
+// The angle between two orientations; negative when they are not rotations.
+double TurnBetween(const Quaternion& a, const Quaternion& b) {
+  const double na = Norm(a), nb = Norm(b);
+  if (!(std::fabs(na - 1.0) < 1e-3 && std::fabs(nb - 1.0) < 1e-3)) return -1.0;
+  const double d = std::fabs(double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z + double(a.w) * b.w) / (na * nb);
+  return 2.0 * std::acos(std::min(1.0, d));
+}
+
+// Whether the matrix's 3 x 3 part keeps lengths (a rotation, perhaps mirrored).
+bool Rigid(const Matrix4& m) {
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      const double dot = double(m.m[4 * i]) * m.m[4 * k] + double(m.m[4 * i + 1]) * m.m[4 * k + 1] +
+                         double(m.m[4 * i + 2]) * m.m[4 * k + 2];
+      if (!(std::fabs(dot - (i == k ? 1.0 : 0.0)) < 1e-4)) return false;
+    }
+  }
+  return true;
+}
+
+// The largest factor by which the 3 x 3 part can stretch a length (1 for a
+// rotation; otherwise the square root of the sum of its squares, which is
+// never less).
+double Stretch(const Matrix4& m) {
+  if (Rigid(m)) return 1.0;
+  double sum = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < 3; ++k) sum += double(m.m[4 * i + k]) * m.m[4 * i + k];
+  }
+  return std::sqrt(sum);
+}
+
+}  // namespace
+
+bool PhysicsWorld::StepBounds(RigidBody* top, float dt, float box[6], bool& still) {
+  for (int i = 0; i < 3; ++i) box[i] = INFINITY, box[3 + i] = -INFINITY;
+  still = true;
+  bool ok = true;
+  std::vector<Link> chain;
+  const Matrix4 identity = Matrix4::Identity();
+  WalkStepBounds(BodyPiece(top, identity, identity, 0.0f, 0.0f), chain, dt, box, still, ok, 0);
+  return ok;
+}
+
+void PhysicsWorld::WalkStepBounds(const Piece& piece, std::vector<Link>& chain, float dt, float box[6], bool& still,
+                                  bool& ok, int depth) {
+  if (depth > kMaxDepth || !ok) return;
+  RigidBody* body = piece.body;
+  Link own;
+  own.origin = Vector3(piece.start.m[12], piece.start.m[13], piece.start.m[14]);
+  if (body) {
+    // The body's own pose moves from its current state toward its target
+    // (its goal for this step) over what is left of its duration.
+    if (body->duration != 0.0f) still = false;
+    const BodyState& s = body->CurrentState();
+    Vector3 p;
+    Quaternion q;
+    InterpolatePosition(p, s.position, 0.0f, body->targetPosition, body->duration, dt);
+    InterpolateOrientation(q, s.orientation, 0.0f, body->targetOrientation, body->duration, dt);
+    own.shift = Length(p - s.position);
+    own.turn = TurnBetween(s.orientation, q);
+    // Only a pose that keeps lengths moves its points no farther than this.
+    if (own.turn < 0.0 || !std::isfinite(own.shift)) ok = false;
+    if (!body->node && body->owner) {
+      if (const Matrix4* explicitMatrix = body->owner->ExplicitMatrix()) ok = ok && Rigid(*explicitMatrix);
+    }
+  }
+  if (!ok) return;
+  chain.push_back(own);
+  if (body) {
+    for (size_t i = 0; i < body->geometries.size(); ++i) {
+      if (!body->enabled[i]) continue;
+      const CollisionGeometry& g = body->geometries[i];
+      const Matrix4 start = Compose(g.transform, piece.start);
+      Vector3 centre;
+      TransformPoint4x3(centre, g.boundCentre, start);
+      const double radius = double(g.boundRadius) * Stretch(g.transform);
+      // A point of the geometry moves at most by every piece's shift, plus
+      // its turn times the point's distance from that piece's origin.
+      double reach = radius;
+      for (const Link& link : chain) {
+        const double arm = Length(centre - link.origin) + radius;
+        reach += link.shift * 1.01 + link.turn * arm * 1.01 + (link.turn > 0.0 ? 0.002 * arm : 0.0);
+      }
+      reach += 0.1 + 1e-4 * Length(centre);
+      const float c[3] = {centre.x, centre.y, centre.z};
+      for (int k = 0; k < 3; ++k) {
+        box[k] = std::min(box[k], static_cast<float>(c[k] - reach));
+        box[3 + k] = std::max(box[3 + k], static_cast<float>(c[k] + reach));
+      }
+      if (!std::isfinite(reach) || !std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z)) {
+        ok = false;
+      }
+    }
+  }
+  ForEachChildPiece(piece, 0.0f, 0.0f,
+                    [&](const Piece& child) { WalkStepBounds(child, chain, dt, box, still, ok, depth + 1); });
+  chain.pop_back();
+}
+

@@ -153,8 +153,12 @@ bool RigidBody::HasSolidContact() const {
 
 bool RigidBody::ReachedTarget() const {
   if (duration == 0.0f) return true;
-  if (!world || world->LastAdvancedIndex() < 0) return false;
-  const BodyState& s = states[world->LastAdvancedIndex()];
+  // The state index is the top-level body's: the world may step its groups
+  // apart.
+  const RigidBody* top = this;
+  while (top->parent) top = top->parent;
+  if (!world || top->advancedState < 0) return false;
+  const BodyState& s = states[top->advancedState & 1];
   return targetPosition == s.position && targetOrientation.x == s.orientation.x &&
          targetOrientation.y == s.orientation.y && targetOrientation.z == s.orientation.z &&
          targetOrientation.w == s.orientation.w;
@@ -398,6 +402,7 @@ void RigidBody::PromotePendingContacts() {
 void RigidBody::InvalidateBounds(float radius) {
   for (CollisionGeometry& g : geometries) g.sweptRadius = radius;
   boundRadius = -1.0f;
+  spanPose.valid = false;
   if (partTree) partTree->InvalidateBounds(radius);
   ForEachChildBody([&](RigidBody* child) { child->InvalidateBounds(radius); });
 }

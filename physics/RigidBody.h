@@ -194,6 +194,19 @@ class RigidBody {
 
   uint64_t id = 0;
 
+  // Where the pair walk last found this body (or its part node) over the
+  // span under test: the parent transforms and span it was asked for, its
+  // own world transforms and its enabled geometries'. Dropped with the
+  // bounds (InvalidateBounds), as the poses may change between passes.
+  struct SpanPose {
+    bool valid = false;
+    bool geometriesKnown = false;
+    float t0 = 0.0f, t1 = 0.0f;
+    Matrix4 parentStart, parentEnd, start, end;
+    std::vector<Matrix4> geometryStart, geometryEnd;
+  };
+  SpanPose spanPose;
+
   // World transforms of the geometry under test at the start and end of the span.
   Matrix4 subStepStart = Matrix4::Identity();
   Matrix4 subStepEnd = Matrix4::Identity();
@@ -211,6 +224,12 @@ class RigidBody {
   // Removed from the world while contacts were being reported: kept alive
   // until the report ends, but takes part in nothing.
   bool detached = false;
+  // A top-level body: nothing of it moves in the step under way (set when
+  // the world steps in groups).
+  bool stepStill = false;
+  // A top-level body: the world's state index that was current when the body
+  // was last advanced (-1: never).
+  int32_t advancedState = -1;
 
  private:
   struct Snapshot {

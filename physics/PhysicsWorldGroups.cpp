@@ -1,0 +1,89 @@
+// Which bodies step together: those whose reach within the frame overlaps
+// (and whose masks let them be tested against each other) form a group;
+// bodies that do not move join every group that comes near them.
+#include <numeric>
+
+#include "physics/PhysicsWorld.h"
+#include "physics/RigidBody.h"
+
+namespace {
+
+bool BoxesOverlap(const float* a, const float* b) {
+  for (int i = 0; i < 3; ++i) {
+    if (a[i] > b[3 + i] || a[3 + i] < b[i]) return false;
+  }
+  return true;
+}
+
+int Root(std::vector<int>& parent, int i) {
+  while (parent[static_cast<size_t>(i)] != i) {
+    parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+    i = parent[static_cast<size_t>(i)];
+  }
+  return i;
+}
+
+}  // namespace
+
+bool PhysicsWorld::FormGroups(float dt) {
+  groups_.clear();
+  for (RigidBody* body : bodies_) body->stepStill = false;
+  // Only the world's own pair test says where bodies can meet; with the
+  // pair tests off nothing may move anyway.
+  if (!groupedStep_ || !ownPairTest_ || !pairTestsEnabled_ || bodies_.size() < 2) return false;
+  const size_t n = bodies_.size();
+  std::vector<float> boxes(6 * n);
+  std::vector<uint8_t> still(n);
+  for (size_t i = 0; i < n; ++i) {
+    bool s = false;
+    if (!StepBounds(bodies_[i], dt, &boxes[6 * i], s)) return false;
+    still[i] = s ? 1 : 0;
+  }
+  // Whether the step would test i against k (i earlier in the world) and
+  // they can come near each other.
+  auto meet = [&](size_t i, size_t k) {
+    return (bodies_[i]->mask & bodies_[k]->category) != 0 && BoxesOverlap(&boxes[6 * i], &boxes[6 * k]);
+  };
+  std::vector<int> parent(n);
+  std::iota(parent.begin(), parent.end(), 0);
+  for (size_t i = 0; i < n; ++i) {
+    if (still[i]) continue;
+    for (size_t k = i + 1; k < n; ++k) {
+      if (!still[k] && meet(i, k)) parent[static_cast<size_t>(Root(parent, static_cast<int>(k)))] = Root(parent, static_cast<int>(i));
+    }
+  }
+  // One group per set of moving bodies, in the order of its first body;
+  // every still body near one of its members joins it, in world order.
+  std::vector<int> groupOf(n, -1);
+  std::vector<std::vector<size_t>> members;
+  for (size_t i = 0; i < n; ++i) {
+    if (still[i]) continue;
+    const int root = Root(parent, static_cast<int>(i));
+    if (groupOf[static_cast<size_t>(root)] < 0) {
+      groupOf[static_cast<size_t>(root)] = static_cast<int>(members.size());
+      members.emplace_back();
+    }
+    members[static_cast<size_t>(groupOf[static_cast<size_t>(root)])].push_back(i);
+  }
+  if (members.size() < 2) return false;
+  for (const std::vector<size_t>& group : members) {
+    std::vector<RigidBody*>& list = groups_.emplace_back();
+    size_t next = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (next < group.size() && group[next] == i) {
+        list.push_back(bodies_[i]);
+        ++next;
+        continue;
+      }
+      if (!still[i]) continue;
+      for (size_t m : group) {
+        if (m < i ? meet(m, i) : meet(i, m)) {
+          list.push_back(bodies_[i]);
+          break;
+        }
+      }
+    }
+  }
+  for (size_t i = 0; i < n; ++i) bodies_[i]->stepStill = still[i] != 0;
+  return true;
+}
