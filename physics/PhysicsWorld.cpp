@@ -31,6 +31,7 @@ PhysicsWorld::PhysicsWorld() : pairTest_(MakeDefaultPairTest()) { shapes_.debug 
 
 PhysicsWorld::~PhysicsWorld() {
   if (g_instance == this) g_instance = nullptr;
+  probe_.reset();
   RemoveAllBodies();
   detachedBodies_.clear();
   ExpireDebugShapes(-1.0f);
@@ -42,6 +43,7 @@ RigidBody* PhysicsWorld::AddBody(BodyOwner* object, RigidBody* parent) {
   if (!object) return nullptr;
   shapes_.ForgetLaidOut();
   pairResults_.Forget();
+  StructureChanged();
   // An object holds one body; one it had before would be left behind.
   if (object->Body()) RemoveBody(object);
   auto* body = new RigidBody();
@@ -72,6 +74,7 @@ void PhysicsWorld::RemoveBody(BodyOwner* object) {
   if (!object || !object->Body()) return;
   shapes_.ForgetLaidOut();
   pairResults_.Forget();
+  StructureChanged();
   RigidBody* body = object->Body();
   body->ClearGeometry();
   for (int i = 0; i < object->BodyChildCount(); ++i) RemoveBody(object->BodyChild(i));
@@ -100,6 +103,7 @@ void PhysicsWorld::RemoveAllBodies() {
 
 void PhysicsWorld::DeleteBodyTree(RigidBody* body) {
   if (!body) return;
+  StructureChanged();
   if (body->owner && body->owner->Body() == body) {
     RemoveBody(body->owner);
     return;

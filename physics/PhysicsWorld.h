@@ -60,6 +60,9 @@ class PhysicsWorld : private ShapeDebugSink {
   RigidBody* ArenaBody() const { return arenaBody_; }
   // Drops every contact record that names the body (a body being deleted).
   void ForgetBodyReferences(const RigidBody* body);
+  // Bodies, geometries or parts came or went: what was worked out of the
+  // bodies standing is worked out anew.
+  void StructureChanged() { ++structureSerial_; }
   // Serial number for a new body.
   uint64_t NextBodyId() { return nextBodyId_++; }
 
@@ -270,6 +273,9 @@ class PhysicsWorld : private ShapeDebugSink {
                   float t1) const;
   // The piece's geometries' world transforms over the span, in its body's span pose.
   void GeometryTransforms(const Piece& piece) const;
+  // Whether the two pieces' spheres (or a query's segment and a piece's
+  // sphere) show that nothing of them can meet.
+  bool PiecesApart(const Piece& a, const Piece& b) const;
   int CollidePieces(const Piece& a, const Piece& b, float t0, float t1, int depth);
   int CollideOwnWithPieces(const Piece& a, const Piece& b, float t0, float t1, int depth);
   int CollideOwnGeometries(const Piece& a, const Piece& b, float t0, float t1);
@@ -320,6 +326,12 @@ class PhysicsWorld : private ShapeDebugSink {
   bool reuseTestResults_ = true;
   // While set, every body but this probe is taken standing where it is.
   const RigidBody* queryProbe_ = nullptr;
+  std::unique_ptr<RigidBody> probe_;
+  uint64_t structureSerial_ = 0;
+  std::vector<float> signatureScratch_;
+  // What the bounds of a standing hierarchy depend on: every body's current
+  // pose and explicit matrix, and which of its geometries are on.
+  void StillSignature(RigidBody* top, std::vector<float>& out) const;
   // While set, the pair tests only collect the geometry pairs that touch.
   bool scanning_ = false;
   std::vector<StuckPair> stuckPairs_;

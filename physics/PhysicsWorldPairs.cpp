@@ -2,6 +2,7 @@
 // pieces stands over the span, the sphere culls, the walk over every pair of
 // pieces of two body hierarchies, and the dispatch of geometry pairs to the
 // shape tests.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -16,6 +17,8 @@ namespace {
 constexpr uint32_t kNotSolid = collision::kRayProbe | collision::kFlameParticle;
 // Hierarchies deeper than this are cut off rather than walked without end.
 constexpr int kMaxDepth = 64;
+
+bool Same(const Matrix4& a, const Matrix4& b) { return std::memcmp(a.m, b.m, sizeof(a.m)) == 0; }
 
 Matrix4 Compose(const Matrix4& local, const Matrix4& parent) {
   Matrix4 m;
@@ -66,10 +69,10 @@ namespace {
 
 // The piece's transforms as the walk worked them out before in this pass,
 // when it is asked for the same span under the same parent transforms.
-bool KnownPose(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd, float t0, float t1,
+bool KnownPose(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd, float t0, float t1, bool still,
                Matrix4& start, Matrix4& end) {
   const RigidBody::SpanPose& p = body->spanPose;
-  if (!p.valid || p.t0 != t0 || p.t1 != t1 || std::memcmp(p.parentStart.m, parentStart.m, sizeof(parentStart.m)) != 0 ||
+  if (!p.valid || p.still != still || p.t0 != t0 || p.t1 != t1 || std::memcmp(p.parentStart.m, parentStart.m, sizeof(parentStart.m)) != 0 ||
       std::memcmp(p.parentEnd.m, parentEnd.m, sizeof(parentEnd.m)) != 0) {
     return false;
   }
@@ -78,10 +81,11 @@ bool KnownPose(RigidBody* body, const Matrix4& parentStart, const Matrix4& paren
   return true;
 }
 
-void KeepPose(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd, float t0, float t1,
+void KeepPose(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd, float t0, float t1, bool still,
               const Matrix4& start, const Matrix4& end) {
   RigidBody::SpanPose& p = body->spanPose;
   p.valid = true;
+  p.still = still;
   p.geometriesKnown = false;
   p.t0 = t0;
   p.t1 = t1;
@@ -97,18 +101,18 @@ PhysicsWorld::Piece PhysicsWorld::BodyPiece(RigidBody* body, const Matrix4& pare
                                             float t0, float t1) const {
   Piece piece;
   piece.body = body;
-  if (KnownPose(body, parentStart, parentEnd, t0, t1, piece.start, piece.end)) return piece;
   const bool still = queryProbe_ && body != queryProbe_;
+  if (KnownPose(body, parentStart, parentEnd, t0, t1, still, piece.start, piece.end)) return piece;
   if (body->partTree || still) {
     // A body carrying a part tree is taken where it stands at the start of
     // the span (its parts move over it); so is every body during a query.
     const Matrix4 pose = body->PoseAt(t0);
     piece.start = Compose(pose, parentStart);
-    piece.end = Compose(pose, parentEnd);
+    piece.end = Same(parentStart, parentEnd) ? piece.start : Compose(pose, parentEnd);
   } else {
     body->SpanTransforms(t0, t1, parentStart, parentEnd, piece.start, piece.end);
   }
-  KeepPose(body, parentStart, parentEnd, t0, t1, piece.start, piece.end);
+  KeepPose(body, parentStart, parentEnd, t0, t1, still, piece.start, piece.end);
   return piece;
 }
 
@@ -122,12 +126,15 @@ PhysicsWorld::Piece PhysicsWorld::NodePiece(BodyPartNode* node, const Matrix4& p
     piece.end = parentEnd;
     return piece;
   }
-  if (KnownPose(piece.body, parentStart, parentEnd, t0, t1, piece.start, piece.end)) return piece;
+  const bool still = queryProbe_ != nullptr;
+  if (KnownPose(piece.body, parentStart, parentEnd, t0, t1, still, piece.start, piece.end)) return piece;
   const Matrix4 s = NodePoseAt(*piece.body, node->Offset(), t0);
   const bool moves = piece.body->moving && !queryProbe_;
   piece.start = Compose(s, parentStart);
-  piece.end = Compose(moves ? NodePoseAt(*piece.body, node->Offset(), t1) : s, parentEnd);
-  KeepPose(piece.body, parentStart, parentEnd, t0, t1, piece.start, piece.end);
+  piece.end = !moves && Same(parentStart, parentEnd)
+                  ? piece.start
+                  : Compose(moves ? NodePoseAt(*piece.body, node->Offset(), t1) : s, parentEnd);
+  KeepPose(piece.body, parentStart, parentEnd, t0, t1, still, piece.start, piece.end);
   return piece;
 }
 
@@ -140,15 +147,16 @@ void PhysicsWorld::GeometryTransforms(const Piece& piece) const {
   if (!same) {
     // The body was last placed for another request: this piece's transforms
     // are kept for its geometries alone (no span matches them).
-    KeepPose(body, piece.start, piece.end, 0.0f, 0.0f, piece.start, piece.end);
+    KeepPose(body, piece.start, piece.end, 0.0f, 0.0f, queryProbe_ != nullptr, piece.start, piece.end);
     p.t0 = p.t1 = std::numeric_limits<float>::quiet_NaN();
   }
   const size_t n = body->geometries.size();
   p.geometryStart.resize(n);
   p.geometryEnd.resize(n);
+  const bool still = Same(piece.start, piece.end);
   for (size_t i = 0; i < n; ++i) {
     p.geometryStart[i] = Compose(body->geometries[i].transform, piece.start);
-    p.geometryEnd[i] = Compose(body->geometries[i].transform, piece.end);
+    p.geometryEnd[i] = still ? p.geometryStart[i] : Compose(body->geometries[i].transform, piece.end);
   }
   p.geometriesKnown = true;
 }
@@ -211,7 +219,30 @@ bool SpheresApart(float ra, const Vector3& ca, float rb, const Vector3& cb) {
   return ra > 0.0f && rb > 0.0f && Length(cb - ca) > ra + rb;
 }
 
+// Whether the segment from p to q passes the sphere by more than its radius
+// (and a hair: the shape tests allow a little).
+bool SegmentMisses(const Vector3& p, const Vector3& q, const Vector3& centre, float radius) {
+  if (!(radius > 0.0f)) return false;
+  const Vector3 d = q - p;
+  const double len2 = double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z;
+  const Vector3 w = centre - p;
+  double s = len2 > 0.0 ? (double(w.x) * d.x + double(w.y) * d.y + double(w.z) * d.z) / len2 : 0.0;
+  s = std::clamp(s, 0.0, 1.0);
+  const double dx = w.x - s * d.x, dy = w.y - s * d.y, dz = w.z - s * d.z;
+  const double reach = double(radius) * (1.0 + 1e-5) + 1e-3;
+  return dx * dx + dy * dy + dz * dz > reach * reach;
+}
+
+Vector3 Translation(const Matrix4& m) { return Vector3(m.m[12], m.m[13], m.m[14]); }
+
 }  // namespace
+
+bool PhysicsWorld::PiecesApart(const Piece& a, const Piece& b) const {
+  if (SpheresApart(a.Radius(), a.Centre(), b.Radius(), b.Centre())) return true;
+  // A query's probe is a point running along its segment: the segment
+  // itself is the tighter cull.
+  return queryProbe_ && a.body == queryProbe_ && SegmentMisses(Translation(a.start), Translation(a.end), b.Centre(), b.Radius());
+}
 
 // Every piece of a's hierarchy against every piece of b's: a's own
 // geometries against b's own, then each piece below a against the whole of
@@ -221,7 +252,7 @@ int PhysicsWorld::CollidePieces(const Piece& a, const Piece& b, float t0, float 
   if (depth > kMaxDepth) return 0;
   EnsureBounds(a, t0, t1, 0);
   EnsureBounds(b, t0, t1, 0);
-  if (SpheresApart(a.Radius(), a.Centre(), b.Radius(), b.Centre())) return 0;
+  if (PiecesApart(a, b)) return 0;
   int result = CollideOwnGeometries(a, b, t0, t1);
   ForEachChildPiece(a, t0, t1, [&](const Piece& child) { result |= CollidePieces(child, b, t0, t1, depth + 1); });
   if (HasEnabledGeometry(a.body)) {
@@ -236,7 +267,7 @@ int PhysicsWorld::CollideOwnWithPieces(const Piece& a, const Piece& b, float t0,
   if (depth > kMaxDepth) return 0;
   EnsureBounds(b, t0, t1, 0);
   // a's sphere encloses more than its own geometries, which is still a cull.
-  if (SpheresApart(a.Radius(), a.Centre(), b.Radius(), b.Centre())) return 0;
+  if (PiecesApart(a, b)) return 0;
   int result = CollideOwnGeometries(a, b, t0, t1);
   ForEachChildPiece(b, t0, t1, [&](const Piece& child) { result |= CollideOwnWithPieces(a, child, t0, t1, depth + 1); });
   return result;
@@ -288,6 +319,9 @@ int PhysicsWorld::CollideGeometry(RigidBody* a, int ia, const Matrix4& aStart, c
   if (ga.sweptRadius < 0.0f) SweptSphere(ga, aStart, aEnd);
   if (gb.sweptRadius < 0.0f) SweptSphere(gb, bStart, bEnd);
   if (ga.sweptRadius + gb.sweptRadius < Length(gb.sweptCentre - ga.sweptCentre)) return 0;
+  if (queryProbe_ && a == queryProbe_ && SegmentMisses(Translation(aStart), Translation(aEnd), gb.sweptCentre, gb.sweptRadius)) {
+    return 0;
+  }
   if ((gb.category & ga.mask) == 0) return 0;
 
   const bool scan = scanning_;

@@ -1,5 +1,7 @@
 // Questions about the world that move nothing: how far along a segment the
 // first geometry lies, and where the lowest point of a body is.
+#include <cstring>
+
 #include "physics/BodyPartNode.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
@@ -9,8 +11,11 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
     shapes_.hitTime = 1.0f;
     return shapes_.hitTime;
   }
-  RigidBody probe;
-  probe.world = this;
+  // One probe body serves every query.
+  if (!probe_) probe_ = std::make_unique<RigidBody>();
+  RigidBody& probe = *probe_;
+  // (Outside the world while its geometry is set: it is no body of the world.)
+  probe.world = nullptr;
   probe.id = NextBodyId();
   CollisionGeometry point;
   point.shape = kShapePoint;
@@ -18,13 +23,16 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   point.mask = mask;
   point.sourceIndex = 0;
   PointBounds(point);
+  probe.ClearGeometry();
   probe.AddGeometry(point, true);
+  probe.world = this;
   probe.category = collision::kRayProbe;
   probe.mask = mask;
   probe.SetTransformQuaternion(Quaternion(), from);
   probe.SetMotionGoal(Quaternion(), to, 1.0f);
   probe.moving = true;
   probe.budget = 1.0f;
+  probe.InvalidateBounds(-1.0f);
 
   // The segment is offered for a second whatever the current lifetime.
   const TimedPoint segment[2] = {swept::Timed(from, 0.0f), swept::Timed(to, 1.0f)};
@@ -33,12 +41,25 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   AddDebugShape(kDebugSegment, 0.0f, 0.0f, 2, segment, 0, nullptr, nullptr);
   debugShapeLifetime_ = lifetime;
 
-  for (RigidBody* body : bodies_) body->InvalidateBounds(-1.0f);
+  // Bounds worked out for a hierarchy standing as it stands now serve again
+  // (queries come many to a frame); any other are worked out anew.
+  for (RigidBody* body : bodies_) {
+    StillSignature(body, signatureScratch_);
+    if (body->stillBounds && body->stillSerial == structureSerial_ &&
+        signatureScratch_.size() == body->stillSignature.size() &&
+        std::memcmp(signatureScratch_.data(), body->stillSignature.data(), signatureScratch_.size() * sizeof(float)) == 0) {
+      continue;
+    }
+    body->InvalidateBounds(-1.0f);
+    body->stillSignature.swap(signatureScratch_);
+    body->stillSerial = structureSerial_;
+    body->stillBounds = true;
+  }
   hitFlag_ = 0;
   shapes_.hitTime = 1.0f;
   // The bodies are taken where they stand now, not where they are headed,
   // and nothing the probe meets is written into their contact lists (the
-  // probe is gone when the question is answered).
+  // probe is only there while the question is answered).
   const bool recording = shapes_.recordContacts;
   shapes_.recordContacts = false;
   queryProbe_ = &probe;
@@ -49,9 +70,23 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   }
   queryProbe_ = nullptr;
   shapes_.recordContacts = recording;
-  // The spheres were taken for standing bodies; the next test takes its own.
-  for (RigidBody* body : bodies_) body->InvalidateBounds(-1.0f);
+  // The spheres stay those of the standing bodies; every pass of a step
+  // takes its own.
   return shapes_.hitTime;
+}
+
+void PhysicsWorld::StillSignature(RigidBody* top, std::vector<float>& out) const {
+  out.clear();
+  top->ForEachBody([&](RigidBody* b) {
+    const BodyState& s = b->CurrentState();
+    out.insert(out.end(), {s.position.x, s.position.y, s.position.z, s.orientation.x, s.orientation.y,
+                           s.orientation.z, s.orientation.w, b->detached ? 1.0f : 0.0f});
+    const Matrix4* explicitMatrix = b->owner ? b->owner->ExplicitMatrix() : nullptr;
+    out.push_back(explicitMatrix ? 1.0f : 0.0f);
+    if (explicitMatrix) out.insert(out.end(), explicitMatrix->m, explicitMatrix->m + 16);
+    out.push_back(static_cast<float>(b->enabled.size()));
+    for (uint8_t on : b->enabled) out.push_back(on ? 1.0f : 0.0f);
+  });
 }
 
 namespace {

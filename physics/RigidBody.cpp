@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "physics/BodyPartNode.h"
 #include "physics/PhysicsWorld.h"
@@ -196,8 +197,12 @@ Matrix4 RigidBody::PoseAt(float t) const {
 void RigidBody::SpanTransforms(float t0, float t1, const Matrix4& parentStart, const Matrix4& parentEnd,
                                Matrix4& start, Matrix4& end) const {
   const Matrix4 s = PoseAt(t0);
-  const Matrix4 e = moving ? PoseAt(t1) : s;
   start.MultiplyRotation(s, parentStart);
+  if (!moving && std::memcmp(parentStart.m, parentEnd.m, sizeof(parentStart.m)) == 0) {
+    end = start;
+    return;
+  }
+  const Matrix4 e = moving ? PoseAt(t1) : s;
   end.MultiplyRotation(e, parentEnd);
 }
 
@@ -225,11 +230,13 @@ void RigidBody::BuildGeometry(BodyOwner* object) {
 void RigidBody::AddGeometry(const CollisionGeometry& geometry, bool on) {
   geometries.push_back(geometry);
   enabled.push_back(on ? 1 : 0);
+  if (world) world->StructureChanged();
 }
 
 void RigidBody::ClearGeometry() {
   geometries.clear();
   enabled.clear();
+  if (world) world->StructureChanged();
 }
 
 void RigidBody::SetCollisionMasks(uint32_t newCategory, uint32_t newMask) {
@@ -403,6 +410,7 @@ void RigidBody::InvalidateBounds(float radius) {
   for (CollisionGeometry& g : geometries) g.sweptRadius = radius;
   boundRadius = -1.0f;
   spanPose.valid = false;
+  stillBounds = false;
   if (partTree) partTree->InvalidateBounds(radius);
   ForEachChildBody([&](RigidBody* child) { child->InvalidateBounds(radius); });
 }

@@ -200,12 +200,19 @@ class RigidBody {
   // bounds (InvalidateBounds), as the poses may change between passes.
   struct SpanPose {
     bool valid = false;
+    // Taken standing, for a query.
+    bool still = false;
     bool geometriesKnown = false;
     float t0 = 0.0f, t1 = 0.0f;
     Matrix4 parentStart, parentEnd, start, end;
     std::vector<Matrix4> geometryStart, geometryEnd;
   };
   SpanPose spanPose;
+  // A top-level body: its bounds (and span poses) are those of its hierarchy
+  // standing as the signature describes (kept from one query to the next).
+  bool stillBounds = false;
+  uint64_t stillSerial = 0;
+  std::vector<float> stillSignature;
 
   // World transforms of the geometry under test at the start and end of the span.
   Matrix4 subStepStart = Matrix4::Identity();

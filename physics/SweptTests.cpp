@@ -232,11 +232,21 @@ bool SweptPointTest(ShapeTestContext& context, const TimedShape& shape, const Ti
                     const TimedPoint& end, float& time, const ContactSides& sides) {
   Box segment = SegmentBox(start, end);
   // A triangle whose box (widened by the tolerance the inside test allows)
-  // misses the segment's cannot be pierced by it.
+  // misses the segment's cannot be pierced by it; nor can one whose box the
+  // segment passes by, which the tree leaves out.
   segment.Grow(static_cast<float>(2 * swept::kEpsilon));
   bool hit = false;
   float best = kInfinity;
-  const TriangleRange range = Near(context, shape, segment);
+  TriangleRange range{nullptr, shape.triangleCount};
+  if (shape.tree) {
+    const float a[3] = {start.x, start.y, start.z}, b[3] = {end.x, end.y, end.z};
+    float scale = 0.0f;
+    for (int i = 0; i < 3; ++i) scale = std::max({scale, std::fabs(a[i]), std::fabs(b[i])});
+    context.nearTriangles.clear();
+    shape.tree->NearSegment(a, b, Wider(static_cast<float>(2 * swept::kEpsilon)) + 1e-5f * scale,
+                            context.nearTriangles);
+    range = TriangleRange{context.nearTriangles.data(), static_cast<int>(context.nearTriangles.size())};
+  }
   for (int i = 0; i < range.count; ++i) {
     const int t = range.At(i);
     if (!ValidTriangle(shape, t) || !segment.Overlaps(BoxOf(shape, t))) continue;

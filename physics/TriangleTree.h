@@ -19,7 +19,8 @@ class TriangleTree {
   // box (a few more than those that do: each caller tests every triangle's
   // own box as a walk over all of them would); true when there are any.
   bool Overlapping(const float lo[3], const float hi[3], std::vector<int32_t>& out) const;
-  // The same for the box around a segment widened by margin.
+  // The same for the triangles whose boxes, widened by margin, the segment
+  // from a to b passes through (or may: the margin must cover rounding).
   bool NearSegment(const float a[3], const float b[3], float margin, std::vector<int32_t>& out) const;
 
  private:
