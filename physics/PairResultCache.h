@@ -32,7 +32,8 @@ class PairResultCache {
     // The earliest contact time when result is 1.
     float time = 0.0f;
     int cylinderLevel = 3;
-    PairContacts contacts;
+    // The contacts, each with its body, in the order they go to the bodies.
+    std::vector<PairContacts::Handed> contacts;
   };
 
   // The result kept for these inputs, or null. now: the world's step count.
@@ -84,7 +85,62 @@ class PairResultCache {
   // The span a test sees: with neither geometry moving the end of the span
   // changes nothing in it.
   static void Span(const Inputs& in, float& t0, float& t1);
-  bool Matches(const Variant& v, const Inputs& in, const Shape& a, const Shape& b) const;
+  bool Matches(const Variant& v, const Inputs& in, float t0, float t1, const Shape& a, const Shape& b) const;
 
   std::unordered_map<Key, std::vector<Variant>, KeyHash> entries_;
 };
+
+// The results of whole pair walks (two bodies with everything below them),
+// kept to be given again when both hierarchies are exactly as before: every
+// body's pose, goal, remaining time and motion flag, its explicit matrix,
+// which geometries are on and their categories (the signatures the world
+// takes of them), the same span, and no body, geometry or left-out pair
+// having come or gone since (the serial).
+class BodyPairResultCache {
+ public:
+  struct Inputs {
+    const RigidBody* a = nullptr;
+    const RigidBody* b = nullptr;
+    float t0 = 0.0f;
+    float t1 = 0.0f;
+    const std::vector<float>* aSignature = nullptr;
+    const std::vector<float>* bSignature = nullptr;
+    uint64_t serial = 0;
+  };
+  struct Result {
+    int result = 0;
+    // The earliest time of a contact that shortens the step (infinity: none).
+    float time = 0.0f;
+    int cylinderLevel = 3;
+    std::vector<PairContacts::Handed> contacts;
+  };
+
+  const Result* Find(const Inputs& in, uint64_t now);
+  Result& Store(const Inputs& in, uint64_t now);
+  void Age(uint64_t now);
+  void Forget() { entries_.clear(); }
+  size_t Size() const;
+
+ private:
+  struct Variant {
+    float t0 = 0.0f, t1 = 0.0f;
+    uint64_t serial = 0;
+    std::vector<float> aSignature, bSignature;
+    uint64_t used = 0;
+    Result result;
+  };
+  struct Key {
+    const RigidBody* a;
+    const RigidBody* b;
+    bool operator==(const Key& o) const { return a == o.a && b == o.b; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const;
+  };
+  static constexpr size_t kVariantsPerPair = 6;
+  static constexpr uint64_t kStepsKept = 4;
+  static bool Matches(const Variant& v, const Inputs& in);
+
+  std::unordered_map<Key, std::vector<Variant>, KeyHash> entries_;
+};
+

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "physics/BodyOwner.h"
 #include "physics/BodyPartNode.h"
@@ -43,6 +45,7 @@ RigidBody* PhysicsWorld::AddBody(BodyOwner* object, RigidBody* parent) {
   if (!object) return nullptr;
   shapes_.ForgetLaidOut();
   pairResults_.Forget();
+  bodyPairResults_.Forget();
   StructureChanged();
   // An object holds one body; one it had before would be left behind.
   if (object->Body()) RemoveBody(object);
@@ -74,6 +77,7 @@ void PhysicsWorld::RemoveBody(BodyOwner* object) {
   if (!object || !object->Body()) return;
   shapes_.ForgetLaidOut();
   pairResults_.Forget();
+  bodyPairResults_.Forget();
   StructureChanged();
   RigidBody* body = object->Body();
   body->ClearGeometry();
@@ -205,6 +209,7 @@ void PhysicsWorld::Step(float dt) {
   // such pairs, otherwise only when a step cannot end clear) and left out of
   // the step, so that the pair can move apart and the rest of the world on.
   const bool scanFirst = hadStuckPairs_;
+  if (!stuckPairs_.empty()) ++stuckSerial_;
   stuckPairs_.clear();
   skipStillPairs_ = FormGroups(dt);
   if (!skipStillPairs_) groups_.assign(1, bodies_);
@@ -253,6 +258,7 @@ void PhysicsWorld::Step(float dt) {
   detachedBodies_.clear();
   ++stepCounter_;
   pairResults_.Age(stepCounter_);
+  bodyPairResults_.Age(stepCounter_);
   lastPasses_ = passes;
 }
 
@@ -404,8 +410,10 @@ void PhysicsWorld::FindContacts(float start, float span) {
       RigidBody* b = list[k];
       if (!PairStepped(a, b) || !LookAheadPair(a, b)) continue;
       const int result = CollideBodies(a, identity, identity, b, identity, identity, start, span);
-      if (a->boundRadius < 0.0f) a->ComputeBounds();
-      if (b->boundRadius < 0.0f) b->ComputeBounds();
+      // (A walk given again from before worked out no spheres; the next
+      // walk over these bodies does.)
+      if (walked_ && a->boundRadius < 0.0f) a->ComputeBounds();
+      if (walked_ && b->boundRadius < 0.0f) b->ComputeBounds();
       if (result == 1) hitFlag_ = 1;
     }
   }
@@ -431,8 +439,78 @@ bool PhysicsWorld::CheckAllPairs() {
 
 int PhysicsWorld::CollideBodies(RigidBody* a, const Matrix4& aStart, const Matrix4& aEnd, RigidBody* b,
                                 const Matrix4& bStart, const Matrix4& bEnd, float t0, float t1) {
+  walked_ = true;
   if (!a || !b || !pairTest_) return 0;
-  return pairTest_->CollideBodies(*this, a, aStart, aEnd, b, bStart, bEnd, t0, t1);
+  const Matrix4 identity = Matrix4::Identity();
+  auto isIdentity = [&](const Matrix4& m) { return std::memcmp(m.m, identity.m, sizeof(m.m)) == 0; };
+  if (!ownPairTest_ || !ReusingResults() || handedLog_ || !isIdentity(aStart) || !isIdentity(aEnd) ||
+      !isIdentity(bStart) || !isIdentity(bEnd)) {
+    return pairTest_->CollideBodies(*this, a, aStart, aEnd, b, bStart, bEnd, t0, t1);
+  }
+  // The same two hierarchies over the same span as a walk before give that
+  // walk's answer, hit time and contacts again.
+  const bool moving = t0 != t1;
+  BodyPairResultCache::Inputs inputs;
+  inputs.a = a;
+  inputs.b = b;
+  inputs.t0 = t0;
+  inputs.t1 = t1;
+  inputs.aSignature = &PassSignature(a, moving);
+  inputs.bSignature = &PassSignature(b, moving);
+  inputs.serial = structureSerial_ ^ (stuckSerial_ << 32);
+  if (const BodyPairResultCache::Result* kept = bodyPairResults_.Find(inputs, stepCounter_)) {
+    walked_ = false;
+    HandOver(kept->contacts);
+    shapes_.lastCylinderLevel = kept->cylinderLevel;
+    if (kept->time < shapes_.hitTime) shapes_.hitTime = kept->time;
+    return kept->result;
+  }
+  BodyPairResultCache::Result& out = bodyPairResults_.Store(inputs, stepCounter_);
+  const float hitBefore = shapes_.hitTime;
+  shapes_.hitTime = std::numeric_limits<float>::infinity();
+  handedLog_ = &out.contacts;
+  out.result = pairTest_->CollideBodies(*this, a, aStart, aEnd, b, bStart, bEnd, t0, t1);
+  handedLog_ = nullptr;
+  out.time = shapes_.hitTime;
+  out.cylinderLevel = shapes_.lastCylinderLevel;
+  shapes_.hitTime = out.time < hitBefore ? out.time : hitBefore;
+  return out.result;
+}
+
+bool PhysicsWorld::ReusingResults() const {
+  return reuseTestResults_ && !debugRecording_ && !scanning_ && shapes_.recordContacts && !queryProbe_;
+}
+
+const std::vector<float>& PhysicsWorld::PassSignature(RigidBody* top, bool moving) {
+  const int kind = moving ? 1 : 0;
+  std::vector<float>& out = top->passSignature[kind];
+  if (top->passSignatureKnown[kind]) return out;
+  out.clear();
+  auto bits = [](uint32_t v) {
+    float f;
+    std::memcpy(&f, &v, sizeof(f));
+    return f;
+  };
+  top->ForEachBody([&](RigidBody* b) {
+    const BodyState& s = b->CurrentState();
+    out.insert(out.end(), {s.position.x, s.position.y, s.position.z, s.orientation.x, s.orientation.y,
+                           s.orientation.z, s.orientation.w, b->detached ? 1.0f : 0.0f});
+    if (moving) {
+      out.insert(out.end(), {b->goalPosition.x, b->goalPosition.y, b->goalPosition.z, b->goalOrientation.x,
+                             b->goalOrientation.y, b->goalOrientation.z, b->goalOrientation.w, b->duration,
+                             b->moving ? 1.0f : 0.0f});
+    }
+    const Matrix4* explicitMatrix = b->owner ? b->owner->ExplicitMatrix() : nullptr;
+    out.push_back(explicitMatrix ? 1.0f : 0.0f);
+    if (explicitMatrix) out.insert(out.end(), explicitMatrix->m, explicitMatrix->m + 16);
+    out.push_back(static_cast<float>(b->geometries.size()));
+    for (size_t i = 0; i < b->geometries.size(); ++i) {
+      out.insert(out.end(), {i < b->enabled.size() && b->enabled[i] ? 1.0f : 0.0f, bits(b->geometries[i].category),
+                             bits(b->geometries[i].mask)});
+    }
+  });
+  top->passSignatureKnown[kind] = true;
+  return out;
 }
 
 // ---- Debug points and shapes.

@@ -122,8 +122,9 @@ class PhysicsWorld : private ShapeDebugSink {
   void SetReuseTestResults(bool on) {
     reuseTestResults_ = on;
     pairResults_.Forget();
+    bodyPairResults_.Forget();
   }
-  size_t KeptTestResults() const { return pairResults_.Size(); }
+  size_t KeptTestResults() const { return pairResults_.Size() + bodyPairResults_.Size(); }
 
   // ---- Shape pair tests (1 on contact; each lowers the hit time to its
   // earliest contact), as the pair table of the narrow phase
@@ -324,6 +325,22 @@ class PhysicsWorld : private ShapeDebugSink {
   // Geometry pair tests made before, to be given again for the same inputs.
   PairResultCache pairResults_;
   bool reuseTestResults_ = true;
+  // Where one geometry pair test gathers its contacts.
+  PairContacts pairContacts_;
+  // Whole pair walks made before, to be given again for the same inputs.
+  BodyPairResultCache bodyPairResults_;
+  // While set, every contact handed to a body is also written here.
+  std::vector<PairContacts::Handed>* handedLog_ = nullptr;
+  // Whether the last CollideBodies walked the pair (rather than giving a
+  // walk made before again).
+  bool walked_ = false;
+  uint64_t stuckSerial_ = 0;
+  // What a pair walk over the body's hierarchy depends on besides the span:
+  // every body's pose and explicit matrix, which geometries are on and their
+  // categories and masks, and with moving, its goal, remaining time and
+  // motion flag. Kept for the pass.
+  const std::vector<float>& PassSignature(RigidBody* top, bool moving);
+  bool ReusingResults() const;
   // While set, every body but this probe is taken standing where it is.
   const RigidBody* queryProbe_ = nullptr;
   std::unique_ptr<RigidBody> probe_;

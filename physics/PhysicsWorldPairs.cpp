@@ -20,6 +20,12 @@ constexpr int kMaxDepth = 64;
 
 bool Same(const Matrix4& a, const Matrix4& b) { return std::memcmp(a.m, b.m, sizeof(a.m)) == 0; }
 
+// Length(b - a), worked out the same way, in line.
+inline float Distance(const Vector3& a, const Vector3& b) {
+  const float x = b.x - a.x, y = b.y - a.y, z = b.z - a.z;
+  return std::sqrt(x * x + y * y + z * z);
+}
+
 Matrix4 Compose(const Matrix4& local, const Matrix4& parent) {
   Matrix4 m;
   m.MultiplyRotation(local, parent);
@@ -184,7 +190,7 @@ void PhysicsWorld::SweptSphere(CollisionGeometry& g, const Matrix4& start, const
     return;
   }
   g.sweptCentre = (c1 + c2) * 0.5f;
-  g.sweptRadius = Length(c2 - c1) + g.boundRadius;
+  g.sweptRadius = Distance(c1, c2) + g.boundRadius;
 }
 
 void PhysicsWorld::EnsureBounds(const Piece& piece, float t0, float t1, int depth) {
@@ -216,7 +222,7 @@ int PhysicsWorld::CollideBodyShapes(RigidBody* a, const Matrix4& aStart, const M
 namespace {
 
 bool SpheresApart(float ra, const Vector3& ca, float rb, const Vector3& cb) {
-  return ra > 0.0f && rb > 0.0f && Length(cb - ca) > ra + rb;
+  return ra > 0.0f && rb > 0.0f && Distance(ca, cb) > ra + rb;
 }
 
 // Whether the segment from p to q passes the sphere by more than its radius
@@ -318,7 +324,7 @@ int PhysicsWorld::CollideGeometry(RigidBody* a, int ia, const Matrix4& aStart, c
   CollisionGeometry& gb = b->geometries[static_cast<size_t>(ib)];
   if (ga.sweptRadius < 0.0f) SweptSphere(ga, aStart, aEnd);
   if (gb.sweptRadius < 0.0f) SweptSphere(gb, bStart, bEnd);
-  if (ga.sweptRadius + gb.sweptRadius < Length(gb.sweptCentre - ga.sweptCentre)) return 0;
+  if (ga.sweptRadius + gb.sweptRadius < Distance(ga.sweptCentre, gb.sweptCentre)) return 0;
   if (queryProbe_ && a == queryProbe_ && SegmentMisses(Translation(aStart), Translation(aEnd), gb.sweptCentre, gb.sweptRadius)) {
     return 0;
   }
@@ -336,7 +342,10 @@ int PhysicsWorld::CollideGeometry(RigidBody* a, int ia, const Matrix4& aStart, c
     shapes_.recordContacts = recording;
     if (scan) {
       shapes_.hitTime = hitBefore;
-      if (result == 1) stuckPairs_.push_back(StuckPair{a, ia, b, ib});
+      if (result == 1) {
+        stuckPairs_.push_back(StuckPair{a, ia, b, ib});
+        ++stuckSerial_;
+      }
     }
     return result;
   }
@@ -347,7 +356,8 @@ int PhysicsWorld::CollideGeometry(RigidBody* a, int ia, const Matrix4& aStart, c
   const bool reuse = reuseTestResults_ && !debugRecording_;
   if (reuse) {
     if (const PairResultCache::Result* kept = pairResults_.Find(inputs, stepCounter_)) {
-      kept->contacts.HandOver();
+      HandOver(kept->contacts);
+      if (handedLog_) handedLog_->insert(handedLog_->end(), kept->contacts.begin(), kept->contacts.end());
       shapes_.lastCylinderLevel = kept->cylinderLevel;
       if (kept->result == 1) shapes_.LowerHitTime(kept->time);
       return kept->result;
@@ -357,16 +367,18 @@ int PhysicsWorld::CollideGeometry(RigidBody* a, int ia, const Matrix4& aStart, c
   PairResultCache::Result& out = reuse ? pairResults_.Store(inputs, stepCounter_) : fresh;
   // The test's contacts first go into the pair's own lists, its earliest
   // time into a hit time of its own.
-  out.contacts.Begin(a, b);
+  pairContacts_.Begin(a, b);
   const float hitBefore = shapes_.hitTime;
   shapes_.hitTime = std::numeric_limits<float>::infinity();
-  shapes_.pair = &out.contacts;
+  shapes_.pair = &pairContacts_;
   out.result = collide::Shapes(shapes_, ra, rb, t0, t1);
   shapes_.pair = nullptr;
   out.time = shapes_.hitTime;
   out.cylinderLevel = shapes_.lastCylinderLevel;
   shapes_.hitTime = hitBefore;
-  out.contacts.HandOver();
+  pairContacts_.InOrder(out.contacts);
+  HandOver(out.contacts);
+  if (handedLog_) handedLog_->insert(handedLog_->end(), out.contacts.begin(), out.contacts.end());
   if (out.result == 1) shapes_.LowerHitTime(out.time);
   return out.result;
 }

@@ -411,6 +411,7 @@ void RigidBody::InvalidateBounds(float radius) {
   boundRadius = -1.0f;
   spanPose.valid = false;
   stillBounds = false;
+  passSignatureKnown[0] = passSignatureKnown[1] = false;
   if (partTree) partTree->InvalidateBounds(radius);
   ForEachChildBody([&](RigidBody* child) { child->InvalidateBounds(radius); });
 }

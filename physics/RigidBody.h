@@ -208,6 +208,11 @@ class RigidBody {
     std::vector<Matrix4> geometryStart, geometryEnd;
   };
   SpanPose spanPose;
+  // The world's signatures of this body's hierarchy for the pass under way,
+  // standing [0] and moving [1] (see PhysicsWorld::PassSignature); dropped
+  // with the bounds.
+  std::vector<float> passSignature[2];
+  bool passSignatureKnown[2] = {false, false};
   // A top-level body: its bounds (and span poses) are those of its hierarchy
   // standing as the signature describes (kept from one query to the next).
   bool stillBounds = false;

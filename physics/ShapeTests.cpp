@@ -172,15 +172,19 @@ TimedShape LaidOutMesh(ShapeTestContext& context, const GeometryRef& ref, float 
       if (l.lastUse < keep->lastUse) keep = &l;
     }
     keep->geometry = nullptr;
-    keep->points.resize(static_cast<size_t>(n));
+    std::vector<TimedPoint>& points = keep->points[0];
+    points.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
       Vector3 v;
       TransformPoint4x3(v, g.vertices[i], *ref.start);
-      keep->points[static_cast<size_t>(i)] = swept::Timed(v, time);
+      points[static_cast<size_t>(i)] = swept::Timed(v, time);
     }
+    keep->times[0] = time;
+    keep->points[1].clear();
+    keep->lastTime = 0;
     float* bounds = keep->bounds;
     for (int i = 0; i < 3; ++i) bounds[i] = std::numeric_limits<float>::infinity(), bounds[3 + i] = -bounds[i];
-    for (const TimedPoint& p : keep->points) {
+    for (const TimedPoint& p : points) {
       const float c[3] = {p.x, p.y, p.z};
       for (int k = 0; k < 3; ++k) bounds[k] = std::min(bounds[k], c[k]), bounds[3 + k] = std::max(bounds[3 + k], c[k]);
     }
@@ -193,7 +197,7 @@ TimedShape LaidOutMesh(ShapeTestContext& context, const GeometryRef& ref, float 
       for (int c = 0; c < 3; ++c) {
         const int32_t index = triangles[3 * t + c];
         valid = valid && index >= 0 && index < n;
-        p[c] = valid ? &keep->points[static_cast<size_t>(index)] : &keep->points[0];
+        p[c] = valid ? &points[static_cast<size_t>(index)] : &points[0];
       }
       usable[static_cast<size_t>(t)] = valid ? 1 : 0;
       float* box = &keep->boxes[static_cast<size_t>(t) * 6];
@@ -213,16 +217,22 @@ TimedShape LaidOutMesh(ShapeTestContext& context, const GeometryRef& ref, float 
     keep->triangles = triangles;
     keep->vertexCount = n;
     keep->triangleCount = triangleCount;
-    keep->time = time;
     keep->geometry = &g;
   }
   keep->lastUse = ++context.laidOutUses;
-  if (keep->time != time) {
-    for (TimedPoint& p : keep->points) p.t = time;
-    keep->time = time;
+  int at = keep->lastTime;
+  if (keep->times[at] != time) {
+    at = 1 - at;
+    if (keep->points[at].empty() || keep->times[at] != time) {
+      // The other time's points, restamped.
+      keep->points[at] = keep->points[1 - at];
+      for (TimedPoint& p : keep->points[at]) p.t = time;
+      keep->times[at] = time;
+    }
+    keep->lastTime = at;
   }
   TimedShape shape;
-  shape.points = keep->points.data();
+  shape.points = keep->points[at].data();
   shape.pointCount = n;
   shape.triangles = triangles;
   shape.triangleCount = triangleCount;

@@ -74,9 +74,16 @@ struct PairContacts {
   // A contact as RigidBody::AddPendingContact takes it.
   void Add(RigidBody* body, const Vector3& point, float time, RigidBody* other, const Vector3* ownNormal,
            const Vector3* otherNormal, const Vector3& fallback, int ownGeometry, int otherGeometry);
-  // Hands every contact kept to its body's pending list, in the order found.
-  void HandOver() const;
+  // Every contact kept with its body, in the order found.
+  struct Handed {
+    RigidBody* body;
+    ContactRecord record;
+  };
+  void InOrder(std::vector<Handed>& out) const;
 };
+
+// Hands contacts to their bodies' pending lists, in order.
+void HandOver(const std::vector<PairContacts::Handed>& contacts);
 
 // Offered every shape a test lays out (the world's debug shapes).
 class ShapeDebugSink {
@@ -123,9 +130,12 @@ struct ShapeTestContext {
     int32_t vertexCount = 0;
     int32_t triangleCount = 0;
     float transform[16] = {};
-    float time = 0.0f;
     uint64_t lastUse = 0;
-    std::vector<TimedPoint> points;
+    // The points at two times (a still mesh is met by moving shapes, which
+    // stamp it with the span's end, and by still ones, with its start).
+    std::vector<TimedPoint> points[2];
+    float times[2] = {};
+    int lastTime = 0;
     std::vector<float> boxes;
     std::vector<swept::Plane> planes;
     float bounds[6] = {};

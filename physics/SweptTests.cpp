@@ -467,7 +467,8 @@ void PairContacts::Add(RigidBody* body, const Vector3& point, float time, RigidB
   side->order[i] = order;
 }
 
-void PairContacts::HandOver() const {
+void PairContacts::InOrder(std::vector<Handed>& out) const {
+  out.clear();
   for (const Side& side : sides) {
     if (side.count == 0 || !side.body) continue;
     int byOrder[kMaxContacts];
@@ -476,7 +477,10 @@ void PairContacts::HandOver() const {
       for (; k > 0 && side.order[byOrder[k - 1]] > side.order[i]; --k) byOrder[k] = byOrder[k - 1];
       byOrder[k] = i;
     }
-    for (int i = 0; i < side.count; ++i) side.body->AddPendingRecord(side.records[byOrder[i]]);
+    for (int i = 0; i < side.count; ++i) out.push_back(Handed{side.body, side.records[byOrder[i]]});
   }
 }
 
+void HandOver(const std::vector<PairContacts::Handed>& contacts) {
+  for (const PairContacts::Handed& c : contacts) c.body->AddPendingRecord(c.record);
+}
