@@ -120,6 +120,11 @@ struct ShapeTestContext {
   std::vector<float> triangleBoxes;
   std::vector<swept::Plane> planes;
   std::vector<int32_t> candidates, triangleList, nearTriangles;
+  std::vector<TriangleInside> insides;
+  std::vector<uint8_t> insidePrepared;
+  std::vector<int8_t> sides;
+  std::vector<uint32_t> sideMarks;
+  uint32_t sideMark = 0;
   // Large meshes standing still, as last laid out at one transform (an
   // arena's mesh is met by every geometry of every robot in every pass);
   // only the time their points carry changes between tests.
@@ -200,6 +205,11 @@ bool TriangleTriangle(ShapeTestContext& context, const TimedPoint* a[3], const T
 // TriangleTriangle with the planes known.
 bool TrianglePair(ShapeTestContext& context, const TimedPoint* a[3], const swept::Plane& pa, const TimedPoint* b[3],
                   const swept::Plane& pb, const ContactSides& sides, float& time);
+// ... and with the triangles' inside tests prepared once (each prepared
+// here when first needed, its flag then set).
+bool TrianglePair(ShapeTestContext& context, const TimedPoint* a[3], const swept::Plane& pa, TriangleInside& insideA,
+                  bool& preparedA, const TimedPoint* b[3], const swept::Plane& pb, TriangleInside& insideB,
+                  bool& preparedB, const ContactSides& sides, float& time);
 // A segment against a triangle list (sides.a owns the triangles).
 bool SweptPointTest(ShapeTestContext& context, const TimedShape& shape, const TimedPoint& start,
                     const TimedPoint& end, float& time, const ContactSides& sides);

@@ -81,16 +81,16 @@ bool LinePlane(const Vector3& start, const Vector3& direction, const swept::Plan
   return false;
 }
 
-bool PointInTriangle(const Vector3& u1, const Vector3& u2, const Vector3& u3, const Vector3& point) {
+void TriangleInside::Prepare(const Vector3& u1, const Vector3& u2, const Vector3& u3) {
   const Vector3* u[3] = {&u1, &u2, &u3};
+  for (int i = 0; i < 3; ++i) corners[i] = *u[i];
   // Outside the triangle's box (by more than the tolerance) is outside.
   for (int axis = 0; axis < 3; ++axis) {
-    const double p = Coord(point, axis);
     const double lo = std::min({Coord(u1, axis), Coord(u2, axis), Coord(u3, axis)});
     const double hi = std::max({Coord(u1, axis), Coord(u2, axis), Coord(u3, axis)});
-    if (p > hi + kEpsilon || p < lo - kEpsilon) return false;
+    high[axis] = hi + kEpsilon;
+    low[axis] = lo - kEpsilon;
   }
-  if (point == u1 || point == u2 || point == u3) return true;
   double extent[3];
   for (int axis = 0; axis < 3; ++axis) {
     const double c1 = Coord(u1, axis), c2 = Coord(u2, axis), c3 = Coord(u3, axis);
@@ -117,22 +117,42 @@ bool PointInTriangle(const Vector3& u1, const Vector3& u2, const Vector3& u3, co
   }
   // The crossing ray runs along +y in the x-y projection, +x in x-z and +z
   // in y-z; cu is the coordinate across it.
-  const int cu = drop == 2 ? 0 : drop == 1 ? 2 : 1;
-  const int cv = drop == 2 ? 1 : drop == 1 ? 0 : 2;
-  const double pu = Coord(point, cu), pv = Coord(point, cv);
-  int crossings = 0;
+  cu = drop == 2 ? 0 : drop == 1 ? 2 : 1;
+  cv = drop == 2 ? 1 : drop == 1 ? 0 : 2;
   for (int e = 0; e < 3; ++e) {
     const Vector3* a = u[e];
     const Vector3* b = u[(e + 1) % 3];
     // The same edge of two neighbouring triangles is always taken in the same
     // direction, so that a point on it is decided alike for both.
     if (Coord(*a, cu) > Coord(*b, cu)) std::swap(a, b);
-    const double au = Coord(*a, cu), bu = Coord(*b, cu);
-    if (!(au <= pu && pu < bu)) continue;
-    const double av = Coord(*a, cv), bv = Coord(*b, cv);
-    if ((bu - au) * (pv - av) - (bv - av) * (pu - au) < 0.0) ++crossings;
+    Edge& edge = edges[e];
+    edge.au = Coord(*a, cu);
+    edge.bu = Coord(*b, cu);
+    edge.av = Coord(*a, cv);
+    edge.du = edge.bu - edge.au;
+    edge.dv = Coord(*b, cv) - edge.av;
+  }
+}
+
+bool TriangleInside::Contains(const Vector3& point) const {
+  for (int axis = 0; axis < 3; ++axis) {
+    const double p = Coord(point, axis);
+    if (p > high[axis] || p < low[axis]) return false;
+  }
+  if (point == corners[0] || point == corners[1] || point == corners[2]) return true;
+  const double pu = Coord(point, cu), pv = Coord(point, cv);
+  int crossings = 0;
+  for (const Edge& edge : edges) {
+    if (!(edge.au <= pu && pu < edge.bu)) continue;
+    if (edge.du * (pv - edge.av) - edge.dv * (pu - edge.au) < 0.0) ++crossings;
   }
   return (crossings & 1) != 0;
+}
+
+bool PointInTriangle(const Vector3& u1, const Vector3& u2, const Vector3& u3, const Vector3& point) {
+  TriangleInside inside;
+  inside.Prepare(u1, u2, u3);
+  return inside.Contains(point);
 }
 
 float PointSegmentDistance(const Vector3& point, const Vector3& a, const Vector3& b) {

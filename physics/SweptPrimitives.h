@@ -40,6 +40,20 @@ bool LinePlane(const Vector3& start, const Vector3& direction, const swept::Plan
 // inside it, by the crossing number in the projection that keeps the most of
 // the triangle.
 bool PointInTriangle(const Vector3& u1, const Vector3& u2, const Vector3& u3, const Vector3& point);
+// PointInTriangle with what depends on the triangle alone worked out once,
+// for a triangle that many points are tested against.
+struct TriangleInside {
+  void Prepare(const Vector3& u1, const Vector3& u2, const Vector3& u3);
+  bool Contains(const Vector3& point) const;
+
+  struct Edge {
+    double au, bu, av, du, dv;
+  };
+  double low[3], high[3];
+  Vector3 corners[3];
+  int cu = 0, cv = 1;
+  Edge edges[3];
+};
 // Distance from the point to the segment a-b.
 float PointSegmentDistance(const Vector3& point, const Vector3& a, const Vector3& b);
 // The time at a point of the triangle, linear over it in the vertex times.

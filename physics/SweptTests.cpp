@@ -128,6 +128,27 @@ bool VertexFace(ShapeTestContext& context, const TimedPoint& u1, const TimedPoin
   return true;
 }
 
+namespace {
+
+// VertexFace against a triangle whose inside test is prepared.
+bool CrossesPrepared(ShapeTestContext& context, const TimedPoint* u[3], const TriangleInside& inside,
+                     const swept::Plane& plane, const TimedPoint& start, const TimedPoint& end,
+                     const Vector3* otherNormal, float& time, const ContactSides& sides) {
+  const Vector3 s = swept::Position(start);
+  Vector3 hit;
+  float f = 0.0f;
+  if (!SegmentPlane(s, swept::Position(end) - s, plane, hit, f)) return false;
+  if (!inside.Contains(hit)) return false;
+  time = Crossing(context, *u[0], *u[1], *u[2], plane, start, end, hit, f, otherNormal, sides);
+  return true;
+}
+
+void PrepareInside(TriangleInside& inside, const TimedPoint* u[3]) {
+  inside.Prepare(swept::Position(*u[0]), swept::Position(*u[1]), swept::Position(*u[2]));
+}
+
+}  // namespace
+
 bool EdgeFace(ShapeTestContext& context, const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3,
               const swept::Plane& plane, const TimedPoint& start, const TimedPoint& end, const Vector3* otherNormal,
               float& distance, float& time, const ContactSides& sides) {
@@ -152,12 +173,14 @@ namespace {
 // below, 0 near it. An edge whose ends lie clearly on one side cannot cross
 // the plane; the margin is far above the rounding of the crossing test, so
 // nothing it would find is skipped.
-void Sides(const swept::Plane& plane, const TimedPoint* p[3], int side[3]) {
+int SideOf(const swept::Plane& plane, const TimedPoint& p) {
   constexpr double kClear = 1e-3;
-  for (int i = 0; i < 3; ++i) {
-    const double d = double(plane.n.x) * p[i]->x + double(plane.n.y) * p[i]->y + double(plane.n.z) * p[i]->z + plane.d;
-    side[i] = d > kClear ? 1 : d < -kClear ? -1 : 0;
-  }
+  const double d = double(plane.n.x) * p.x + double(plane.n.y) * p.y + double(plane.n.z) * p.z + plane.d;
+  return d > kClear ? 1 : d < -kClear ? -1 : 0;
+}
+
+void Sides(const swept::Plane& plane, const TimedPoint* p[3], int side[3]) {
+  for (int i = 0; i < 3; ++i) side[i] = SideOf(plane, *p[i]);
 }
 
 bool Apart(const int side[3], int i, int j) { return side[i] != 0 && side[i] == side[j]; }
@@ -188,18 +211,27 @@ Box BoundsOf(const TimedShape& s) {
 
 bool TrianglePair(ShapeTestContext& context, const TimedPoint* a[3], const swept::Plane& pa, const TimedPoint* b[3],
                   const swept::Plane& pb, const ContactSides& sides, float& time) {
+  TriangleInside insideA, insideB;
+  bool preparedA = false, preparedB = false;
+  return TrianglePair(context, a, pa, insideA, preparedA, b, pb, insideB, preparedB, sides, time);
+}
+
+bool TrianglePair(ShapeTestContext& context, const TimedPoint* a[3], const swept::Plane& pa, TriangleInside& insideA,
+                  bool& preparedA, const TimedPoint* b[3], const swept::Plane& pb, TriangleInside& insideB,
+                  bool& preparedB, const ContactSides& sides, float& time) {
   const Vector3* na = swept::Degenerate(pa) ? nullptr : &pa.n;
   const Vector3* nb = swept::Degenerate(pb) ? nullptr : &pb.n;
   bool hit = false;
   float best = kInfinity;
-  float distance = 0.0f, t = 0.0f;
+  float t = 0.0f;
   // The edges of b against a's face, then the edges of a against b's.
   if (na) {
     int side[3];
     Sides(pa, b, side);
     for (int e = 0; e < 3; ++e) {
       if (Apart(side, e, (e + 1) % 3)) continue;
-      if (VertexFace(context, *a[0], *a[1], *a[2], pa, *b[e], *b[(e + 1) % 3], nb, distance, t, sides)) {
+      if (!preparedA) PrepareInside(insideA, a), preparedA = true;
+      if (CrossesPrepared(context, a, insideA, pa, *b[e], *b[(e + 1) % 3], nb, t, sides)) {
         hit = true;
         best = std::min(best, t);
       }
@@ -211,7 +243,8 @@ bool TrianglePair(ShapeTestContext& context, const TimedPoint* a[3], const swept
     const ContactSides swapped = sides.Swapped();
     for (int e = 0; e < 3; ++e) {
       if (Apart(side, e, (e + 1) % 3)) continue;
-      if (VertexFace(context, *b[0], *b[1], *b[2], pb, *a[e], *a[(e + 1) % 3], na, distance, t, swapped)) {
+      if (!preparedB) PrepareInside(insideB, b), preparedB = true;
+      if (CrossesPrepared(context, b, insideB, pb, *a[e], *a[(e + 1) % 3], na, t, swapped)) {
         hit = true;
         best = std::min(best, t);
       }
@@ -396,6 +429,37 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
     }
   }
   if (context.candidates.empty()) return false;
+  // The inside tests of b's candidates, prepared when first needed.
+  const size_t candidateCount = context.candidates.size();
+  if (context.insides.size() < candidateCount) context.insides.resize(candidateCount);
+  context.insidePrepared.assign(candidateCount, 0);
+  // Which side of a face each point lies on, worked out once for each face
+  // and point: b's points against the face of a's triangle under test, a's
+  // points against each candidate's face (entries of this test carry its
+  // mark).
+  // Marks only grow (a test's faces and this test each take a new one), so
+  // no entry of an earlier test or face is ever taken for one of this.
+  auto newMark = [&context] {
+    if (++context.sideMark == 0) {
+      std::fill(context.sideMarks.begin(), context.sideMarks.end(), 0u);
+      context.sideMark = 1;
+    }
+    return context.sideMark;
+  };
+  const uint32_t mark = newMark();
+  const size_t pointsA = static_cast<size_t>(a.pointCount), pointsB = static_cast<size_t>(b.pointCount);
+  const size_t sideEntries = candidateCount * pointsA + pointsB;
+  if (context.sides.size() < sideEntries) {
+    context.sides.resize(sideEntries);
+    context.sideMarks.resize(sideEntries, 0);
+  }
+  int8_t* sideOfA = context.sides.data();
+  uint32_t* markOfA = context.sideMarks.data();
+  int8_t* sideOfB = context.sides.data() + candidateCount * pointsA;
+  uint32_t* markOfB = context.sideMarks.data() + candidateCount * pointsA;
+  uint32_t faceMark = 0;  // marks b's sides for the face of a under test
+  const ContactSides swapped = sides.Swapped();
+
   bool hit = false;
   float best = kInfinity;
   // b's candidates are read above; the list can be asked again for a's.
@@ -405,16 +469,20 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
     if (!ValidTriangle(a, ta)) continue;
     const Box boxT = BoxOf(a, ta);
     if (!boxT.Overlaps(reach)) continue;
-    const TimedPoint* pa[3] = {&a.points[a.triangles[3 * ta]], &a.points[a.triangles[3 * ta + 1]],
-                               &a.points[a.triangles[3 * ta + 2]]};
+
+    const int32_t* ia = a.triangles + 3 * ta;
+    const TimedPoint* pa[3] = {&a.points[ia[0]], &a.points[ia[1]], &a.points[ia[2]]};
     const float earliestA = EarliestOf(pa);
     bool planeKnown = false;
     swept::Plane planeA;
-    for (size_t c = 0; c < context.candidates.size(); ++c) {
+    const Vector3* na = nullptr;
+    TriangleInside insideA;
+    bool preparedA = false;
+    for (size_t c = 0; c < candidateCount; ++c) {
       if (!boxT.Overlaps(&context.triangleBoxes[6 * c])) continue;
       const int tb = context.candidates[c];
-      const TimedPoint* pb[3] = {&b.points[b.triangles[3 * tb]], &b.points[b.triangles[3 * tb + 1]],
-                                 &b.points[b.triangles[3 * tb + 2]]};
+      const int32_t* ib = b.triangles + 3 * tb;
+      const TimedPoint* pb[3] = {&b.points[ib[0]], &b.points[ib[1]], &b.points[ib[2]]};
       // Once a contact is known, a pair that can be no earlier than it, nor
       // earlier than the contacts both bodies hold, changes nothing.
       if (hit) {
@@ -423,12 +491,53 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
       }
       if (!planeKnown) {
         planeA = PlaneOf(a, ta);
+        na = swept::Degenerate(planeA) ? nullptr : &planeA.n;
         planeKnown = true;
+        // A new face: b's sides against it are worked out anew.
+        faceMark = newMark();
       }
+      const swept::Plane& planeB = context.planes[c];
+      const Vector3* nb = swept::Degenerate(planeB) ? nullptr : &planeB.n;
+      // As TrianglePair: the edges of b against a's face, then the edges of
+      // a against b's.
       float t = 0.0f;
-      if (TrianglePair(context, pa, planeA, pb, context.planes[c], sides, t)) {
-        hit = true;
-        best = std::min(best, t);
+      if (na) {
+        int side[3];
+        for (int k = 0; k < 3; ++k) {
+          const int32_t j = ib[k];
+          if (markOfB[j] != faceMark) {
+            sideOfB[j] = static_cast<int8_t>(SideOf(planeA, b.points[j]));
+            markOfB[j] = faceMark;
+          }
+          side[k] = sideOfB[j];
+        }
+        for (int e = 0; e < 3; ++e) {
+          if (Apart(side, e, (e + 1) % 3)) continue;
+          if (!preparedA) PrepareInside(insideA, pa), preparedA = true;
+          if (CrossesPrepared(context, pa, insideA, planeA, *pb[e], *pb[(e + 1) % 3], nb, t, sides)) {
+            hit = true;
+            best = std::min(best, t);
+          }
+        }
+      }
+      if (nb) {
+        int side[3];
+        for (int k = 0; k < 3; ++k) {
+          const size_t j = c * pointsA + static_cast<size_t>(ia[k]);
+          if (markOfA[j] != mark) {
+            sideOfA[j] = static_cast<int8_t>(SideOf(planeB, a.points[ia[k]]));
+            markOfA[j] = mark;
+          }
+          side[k] = sideOfA[j];
+        }
+        for (int e = 0; e < 3; ++e) {
+          if (Apart(side, e, (e + 1) % 3)) continue;
+          if (!context.insidePrepared[c]) PrepareInside(context.insides[c], pb), context.insidePrepared[c] = 1;
+          if (CrossesPrepared(context, pb, context.insides[c], planeB, *pa[e], *pa[(e + 1) % 3], na, t, swapped)) {
+            hit = true;
+            best = std::min(best, t);
+          }
+        }
       }
     }
   }
