@@ -113,6 +113,15 @@ int AxisHull(const GeometryRef& g, Vector3 out[4]) {
 // a real contact away.
 float Generous(float margin) { return margin * 1.0001f + 1e-4f; }
 
+// Whether two laid-out shapes are shown to lie apart by their hulls, which
+// hold all their triangles. A mesh's hull is only tried while it is small
+// (a large mesh, an arena's, holds nearly everything).
+constexpr int kHullPoints = 128;
+bool HullsShowApart(const ShapeTestContext& context, const TimedShape& a, const TimedShape& b) {
+  if (!context.hullCull || a.pointCount > kHullPoints || b.pointCount > kHullPoints) return false;
+  return HullsApart(a.points, a.pointCount, b.points, b.pointCount, 1e-3f);
+}
+
 }  // namespace
 
 void CylinderTessellation(int level, int& points, int& triangles, const int32_t*& table) {
@@ -358,6 +367,7 @@ namespace {
 int SurfacesAgainst(ShapeTestContext& context, const GeometryRef& a, const GeometryRef& b, float t0, float t1) {
   const TimedShape sa = LayOut(context, a, t0, t1, 3, context.scratchA, Moves(b));
   const TimedShape sb = LayOut(context, b, t0, t1, 3, context.scratchB, Moves(a));
+  if (HullsShowApart(context, sa, sb)) return 0;
   float time = t1;
   const bool hit = TriangleSets(context, sa, sb, ContactSides{a.body, b.body, a.index, b.index}, time);
   return Finish(context, hit, time);
@@ -389,6 +399,7 @@ int CylinderCylinder(ShapeTestContext& context, const GeometryRef& a, const Geom
   const TimedShape sa = LayOut(context, a, t0, t1, la, context.scratchA, mb);
   context.lastCylinderLevel = lb;
   const TimedShape sb = LayOut(context, b, t0, t1, lb, context.scratchB, ma);
+  if (HullsShowApart(context, sa, sb)) return 0;
   float time = t1;
   const bool hit = TriangleSets(context, sa, sb, ContactSides{a.body, b.body, a.index, b.index}, time);
   return Finish(context, hit, time);
@@ -406,6 +417,7 @@ int CylinderPairTest(ShapeTestContext& context, const GeometryRef& cylinder, con
   if (!ShapeNearHull(context, so, hull, n, Generous(cylinder.Geometry().params[1]))) return 0;
   context.lastCylinderLevel = CylinderLevelFor(Moves(cylinder), so.moving, otherTriangles);
   const TimedShape sc = LayOut(context, cylinder, t0, t1, context.lastCylinderLevel, context.scratchA, so.moving);
+  if (HullsShowApart(context, sc, so)) return 0;
   float time = t1;
   const bool hit =
       TriangleSets(context, sc, so, ContactSides{cylinder.body, other.body, cylinder.index, other.index}, time);

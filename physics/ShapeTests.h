@@ -106,6 +106,9 @@ struct ShapeTestContext {
   // The cylinder level of detail (0..3: 6, 8, 10, 12 rim points) the last
   // test used.
   int lastCylinderLevel = 3;
+  // Convex shapes (boxes, cylinders, small meshes) whose hulls lie apart are
+  // given up before their triangles are paired; off, every pair is walked.
+  bool hullCull = true;
   ShapeDebugSink* debug = nullptr;
 
   void LowerHitTime(float time) {

@@ -343,3 +343,183 @@ bool HullsWithin(const Vector3* p, int np, const Vector3* q, int nq, float margi
   if (EdgesNearFaces(hp, hq, margin) || EdgesNearFaces(hq, hp, margin)) return true;
   return (np == 4 && InsideTetrahedron(p, q[0])) || (nq == 4 && InsideTetrahedron(q, p[0]));
 }
+
+namespace {
+
+D3 Add(const D3& a, const D3& b) { return D3{a.x + b.x, a.y + b.y, a.z + b.z}; }
+D3 Scale(const D3& a, double s) { return D3{a.x * s, a.y * s, a.z * s}; }
+
+// The points of a set at their lowest and highest along d.
+void Extent(const TimedPoint* p, int n, const D3& d, double& lo, double& hi, int& loIndex, int& hiIndex) {
+  lo = INFINITY;
+  hi = -INFINITY;
+  for (int i = 0; i < n; ++i) {
+    const double v = d.x * p[i].x + d.y * p[i].y + d.z * p[i].z;
+    if (v < lo) lo = v, loIndex = i;
+    if (v > hi) hi = v, hiIndex = i;
+  }
+}
+
+// The point of a simplex (1 to 4 points of the difference set) nearest the
+// origin; the simplex keeps only the points that span it. false when the
+// origin lies inside a tetrahedron.
+bool NearestOnSimplex(D3* s, int& n, D3& nearest) {
+  if (n == 1) {
+    nearest = s[0];
+    return true;
+  }
+  if (n == 2) {
+    const D3 ab = Sub(s[1], s[0]);
+    const double len2 = DotD(ab, ab);
+    const double t = len2 > 0.0 ? -DotD(s[0], ab) / len2 : 0.0;
+    if (t <= 0.0) {
+      n = 1;
+    } else if (t >= 1.0) {
+      s[0] = s[1];
+      n = 1;
+    } else {
+      nearest = Add(s[0], Scale(ab, t));
+      return true;
+    }
+    nearest = s[0];
+    return true;
+  }
+  if (n == 3) {
+    // The regions of the triangle a, b, c as seen from the origin p.
+    const D3 a = s[0], b = s[1], c = s[2];
+    const D3 ab = Sub(b, a), ac = Sub(c, a), ap = Scale(a, -1.0);
+    const double d1 = DotD(ab, ap), d2 = DotD(ac, ap);
+    if (d1 <= 0.0 && d2 <= 0.0) {
+      n = 1;
+      nearest = a;
+      return true;
+    }
+    const D3 bp = Scale(b, -1.0);
+    const double d3 = DotD(ab, bp), d4 = DotD(ac, bp);
+    if (d3 >= 0.0 && d4 <= d3) {
+      s[0] = b;
+      n = 1;
+      nearest = b;
+      return true;
+    }
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0) {
+      const double v = d1 / (d1 - d3);
+      s[1] = b;
+      n = 2;
+      nearest = Add(a, Scale(ab, v));
+      return true;
+    }
+    const D3 cp = Scale(c, -1.0);
+    const double d5 = DotD(ab, cp), d6 = DotD(ac, cp);
+    if (d6 >= 0.0 && d5 <= d6) {
+      s[0] = c;
+      n = 1;
+      nearest = c;
+      return true;
+    }
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0) {
+      const double w = d2 / (d2 - d6);
+      s[1] = c;
+      n = 2;
+      nearest = Add(a, Scale(ac, w));
+      return true;
+    }
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0.0 && (d4 - d3) >= 0.0 && (d5 - d6) >= 0.0) {
+      const double w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+      s[0] = b;
+      s[1] = c;
+      n = 2;
+      nearest = Add(b, Scale(Sub(c, b), w));
+      return true;
+    }
+    const double denom = va + vb + vc;
+    if (!(denom != 0.0)) {
+      n = 1;
+      nearest = a;
+      return true;
+    }
+    const double v = vb / denom, w = vc / denom;
+    nearest = Add(a, Add(Scale(ab, v), Scale(ac, w)));
+    return true;
+  }
+  // A tetrahedron: the origin inside, or the nearest of its outer faces.
+  static constexpr int kFaces[4][4] = {{0, 1, 2, 3}, {0, 3, 1, 2}, {0, 2, 3, 1}, {1, 3, 2, 0}};
+  bool outside = false;
+  double bestDistance = INFINITY;
+  D3 best[3];
+  int bestCount = 0;
+  D3 bestNearest{0, 0, 0};
+  for (const auto& f : kFaces) {
+    const D3 a = s[f[0]], b = s[f[1]], c = s[f[2]], d = s[f[3]];
+    const D3 normal = CrossD(Sub(b, a), Sub(c, a));
+    const double originSide = -DotD(normal, a), otherSide = DotD(normal, Sub(d, a));
+    // The origin is beyond this face when it and the fourth point lie on
+    // opposite sides of it.
+    if (!(originSide * otherSide < 0.0)) continue;
+    outside = true;
+    D3 face[3] = {a, b, c};
+    int count = 3;
+    D3 point;
+    NearestOnSimplex(face, count, point);
+    const double distance = DotD(point, point);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      bestCount = count;
+      for (int i = 0; i < count; ++i) best[i] = face[i];
+      bestNearest = point;
+    }
+  }
+  if (!outside) return false;
+  for (int i = 0; i < bestCount; ++i) s[i] = best[i];
+  n = bestCount;
+  nearest = bestNearest;
+  return true;
+}
+
+}  // namespace
+
+bool HullsApart(const TimedPoint* p, int np, const TimedPoint* q, int nq, float margin) {
+  if (np < 1 || nq < 1) return false;
+  auto position = [](const TimedPoint& t) { return D3{t.x, t.y, t.z}; };
+  // Whether the plane across v verifiably keeps the two sets margin apart
+  // (p below, q above, or the other way round).
+  auto apartAlong = [&](const D3& v) {
+    const double length = std::sqrt(DotD(v, v));
+    if (!(length > 0.0) || !std::isfinite(length)) return false;
+    double pLo, pHi, qLo, qHi;
+    int i0 = 0, i1 = 0;
+    Extent(p, np, v, pLo, pHi, i0, i1);
+    Extent(q, nq, v, qLo, qHi, i0, i1);
+    // The margin, and more than any rounding a test on these points makes
+    // at their distance from the origin.
+    const double slack = double(margin) * length + 1e-5 * (std::fabs(pLo) + std::fabs(pHi) + std::fabs(qLo) + std::fabs(qHi));
+    return qLo - pHi > slack || pLo - qHi > slack;
+  };
+  D3 simplex[4];
+  int n = 1;
+  simplex[0] = Sub(position(p[0]), position(q[0]));
+  D3 v = simplex[0];
+  for (int iteration = 0; iteration < 32; ++iteration) {
+    if (DotD(v, v) == 0.0) return false;
+    // The point of the difference set farthest against v.
+    double lo, hi;
+    int pLow = 0, pHigh = 0, qLow = 0, qHigh = 0;
+    const D3 back = Scale(v, -1.0);
+    Extent(p, np, back, lo, hi, pLow, pHigh);
+    Extent(q, nq, v, lo, hi, qLow, qHigh);
+    const D3 w = Sub(position(p[pHigh]), position(q[qHigh]));
+    // v found a gap: the sets lie apart along it.
+    if (apartAlong(v)) return true;
+    // No nearer point of the difference set: v is as near as it gets.
+    if (DotD(v, v) - DotD(v, w) <= 1e-12 * DotD(v, v)) return false;
+    for (int i = 0; i < n; ++i) {
+      if (simplex[i].x == w.x && simplex[i].y == w.y && simplex[i].z == w.z) return false;
+    }
+    simplex[n++] = w;
+    if (!NearestOnSimplex(simplex, n, v)) return false;
+  }
+  return false;
+}

@@ -74,3 +74,7 @@ float SegmentTriangleDistance(const Vector3& p0, const Vector3& p1, const Vector
 // Whether the convex hulls of two small point sets (1 to 4 points each: a
 // point, a segment, a triangle or a tetrahedron) come within margin.
 bool HullsWithin(const Vector3* p, int np, const Vector3* q, int nq, float margin);
+// Whether the convex hulls of two point sets lie more than margin apart: a
+// plane is searched for between them (GJK) and checked on every point, so
+// the answer true is never wrong; false may also mean "not shown apart".
+bool HullsApart(const TimedPoint* p, int np, const TimedPoint* q, int nq, float margin);
