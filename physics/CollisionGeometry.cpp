@@ -71,7 +71,14 @@ void MeshBounds(CollisionGeometry& g) {
     return;
   }
   Vector3 sum;
-  for (int32_t i = 0; i < g.vertexCount; ++i) sum += g.vertices[i];
+  g.meshLow = g.meshHigh = g.vertices[0];
+  for (int32_t i = 0; i < g.vertexCount; ++i) {
+    const Vector3& v = g.vertices[i];
+    sum += v;
+    g.meshLow = Vector3(std::min(g.meshLow.x, v.x), std::min(g.meshLow.y, v.y), std::min(g.meshLow.z, v.z));
+    g.meshHigh = Vector3(std::max(g.meshHigh.x, v.x), std::max(g.meshHigh.y, v.y), std::max(g.meshHigh.z, v.z));
+  }
+  g.meshBoxKnown = true;
   g.boundCentre = sum / static_cast<float>(g.vertexCount);
   g.boundRadius = FarthestFrom(g.boundCentre, g.vertices, static_cast<size_t>(g.vertexCount));
 }

@@ -74,6 +74,10 @@ struct CollisionGeometry {
   // Around the shape in the geometry frame, computed once at build.
   Vector3 boundCentre;
   float boundRadius = 0.0f;
+  // Mesh only: the box around its vertices in the geometry frame (known
+  // once the bounds were computed).
+  Vector3 meshLow, meshHigh;
+  bool meshBoxKnown = false;
   // Index of the collision object in the model's list.
   int32_t sourceIndex = -1;
 };

@@ -168,6 +168,30 @@ bool PhysicsWorld::PairStepped(const RigidBody* a, const RigidBody* b) const {
 
 namespace {
 
+// Keeps of a run of contacts handed to bodies only those that could still be
+// in a body's list after it: on each body the five that a list empty before
+// would keep (the earliest; of equal times the later handed), in the order
+// handed. Handed to a list in that order they leave it as the whole run does.
+void KeepEarliestFive(std::vector<PairContacts::Handed>& contacts) {
+  if (contacts.size() <= static_cast<size_t>(kMaxContacts)) return;
+  std::vector<uint8_t> kept(contacts.size(), 0);
+  for (size_t i = 0; i < contacts.size(); ++i) {
+    // Handed later than i, or as early and later: the ones i would yield to.
+    int before = 0;
+    for (size_t k = 0; k < contacts.size() && before < kMaxContacts; ++k) {
+      if (k == i || contacts[k].body != contacts[i].body) continue;
+      const float tk = contacts[k].record.time, ti = contacts[i].record.time;
+      if (tk < ti || (tk == ti && k > i)) ++before;
+    }
+    kept[i] = before < kMaxContacts ? 1 : 0;
+  }
+  size_t out = 0;
+  for (size_t i = 0; i < contacts.size(); ++i) {
+    if (kept[i]) contacts[out++] = contacts[i];
+  }
+  contacts.resize(out);
+}
+
 // A body's contact lists gathered over the groups it stepped in.
 struct GatheredContacts {
   RigidBody* body;
@@ -471,6 +495,7 @@ int PhysicsWorld::CollideBodies(RigidBody* a, const Matrix4& aStart, const Matri
   handedLog_ = &out.contacts;
   out.result = pairTest_->CollideBodies(*this, a, aStart, aEnd, b, bStart, bEnd, t0, t1);
   handedLog_ = nullptr;
+  KeepEarliestFive(out.contacts);
   out.time = shapes_.hitTime;
   out.cylinderLevel = shapes_.lastCylinderLevel;
   shapes_.hitTime = out.time < hitBefore ? out.time : hitBefore;
@@ -486,27 +511,28 @@ const std::vector<float>& PhysicsWorld::PassSignature(RigidBody* top, bool movin
   std::vector<float>& out = top->passSignature[kind];
   if (top->passSignatureKnown[kind]) return out;
   out.clear();
-  auto bits = [](uint32_t v) {
-    float f;
-    std::memcpy(&f, &v, sizeof(f));
-    return f;
-  };
   top->ForEachBody([&](RigidBody* b) {
-    const BodyState& s = b->CurrentState();
-    out.insert(out.end(), {s.position.x, s.position.y, s.position.z, s.orientation.x, s.orientation.y,
-                           s.orientation.z, s.orientation.w, b->detached ? 1.0f : 0.0f});
-    if (moving) {
-      out.insert(out.end(), {b->goalPosition.x, b->goalPosition.y, b->goalPosition.z, b->goalOrientation.x,
-                             b->goalOrientation.y, b->goalOrientation.z, b->goalOrientation.w, b->duration,
-                             b->moving ? 1.0f : 0.0f});
-    }
+    const size_t geometries = b->geometries.size();
     const Matrix4* explicitMatrix = b->owner ? b->owner->ExplicitMatrix() : nullptr;
-    out.push_back(explicitMatrix ? 1.0f : 0.0f);
-    if (explicitMatrix) out.insert(out.end(), explicitMatrix->m, explicitMatrix->m + 16);
-    out.push_back(static_cast<float>(b->geometries.size()));
-    for (size_t i = 0; i < b->geometries.size(); ++i) {
-      out.insert(out.end(), {i < b->enabled.size() && b->enabled[i] ? 1.0f : 0.0f, bits(b->geometries[i].category),
-                             bits(b->geometries[i].mask)});
+    size_t at = out.size();
+    out.resize(at + 10 + (moving ? 9 : 0) + (explicitMatrix ? 16 : 0) + 3 * geometries);
+    float* o = out.data() + at;
+    const BodyState& s = b->CurrentState();
+    *o++ = s.position.x, *o++ = s.position.y, *o++ = s.position.z;
+    *o++ = s.orientation.x, *o++ = s.orientation.y, *o++ = s.orientation.z, *o++ = s.orientation.w;
+    *o++ = b->detached ? 1.0f : 0.0f;
+    if (moving) {
+      *o++ = b->goalPosition.x, *o++ = b->goalPosition.y, *o++ = b->goalPosition.z;
+      *o++ = b->goalOrientation.x, *o++ = b->goalOrientation.y, *o++ = b->goalOrientation.z;
+      *o++ = b->goalOrientation.w, *o++ = b->duration, *o++ = b->moving ? 1.0f : 0.0f;
+    }
+    *o++ = explicitMatrix ? 1.0f : 0.0f;
+    if (explicitMatrix) o = std::copy(explicitMatrix->m, explicitMatrix->m + 16, o);
+    *o++ = static_cast<float>(geometries);
+    for (size_t i = 0; i < geometries; ++i) {
+      *o++ = i < b->enabled.size() && b->enabled[i] ? 1.0f : 0.0f;
+      std::memcpy(o++, &b->geometries[i].category, sizeof(float));
+      std::memcpy(o++, &b->geometries[i].mask, sizeof(float));
     }
   });
   top->passSignatureKnown[kind] = true;

@@ -262,8 +262,12 @@ class PhysicsWorld : private ShapeDebugSink {
   // and whether none of it moves; false when it cannot be told.
   bool StepBounds(RigidBody* top, float dt, float box[6], bool& still);
   struct Link;
-  void WalkStepBounds(const Piece& piece, std::vector<Link>& chain, float dt, float box[6], bool& still,
-                      bool& ok, int depth);
+  void WalkStepBounds(const Piece& piece, const Matrix4& end, std::vector<Link>& chain, float dt, float box[6],
+                      bool& still, bool& ok, int depth);
+  // Whether a geometry of a still body (standing where it stands now) comes
+  // into the box.
+  bool StillReaches(RigidBody* top, const float box[6]);
+  std::vector<int32_t> nearScratch_;
 
   // The pair walk (PhysicsWorldPairs.cpp).
   void EnsureBounds(const Piece& piece, float t0, float t1, int depth);

@@ -77,7 +77,9 @@ bool PhysicsWorld::FormGroups(float dt) {
       }
       if (!still[i]) continue;
       for (size_t m : group) {
-        if (m < i ? meet(m, i) : meet(i, m)) {
+        // Near by the boxes, and one of the still body's geometries (for a
+        // mesh, one of its triangles) within the mover's reach.
+        if ((m < i ? meet(m, i) : meet(i, m)) && StillReaches(bodies_[i], &boxes[6 * m])) {
           list.push_back(bodies_[i]);
           break;
         }

@@ -221,6 +221,13 @@ int PhysicsWorld::CollideBodyShapes(RigidBody* a, const Matrix4& aStart, const M
 
 namespace {
 
+bool BoxesMeet(const float* a, const float* b) {
+  for (int i = 0; i < 3; ++i) {
+    if (a[i] > b[3 + i] || a[3 + i] < b[i]) return false;
+  }
+  return true;
+}
+
 bool SpheresApart(float ra, const Vector3& ca, float rb, const Vector3& cb) {
   return ra > 0.0f && rb > 0.0f && Distance(ca, cb) > ra + rb;
 }
@@ -451,25 +458,97 @@ double Stretch(const Matrix4& m) {
 
 }  // namespace
 
+namespace {
+
+// The box a geometry fills in its own frame; false for shapes that never
+// collide (spheres and planes).
+bool LocalBox(const CollisionGeometry& g, Vector3& lo, Vector3& hi) {
+  switch (g.shape) {
+    case kShapePoint:
+      lo = hi = Vector3();
+      return true;
+    case kShapeBox:
+      lo = Vector3(-g.params[1] / 2, std::min(0.0f, g.params[0]), -g.params[2] / 2);
+      hi = Vector3(g.params[1] / 2, std::max(0.0f, g.params[0]), g.params[2] / 2);
+      return true;
+    case kShapeCylinder:
+      lo = Vector3(-std::fabs(g.params[1]), std::min(0.0f, g.params[0]), -std::fabs(g.params[1]));
+      hi = Vector3(std::fabs(g.params[1]), std::max(0.0f, g.params[0]), std::fabs(g.params[1]));
+      return true;
+    case kShapeMesh:
+      if (!g.vertices || g.vertexCount <= 0) return false;
+      if (g.meshBoxKnown) {
+        lo = g.meshLow;
+        hi = g.meshHigh;
+        return true;
+      }
+      lo = hi = g.vertices[0];
+      for (int i = 1; i < g.vertexCount; ++i) {
+        const Vector3& v = g.vertices[i];
+        lo = Vector3(std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z));
+        hi = Vector3(std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z));
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Grows box by the local box lo-hi under the transform (its centre moved,
+// its half sides spread along the absolute rows, widened by a hair for the
+// rounding of the sums).
+void AddCorners(float box[6], const Vector3& lo, const Vector3& hi, const Matrix4& m) {
+  const double c[3] = {(double(lo.x) + hi.x) / 2, (double(lo.y) + hi.y) / 2, (double(lo.z) + hi.z) / 2};
+  const double h[3] = {(double(hi.x) - lo.x) / 2, (double(hi.y) - lo.y) / 2, (double(hi.z) - lo.z) / 2};
+  for (int k = 0; k < 3; ++k) {
+    const double centre = c[0] * m.m[k] + c[1] * m.m[4 + k] + c[2] * m.m[8 + k] + m.m[12 + k];
+    const double half = h[0] * std::fabs(m.m[k]) + h[1] * std::fabs(m.m[4 + k]) + h[2] * std::fabs(m.m[8 + k]);
+    const double slack = 1e-6 * (std::fabs(centre) + half);
+    box[k] = std::min(box[k], static_cast<float>(centre - half - slack));
+    box[3 + k] = std::max(box[3 + k], static_cast<float>(centre + half + slack));
+  }
+}
+
+// A piece's own pose at t of the step, moving from its current state toward
+// its target (its goal for the step) over what is left of its duration.
+Matrix4 OwnPoseAt(const RigidBody& body, const BodyPartNode* node, float t) {
+  const BodyState& s = body.CurrentState();
+  Vector3 p;
+  Quaternion q;
+  InterpolatePosition(p, s.position, 0.0f, body.targetPosition, body.duration, t);
+  InterpolateOrientation(q, s.orientation, 0.0f, body.targetOrientation, body.duration, t);
+  Matrix4 m;
+  q.ToMatrix(m);
+  const Vector3 offset = node ? node->Offset() : Vector3();
+  m.m[12] += p.x + offset.x;
+  m.m[13] += p.y + offset.y;
+  m.m[14] += p.z + offset.z;
+  if (!node && body.owner) {
+    if (const Matrix4* explicitMatrix = body.owner->ExplicitMatrix()) m.MultiplyRotation(m, *explicitMatrix);
+  }
+  return m;
+}
+
+}  // namespace
+
 bool PhysicsWorld::StepBounds(RigidBody* top, float dt, float box[6], bool& still) {
   for (int i = 0; i < 3; ++i) box[i] = INFINITY, box[3 + i] = -INFINITY;
   still = true;
   bool ok = true;
   std::vector<Link> chain;
   const Matrix4 identity = Matrix4::Identity();
-  WalkStepBounds(BodyPiece(top, identity, identity, 0.0f, 0.0f), chain, dt, box, still, ok, 0);
+  const Piece piece = BodyPiece(top, identity, identity, 0.0f, 0.0f);
+  WalkStepBounds(piece, OwnPoseAt(*top, nullptr, dt), chain, dt, box, still, ok, 0);
   return ok;
 }
 
-void PhysicsWorld::WalkStepBounds(const Piece& piece, std::vector<Link>& chain, float dt, float box[6], bool& still,
-                                  bool& ok, int depth) {
+void PhysicsWorld::WalkStepBounds(const Piece& piece, const Matrix4& end, std::vector<Link>& chain, float dt,
+                                  float box[6], bool& still, bool& ok, int depth) {
   if (depth > kMaxDepth || !ok) return;
   RigidBody* body = piece.body;
   Link own;
   own.origin = Vector3(piece.start.m[12], piece.start.m[13], piece.start.m[14]);
   if (body) {
-    // The body's own pose moves from its current state toward its target
-    // (its goal for this step) over what is left of its duration.
     if (body->duration != 0.0f) still = false;
     const BodyState& s = body->CurrentState();
     Vector3 p;
@@ -486,34 +565,97 @@ void PhysicsWorld::WalkStepBounds(const Piece& piece, std::vector<Link>& chain, 
   }
   if (!ok) return;
   chain.push_back(own);
+  bool turns = false;
+  for (const Link& link : chain) turns = turns || link.turn != 0.0;
   if (body) {
     for (size_t i = 0; i < body->geometries.size(); ++i) {
       if (!body->enabled[i]) continue;
       const CollisionGeometry& g = body->geometries[i];
+      Vector3 lo, hi;
+      if (!LocalBox(g, lo, hi)) continue;
       const Matrix4 start = Compose(g.transform, piece.start);
       Vector3 centre;
       TransformPoint4x3(centre, g.boundCentre, start);
-      const double radius = double(g.boundRadius) * Stretch(g.transform);
-      // A point of the geometry moves at most by every piece's shift, plus
-      // its turn times the point's distance from that piece's origin.
-      double reach = radius;
-      for (const Link& link : chain) {
-        const double arm = Length(centre - link.origin) + radius;
-        reach += link.shift * 1.01 + link.turn * arm * 1.01 + (link.turn > 0.0 ? 0.002 * arm : 0.0);
+      const double margin = 0.1 + 1e-4 * Length(centre);
+      float reach[6] = {INFINITY, INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY};
+      if (!turns) {
+        // Nothing above it turns: every point moves along a straight line,
+        // and the geometry stays between where it starts and where it ends.
+        AddCorners(reach, lo, hi, start);
+        AddCorners(reach, lo, hi, Compose(g.transform, end));
+        for (int k = 0; k < 3; ++k) reach[k] -= static_cast<float>(margin), reach[3 + k] += static_cast<float>(margin);
+      } else {
+        // A point of the geometry moves at most by every piece's shift, plus
+        // its turn times the point's distance from that piece's origin.
+        const double radius = double(g.boundRadius) * Stretch(g.transform);
+        double away = radius + margin;
+        for (const Link& link : chain) {
+          const double arm = Length(centre - link.origin) + radius;
+          away += link.shift * 1.01 + link.turn * arm * 1.01 + (link.turn > 0.0 ? 0.002 * arm : 0.0);
+        }
+        const float c[3] = {centre.x, centre.y, centre.z};
+        for (int k = 0; k < 3; ++k) {
+          reach[k] = static_cast<float>(c[k] - away);
+          reach[3 + k] = static_cast<float>(c[k] + away);
+        }
       }
-      reach += 0.1 + 1e-4 * Length(centre);
-      const float c[3] = {centre.x, centre.y, centre.z};
       for (int k = 0; k < 3; ++k) {
-        box[k] = std::min(box[k], static_cast<float>(c[k] - reach));
-        box[3 + k] = std::max(box[3 + k], static_cast<float>(c[k] + reach));
-      }
-      if (!std::isfinite(reach) || !std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z)) {
-        ok = false;
+        if (!std::isfinite(reach[k]) || !std::isfinite(reach[3 + k])) ok = false;
+        box[k] = std::min(box[k], reach[k]);
+        box[3 + k] = std::max(box[3 + k], reach[3 + k]);
       }
     }
   }
-  ForEachChildPiece(piece, 0.0f, 0.0f,
-                    [&](const Piece& child) { WalkStepBounds(child, chain, dt, box, still, ok, depth + 1); });
+  ForEachChildPiece(piece, 0.0f, 0.0f, [&](const Piece& child) {
+    Matrix4 childEnd = end;
+    if (child.body) childEnd = Compose(OwnPoseAt(*child.body, child.node, dt), end);
+    WalkStepBounds(child, childEnd, chain, dt, box, still, ok, depth + 1);
+  });
   chain.pop_back();
 }
 
+bool PhysicsWorld::StillReaches(RigidBody* top, const float box[6]) {
+  bool near = false;
+  const Matrix4 identity = Matrix4::Identity();
+  std::vector<TimedPoint> points;
+  auto walk = [&](auto& self, const Piece& piece, int depth) -> void {
+    if (near || depth > kMaxDepth) return;
+    if (RigidBody* body = piece.body) {
+      for (size_t i = 0; i < body->geometries.size() && !near; ++i) {
+        if (!body->enabled[i]) continue;
+        const CollisionGeometry& g = body->geometries[i];
+        Vector3 lo, hi;
+        if (!LocalBox(g, lo, hi)) continue;
+        const Matrix4 at = Compose(g.transform, piece.start);
+        float reach[6] = {INFINITY, INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY};
+        AddCorners(reach, lo, hi, at);
+        if (!BoxesMeet(reach, box)) continue;
+        if (g.shape != kShapeMesh) {
+          near = true;
+          break;
+        }
+        // A mesh comes near only where one of its triangles does.
+        const GeometryRef ref{body, static_cast<int>(i), &at, &at};
+        ShapeDebugSink* debug = shapes_.debug;
+        shapes_.debug = nullptr;  // (not a shape under test)
+        const TimedShape shape = collide::LayOut(shapes_, ref, 0.0f, 0.0f, 3, points, false);
+        shapes_.debug = debug;
+        if (!shape.tree || !shape.triangleBoxes) {
+          near = true;
+          break;
+        }
+        nearScratch_.clear();
+        shape.tree->Overlapping(box, box + 3, nearScratch_);
+        for (int32_t t : nearScratch_) {
+          if (BoxesMeet(shape.triangleBoxes + 6 * t, box)) {
+            near = true;
+            break;
+          }
+        }
+      }
+    }
+    ForEachChildPiece(piece, 0.0f, 0.0f, [&](const Piece& child) { self(self, child, depth + 1); });
+  };
+  walk(walk, BodyPiece(top, identity, identity, 0.0f, 0.0f), 0);
+  return near;
+}

@@ -63,4 +63,8 @@ std::vector<RobotStart> RobotStarts(int count, bool headOn) {
   return starts;
 }
 
+float TurnAngle(int frame, int robot) {
+  return 0.3f * std::sin(0.1f * static_cast<float>(frame) + static_cast<float>(robot));
+}
+
 }  // namespace benchscene

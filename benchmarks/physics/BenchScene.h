@@ -2,6 +2,7 @@
 // library: robots of a chassis box and four wheel cylinders on an arena of
 // one collision mesh, driving at a fixed speed, re-aimed every frame.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,11 @@ std::vector<RobotStart> RobotStarts(int count, bool headOn);
 
 // Free robots turn round every this many frames (clear of the walls).
 inline constexpr int kShuttleFrames = 90;
+
+// Robots pushing while they turn: each robot's heading (radians about the
+// vertical) at a frame, swinging back and forth, so that no two frames meet
+// the same poses.
+float TurnAngle(int frame, int robot);
 
 // The ray across the arena both libraries cast.
 inline const Vector3 kRayFrom(-250, 5, -40), kRayTo(250, 5, 60);

@@ -27,12 +27,14 @@ struct BulletScene::Impl {
   std::vector<std::unique_ptr<btRigidBody>> robots;
   std::vector<float> direction;
   bool headOn = true;
+  bool turning = false;
   int frames = 0;
 };
 
-BulletScene::BulletScene(int robotCount, bool headOn) : impl_(std::make_unique<Impl>()) {
+BulletScene::BulletScene(int robotCount, bool headOn, bool turning) : impl_(std::make_unique<Impl>()) {
   Impl& s = *impl_;
-  s.headOn = headOn;
+  s.headOn = headOn || turning;
+  s.turning = turning;
   s.world.setGravity(btVector3(0, 0, 0));
 
   s.soup = ArenaTriangles();
@@ -72,8 +74,9 @@ BulletScene::BulletScene(int robotCount, bool headOn) : impl_(std::make_unique<I
     btRigidBody::btRigidBodyConstructionInfo info(mass, s.motions.back().get(), &s.robotShape, inertia);
     s.robots.push_back(std::make_unique<btRigidBody>(info));
     s.robots.back()->setActivationState(DISABLE_DEACTIVATION);
-    // Like the kinematic robots they stand for, they only drive along z.
-    s.robots.back()->setAngularFactor(0.0f);
+    // Like the kinematic robots they stand for, they only drive along z
+    // (and turn about the vertical when they are to).
+    s.robots.back()->setAngularFactor(turning ? btVector3(0, 1, 0) : btVector3(0, 0, 0));
     s.robots.back()->setLinearFactor(btVector3(0, 0, 1));
     s.world.addRigidBody(s.robots.back().get());
     s.direction.push_back(start.direction);
@@ -93,8 +96,11 @@ void BulletScene::Frame() {
   }
   for (size_t i = 0; i < s.robots.size(); ++i) {
     s.robots[i]->setLinearVelocity(btVector3(0, 0, s.direction[i] * kSpeed));
-    s.robots[i]->setAngularVelocity(btVector3(0, 0, 0));
+    const int robot = static_cast<int>(i);
+    const float turn = s.turning ? (TurnAngle(s.frames + 1, robot) - TurnAngle(s.frames, robot)) / kFrame : 0.0f;
+    s.robots[i]->setAngularVelocity(btVector3(0, turn, 0));
   }
+  if (s.headOn) ++s.frames;
   s.world.stepSimulation(kFrame, 1, kFrame);
 }
 

@@ -13,7 +13,8 @@ namespace benchscene {
 
 class BulletScene {
  public:
-  BulletScene(int robotCount, bool headOn);
+  // turning: head-on pairs that keep turning as they push (TurnAngle).
+  BulletScene(int robotCount, bool headOn, bool turning = false);
   ~BulletScene();
   BulletScene(const BulletScene&) = delete;
   BulletScene& operator=(const BulletScene&) = delete;

@@ -8,11 +8,13 @@
 // and three blocks (840 triangles). Robots drive at 120 units a second,
 // re-aiming every frame as the drive does: in pairs head on (the timing
 // starts once every pair is pushing against each other, so each step has its
-// look-ahead, back-off and freeze passes), or each in a lane of its own.
+// look-ahead, back-off and freeze passes), in pairs that keep turning as they
+// push, or each in a lane of its own.
 // Time per iteration is the cost of one 60 Hz step. After the runs a table
 // gives both libraries' costs and their ratios.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -85,8 +87,15 @@ std::unique_ptr<Model> WheelModel() {
   return Finish(std::move(model));
 }
 
+Quaternion Heading(float angle) {
+  Quaternion q;
+  q.y = std::sin(angle / 2);
+  q.w = std::cos(angle / 2);
+  return q;
+}
+
 struct Arena {
-  Arena(int robotCount, bool headOn) : headOn(headOn) {
+  Arena(int robotCount, bool headOn, bool turning = false) : headOn(headOn || turning), turning(turning) {
     arenaModel = ArenaModel();
     chassisModel = ChassisModel();
     wheelModel = WheelModel();
@@ -96,7 +105,7 @@ struct Arena {
     arena->SetModel(arenaModel.get());
     world.AddTopBody(arena.get());
     arena->Body()->SetCollisionMasks(collision::kArena, collision::kArenaMask);
-    for (const RobotStart& start : RobotStarts(robotCount, headOn)) {
+    for (const RobotStart& start : RobotStarts(robotCount, this->headOn)) {
       auto robot = std::make_unique<GameObject>();
       robot->name = "robot";
       robot->SetModel(chassisModel.get());
@@ -123,8 +132,12 @@ struct Arena {
     for (size_t i = 0; i < robots.size(); ++i) {
       RigidBody* body = robots[i]->Body();
       const Vector3 at = body->CurrentState().position;
-      body->SetTargetPoseQuaternion(Quaternion(), at + Vector3(0, 0, direction[i] * kSpeed * kAimAhead), kAimAhead);
+      // Turning robots aim at the heading one drive interval ahead.
+      const int ahead = frames + static_cast<int>(kAimAhead / kFrame + 0.5f);
+      const Quaternion heading = turning ? Heading(TurnAngle(ahead, static_cast<int>(i))) : Quaternion();
+      body->SetTargetPoseQuaternion(heading, at + Vector3(0, 0, direction[i] * kSpeed * kAimAhead), kAimAhead);
     }
+    if (headOn) ++frames;
     world.Step(kFrame);
   }
 
@@ -134,14 +147,15 @@ struct Arena {
   std::vector<std::unique_ptr<GameObject>> robots;
   std::vector<float> direction;
   bool headOn = true;
+  bool turning = false;
   int frames = 0;
 };
 
 // Headlong pairs meet within half a second; the timing starts once they push.
 constexpr int kWarmUpFrames = 40;
 
-void RunSteps(benchmark::State& state, bool headOn) {
-  Arena arena(static_cast<int>(state.range(0)), headOn);
+void RunSteps(benchmark::State& state, bool headOn, bool turning = false) {
+  Arena arena(static_cast<int>(state.range(0)), headOn, turning);
   for (int i = 0; i < (headOn ? kWarmUpFrames : 2); ++i) arena.Frame();
   int64_t passes = 0, steps = 0, contacts = 0;
   for (auto _ : state) {
@@ -154,8 +168,8 @@ void RunSteps(benchmark::State& state, bool headOn) {
   state.counters["contact"] = benchmark::Counter(static_cast<double>(contacts) / static_cast<double>(steps));
 }
 
-void RunBulletSteps(benchmark::State& state, bool headOn) {
-  BulletScene scene(static_cast<int>(state.range(0)), headOn);
+void RunBulletSteps(benchmark::State& state, bool headOn, bool turning = false) {
+  BulletScene scene(static_cast<int>(state.range(0)), headOn, turning);
   for (int i = 0; i < (headOn ? kWarmUpFrames : 2); ++i) scene.Frame();
   int64_t touching = 0, steps = 0;
   for (auto _ : state) {
@@ -176,6 +190,12 @@ BENCHMARK(BM_Pushing)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PushingBullet)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Free)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreeBullet)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+// Pairs pushing while they turn: no step meets the poses of one before, so
+// nothing found before can be given again.
+void BM_Turning(benchmark::State& state) { RunSteps(state, true, true); }
+void BM_TurningBullet(benchmark::State& state) { RunBulletSteps(state, true, true); }
+BENCHMARK(BM_Turning)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TurningBullet)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 // One ray across the arena against the mesh and two robots (it meets nothing).
 void BM_Ray(benchmark::State& state) {
@@ -234,6 +254,10 @@ void PrintTable(const std::map<std::string, double>& us) {
   }
   for (const char* robots : {"2", "4", "8"}) {
     row(std::string(robots) + " robots free", std::string("BM_Free/") + robots, std::string("BM_FreeBullet/") + robots);
+  }
+  for (const char* robots : {"2", "8"}) {
+    row(std::string(robots) + " robots turning", std::string("BM_Turning/") + robots,
+        std::string("BM_TurningBullet/") + robots);
   }
   row("ray across the arena", "BM_Ray", "BM_RayBullet");
   const double two = find("BM_Pushing/2"), eight = find("BM_Pushing/8");
