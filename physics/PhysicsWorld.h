@@ -125,6 +125,14 @@ class PhysicsWorld : private ShapeDebugSink {
     bodyPairResults_.Forget();
   }
   size_t KeptTestResults() const { return pairResults_.Size() + bodyPairResults_.Size(); }
+  // Whether the shape tests take their fast paths (on by default; see
+  // ShapeTestContext::fastPaths).
+  void SetFastShapeTests(bool on) {
+    shapes_.fastPaths = on;
+    shapes_.ForgetLaidOut();
+    pairResults_.Forget();
+    bodyPairResults_.Forget();
+  }
 
   // ---- Shape pair tests (1 on contact; each lowers the hit time to its
   // earliest contact), as the pair table of the narrow phase

@@ -118,7 +118,7 @@ float Generous(float margin) { return margin * 1.0001f + 1e-4f; }
 // (a large mesh, an arena's, holds nearly everything).
 constexpr int kHullPoints = 128;
 bool HullsShowApart(const ShapeTestContext& context, const TimedShape& a, const TimedShape& b) {
-  if (!context.hullCull || a.pointCount > kHullPoints || b.pointCount > kHullPoints) return false;
+  if (!context.fastPaths || a.pointCount > kHullPoints || b.pointCount > kHullPoints) return false;
   return HullsApart(a.points, a.pointCount, b.points, b.pointCount, 1e-3f);
 }
 
@@ -263,7 +263,7 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
   // the time of whatever runs into it; when neither moves, they touch from
   // the start.
   const float stillTime = moving || !otherMoves ? t0 : t1;
-  if (g.shape == kShapeMesh && !moving && g.vertexCount >= 64) {
+  if (g.shape == kShapeMesh && !moving && g.vertexCount >= 64 && context.fastPaths) {
     const TimedShape shape = LaidOutMesh(context, ref, stillTime);
     Offer(context, ref, shape);
     return shape;

@@ -106,9 +106,13 @@ struct ShapeTestContext {
   // The cylinder level of detail (0..3: 6, 8, 10, 12 rim points) the last
   // test used.
   int lastCylinderLevel = 3;
-  // Convex shapes (boxes, cylinders, small meshes) whose hulls lie apart are
-  // given up before their triangles are paired; off, every pair is walked.
-  bool hullCull = true;
+  // The ways to the same contacts with less work: trees over large still
+  // meshes, convex shapes (boxes, cylinders, small meshes) whose hulls lie
+  // apart given up before their triangles are paired, and triangle pairs
+  // tested with what each triangle and point needs worked out once. Off,
+  // every test takes the plain path: every pair of triangles whose boxes
+  // meet, tested edge by edge.
+  bool fastPaths = true;
   ShapeDebugSink* debug = nullptr;
 
   void LowerHitTime(float time) {

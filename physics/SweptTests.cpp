@@ -485,7 +485,7 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
       const TimedPoint* pb[3] = {&b.points[ib[0]], &b.points[ib[1]], &b.points[ib[2]]};
       // Once a contact is known, a pair that can be no earlier than it, nor
       // earlier than the contacts both bodies hold, changes nothing.
-      if (hit) {
+      if (hit && context.fastPaths) {
         const float earliest = std::min(earliestA, EarliestOf(pb));
         if (earliest >= best && Settled(context, sides, earliest)) continue;
       }
@@ -497,10 +497,17 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
         faceMark = newMark();
       }
       const swept::Plane& planeB = context.planes[c];
+      float t = 0.0f;
+      if (!context.fastPaths) {
+        if (TrianglePair(context, pa, planeA, pb, planeB, sides, t)) {
+          hit = true;
+          best = std::min(best, t);
+        }
+        continue;
+      }
       const Vector3* nb = swept::Degenerate(planeB) ? nullptr : &planeB.n;
       // As TrianglePair: the edges of b against a's face, then the edges of
       // a against b's.
-      float t = 0.0f;
       if (na) {
         int side[3];
         for (int k = 0; k < 3; ++k) {
