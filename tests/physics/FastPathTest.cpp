@@ -1,0 +1,283 @@
+// The shape tests' fast paths (trees over large meshes, hulls shown apart,
+// prepared triangle pairs, results given again) against the plain triangle
+// path, over a table of random poses and motions: the same answers, hit
+// times and contacts, bit for bit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "RobotFixtures.h"
+#include "physics/TriangleTree.h"
+
+using namespace phystest;
+
+namespace {
+
+enum Kind { kBoxKind, kCylinderKind, kPrismKind, kCubeKind, kFloorKind, kKinds };
+
+const char* KindName(int k) {
+  static const char* names[] = {"box", "cylinder", "prism mesh", "cube mesh", "floor mesh"};
+  return names[k];
+}
+
+// A closed prism of many sides standing on its origin (enough vertices for a
+// tree when it stands still).
+std::unique_ptr<VX_CollisionMesh> PrismMesh(int sides, float radius, float height) {
+  std::vector<Vector3> v;
+  std::vector<VxfFace> f;
+  for (int i = 0; i < sides; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(sides);
+    v.emplace_back(radius * std::cos(a), 0.0f, radius * std::sin(a));
+    v.emplace_back(radius * std::cos(a), height, radius * std::sin(a));
+  }
+  v.emplace_back(0.0f, 0.0f, 0.0f);
+  v.emplace_back(0.0f, height, 0.0f);
+  const int32_t bottom = 2 * sides, top = 2 * sides + 1;
+  for (int i = 0; i < sides; ++i) {
+    const int32_t a = 2 * i, b = 2 * ((i + 1) % sides);
+    f.push_back(VxfFace{a, b, b + 1, 0});
+    f.push_back(VxfFace{a, b + 1, a + 1, 0});
+    f.push_back(VxfFace{bottom, b, a, 0});
+    f.push_back(VxfFace{top, a + 1, b + 1, 0});
+  }
+  return CollisionMesh("s", std::move(v), std::move(f));
+}
+
+std::unique_ptr<Model> KindModel(int kind) {
+  switch (kind) {
+    case kBoxKind: return ModelBuilder().Add(Box("s", 4, 6, 8)).Build();
+    case kCylinderKind: return ModelBuilder().Add(Cylinder("s", 3, 2.5f)).Build();
+    case kPrismKind: return ModelBuilder().Add(PrismMesh(36, 3, 5)).Build();
+    case kCubeKind: return ModelBuilder().Add(CuboidMesh("s", Vector3(-2, 0, -3), Vector3(2, 4, 3))).Build();
+    default: return ArenaModel(16.0f, 8);
+  }
+}
+
+struct Pose {
+  Quaternion orientation;
+  Vector3 position;
+};
+
+// One pair as a test meets it: a moving over the span from one pose to
+// another, b likewise or standing.
+struct PairCase {
+  int kindA, kindB;
+  Pose aFrom, aTo, bFrom, bTo;
+  bool aMoves, bMoves;
+};
+
+struct PairWorld {
+  PairWorld(const PairCase& c, bool fast) : ma(KindModel(c.kindA)), mb(KindModel(c.kindB)) {
+    world.SetSimulationEnabled(1);
+    world.SetFastShapeTests(fast);
+    world.SetReuseTestResults(fast);
+    a = ObjectAt(ma.get(), Vector3(), "a");
+    b = ObjectAt(mb.get(), Vector3(), "b");
+    world.AddBody(a.get(), nullptr);
+    world.AddBody(b.get(), nullptr);
+    a->Body()->SetTransformQuaternion(c.aFrom.orientation, c.aFrom.position);
+    b->Body()->SetTransformQuaternion(c.bFrom.orientation, c.bFrom.position);
+    a->Body()->SetTargetPoseQuaternion(c.aTo.orientation, c.aTo.position, 1.0f);
+    b->Body()->SetTargetPoseQuaternion(c.bTo.orientation, c.bTo.position, 1.0f);
+    span = c.aMoves || c.bMoves ? 1.0f : 0.0f;
+    Test(c);
+  }
+  // The pair test as the look-ahead runs it; again runs it once more.
+  void Test(const PairCase& c) {
+    for (RigidBody* body : {a->Body(), b->Body()}) {
+      body->BeginStep(2.0f);
+      body->PrepareMotion(1.0f);
+      body->InvalidateBounds(-1.0f);
+    }
+    a->Body()->moving = c.aMoves;
+    b->Body()->moving = c.bMoves;
+    world.SetHitTime(span);
+    const Matrix4 i = Matrix4::Identity();
+    result = world.CollideBodies(a->Body(), i, i, b->Body(), i, i, 0.0f, span);
+  }
+  PhysicsWorld world;
+  std::unique_ptr<Model> ma, mb;
+  std::unique_ptr<GameObject> a, b;
+  float span = 0.0f;
+  int result = 0;
+};
+
+Quaternion RandomTurn(std::mt19937& random, float most) {
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  Vector3 axis(unit(random), unit(random), unit(random));
+  const float length = Length(axis);
+  axis = length > 1e-3f ? axis / length : Vector3(0, 1, 0);
+  const float angle = most * unit(random);
+  Quaternion q;
+  q.x = axis.x * std::sin(angle / 2);
+  q.y = axis.y * std::sin(angle / 2);
+  q.z = axis.z * std::sin(angle / 2);
+  q.w = std::cos(angle / 2);
+  return q;
+}
+
+Quaternion Times(const Quaternion& a, const Quaternion& b) {
+  Quaternion q;
+  q.w = a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z;
+  q.x = a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y;
+  q.y = a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x;
+  q.z = a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w;
+  return q;
+}
+
+PairCase RandomCase(std::mt19937& random) {
+  std::uniform_int_distribution<int> kind(0, kKinds - 1), coin(0, 3);
+  std::uniform_real_distribution<float> near(-6.0f, 6.0f), step(-4.0f, 4.0f);
+  PairCase c;
+  c.kindA = kind(random);
+  do c.kindB = kind(random);
+  while (c.kindA == kFloorKind && c.kindB == kFloorKind);
+  // The floor stands still, under the other shape.
+  if (c.kindA == kFloorKind) std::swap(c.kindA, c.kindB);
+  c.bFrom.orientation = c.kindB == kFloorKind ? Quaternion() : RandomTurn(random, 3.1f);
+  c.bFrom.position = c.kindB == kFloorKind ? Vector3(0, 0, 0) : Vector3(0, 0, 0);
+  c.aFrom.orientation = RandomTurn(random, 3.1f);
+  c.aFrom.position = Vector3(near(random), c.kindB == kFloorKind ? 2.0f + near(random) / 2 : near(random), near(random));
+  c.aMoves = coin(random) != 0;
+  c.bMoves = c.kindB != kFloorKind && coin(random) == 0;
+  auto moved = [&](const Pose& from, bool moves) {
+    Pose to = from;
+    if (!moves) return to;
+    to.position = from.position + Vector3(step(random), step(random), step(random));
+    if (coin(random) != 0) to.orientation = Times(RandomTurn(random, 0.8f), from.orientation);
+    return to;
+  };
+  c.aTo = moved(c.aFrom, c.aMoves);
+  c.bTo = moved(c.bFrom, c.bMoves);
+  return c;
+}
+
+void ExpectSameLists(const RigidBody* fast, const RigidBody* plain, const RigidBody* fastOther,
+                     const RigidBody* plainOther) {
+  ASSERT_EQ(fast->pendingCount, plain->pendingCount);
+  for (int i = 0; i < fast->pendingCount; ++i) {
+    SCOPED_TRACE(::testing::Message() << "contact " << i);
+    EXPECT_TRUE(SameContact(fast->pending[i], plain->pending[i]))
+        << Describe(fast->pending[i]) << "\n" << Describe(plain->pending[i]);
+    EXPECT_EQ(fast->pending[i].otherBody == fastOther, plain->pending[i].otherBody == plainOther);
+  }
+}
+
+TEST(FastPaths, ShapePairsGiveThePlainPathsContacts) {
+  std::mt19937 random(1717);
+  int withContacts = 0, trials = 0;
+  for (int trial = 0; trial < 360; ++trial) {
+    const PairCase c = RandomCase(random);
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << ": " << KindName(c.kindA) << (c.aMoves ? " moving" : "")
+                                      << " against " << KindName(c.kindB) << (c.bMoves ? " moving" : ""));
+    PairWorld fast(c, true), plain(c, false);
+    ++trials;
+    ASSERT_EQ(fast.result, plain.result);
+    const float fastHit = fast.world.HitTime(), plainHit = plain.world.HitTime();
+    EXPECT_TRUE(SameBits(&fastHit, &plainHit, sizeof(float)));
+    EXPECT_EQ(fast.world.LastCylinderLevel(), plain.world.LastCylinderLevel());
+    ExpectSameLists(fast.a->Body(), plain.a->Body(), fast.b->Body(), plain.b->Body());
+    ExpectSameLists(fast.b->Body(), plain.b->Body(), fast.a->Body(), plain.a->Body());
+    if (plain.a->Body()->pendingCount > 0) ++withContacts;
+    // The same test again: given from what was kept, with the same contacts.
+    fast.Test(c);
+    ASSERT_EQ(fast.result, plain.result);
+    EXPECT_EQ(fast.world.HitTime(), plain.world.HitTime());
+    ExpectSameLists(fast.a->Body(), plain.a->Body(), fast.b->Body(), plain.b->Body());
+    ExpectSameLists(fast.b->Body(), plain.b->Body(), fast.a->Body(), plain.a->Body());
+    if (::testing::Test::HasFailure()) break;
+  }
+  // The table meets both kinds of answer often.
+  EXPECT_GT(withContacts, trials / 4);
+  EXPECT_LT(withContacts, trials * 3 / 4);
+}
+
+TEST(FastPaths, RaysGiveThePlainPathsFractions) {
+  RobotModels models;
+  RobotWorld fast(models), plain(models);
+  plain.world.SetFastShapeTests(false);
+  std::mt19937 random(99);
+  std::uniform_real_distribution<float> across(-150.0f, 150.0f), height(-5.0f, 40.0f), angle(-3.0f, 3.0f);
+  for (int i = 0; i < 6; ++i) {
+    const Vector3 at(across(random) / 2, 1, across(random) / 2);
+    const float heading = angle(random);
+    fast.AddRobot(at, heading);
+    plain.AddRobot(at, heading);
+  }
+  int hits = 0;
+  for (int ray = 0; ray < 200; ++ray) {
+    const Vector3 from(across(random), height(random), across(random)), to(across(random), height(random), across(random));
+    const uint32_t mask = ray % 3 == 0 ? collision::kRobot : 0xFFFFFFFFu;
+    GameObject* excluded = ray % 5 == 0 ? fast.robots[static_cast<size_t>(ray) % 6].get() : nullptr;
+    GameObject* excludedPlain = excluded ? plain.robots[static_cast<size_t>(ray) % 6].get() : nullptr;
+    const float a = fast.world.CreatePointBody(from, to, excluded, mask);
+    const float b = plain.world.CreatePointBody(from, to, excludedPlain, mask);
+    EXPECT_TRUE(SameBits(&a, &b, sizeof a)) << "ray " << ray << ": " << a << " against " << b;
+    if (b < 1.0f) ++hits;
+  }
+  EXPECT_GT(hits, 50);
+}
+
+TEST(FastPaths, TreeFindsEveryTriangleNearABoxOrASegment) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> at(-50.0f, 50.0f), size(0.0f, 6.0f);
+  const int n = 300;
+  std::vector<float> boxes(6 * n);
+  std::vector<uint8_t> usable(n, 1);
+  for (int t = 0; t < n; ++t) {
+    for (int k = 0; k < 3; ++k) {
+      boxes[6 * t + k] = at(random);
+      boxes[6 * t + 3 + k] = boxes[6 * t + k] + size(random);
+    }
+    if (t % 17 == 0) usable[t] = 0;
+  }
+  TriangleTree tree;
+  tree.Build(boxes.data(), usable);
+  auto overlaps = [&](int t, const float lo[3], const float hi[3]) {
+    for (int k = 0; k < 3; ++k) {
+      if (lo[k] > boxes[6 * t + 3 + k] || hi[k] < boxes[6 * t + k]) return false;
+    }
+    return true;
+  };
+  for (int q = 0; q < 200; ++q) {
+    float lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = at(random);
+      hi[k] = lo[k] + 2 * size(random);
+    }
+    std::vector<int32_t> found;
+    tree.Overlapping(lo, hi, found);
+    ASSERT_TRUE(std::is_sorted(found.begin(), found.end()));
+    for (int t = 0; t < n; ++t) {
+      const bool listed = std::binary_search(found.begin(), found.end(), t);
+      if (usable[t] && overlaps(t, lo, hi)) {
+        EXPECT_TRUE(listed) << "triangle " << t;
+      }
+      if (!usable[t]) {
+        EXPECT_FALSE(listed) << "triangle " << t;
+      }
+    }
+    // A segment: every triangle whose box it passes through is listed.
+    const float a[3] = {at(random), at(random), at(random)}, b[3] = {at(random), at(random), at(random)};
+    std::vector<int32_t> near;
+    tree.NearSegment(a, b, 0.5f, near);
+    ASSERT_TRUE(std::is_sorted(near.begin(), near.end()));
+    for (int t = 0; t < n; ++t) {
+      if (!usable[t]) continue;
+      // Sampled along the segment: a point inside the widened box.
+      for (int s = 0; s <= 64; ++s) {
+        const float f = static_cast<float>(s) / 64.0f;
+        const float p[3] = {a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f, a[2] + (b[2] - a[2]) * f};
+        bool inside = true;
+        for (int k = 0; k < 3; ++k) inside = inside && p[k] >= boxes[6 * t + k] - 0.5f && p[k] <= boxes[6 * t + 3 + k] + 0.5f;
+        if (inside) {
+          EXPECT_TRUE(std::binary_search(near.begin(), near.end(), t)) << "triangle " << t;
+          break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Results given again: a test met with the same inputs as before gives the
+// same answer and contacts as one made anew, frame after frame, and what is
+// kept for queries follows the bodies when they move.
+#include <gtest/gtest.h>
+
+#include "RobotFixtures.h"
+
+using namespace phystest;
+
+namespace {
+
+void ExpectSameBodies(GameObject* a, GameObject* b) {
+  std::vector<RigidBody*> ba{a->Body()}, bb{b->Body()};
+  for (int i = 0; i < a->ChildCount(); ++i) ba.push_back(a->Child(i)->Body());
+  for (int i = 0; i < b->ChildCount(); ++i) bb.push_back(b->Child(i)->Body());
+  ASSERT_EQ(ba.size(), bb.size());
+  for (size_t i = 0; i < ba.size(); ++i) {
+    const BodyState& sa = ba[i]->CurrentState();
+    const BodyState& sb = bb[i]->CurrentState();
+    EXPECT_TRUE(SameBits(&sa.position, &sb.position, sizeof(Vector3))) << "body " << i;
+    EXPECT_TRUE(SameBits(&sa.orientation, &sb.orientation, sizeof(Quaternion))) << "body " << i;
+    ASSERT_EQ(ba[i]->committedCount, bb[i]->committedCount) << "body " << i;
+    for (int c = 0; c < ba[i]->committedCount; ++c) {
+      EXPECT_TRUE(SameContact(ba[i]->committed[c], bb[i]->committed[c]))
+          << "body " << i << " contact " << c << "\n" << Describe(ba[i]->committed[c]) << "\n"
+          << Describe(bb[i]->committed[c]);
+    }
+  }
+}
+
+TEST(Reuse, HeldRobotsMakeTheirContactsEveryFrame) {
+  // Two robots pushing head on, once giving kept results again and once
+  // testing everything anew: the same poses, contacts and reports, frame by
+  // frame; held against each other, both hear of the other every frame.
+  RobotModels models;
+  RobotWorld kept(models), anew(models);
+  anew.world.SetReuseTestResults(false);
+  for (RobotWorld* w : {&kept, &anew}) {
+    w->AddRobot(Vector3(0, 1, -35));
+    w->AddRobot(Vector3(4, 1, 35), 3.14159265f);
+  }
+  size_t reports[2] = {0, 0};
+  for (int frame = 0; frame < 44; ++frame) {
+    SCOPED_TRACE(::testing::Message() << "frame " << frame);
+    // Later the second turns a little, and then the first is put back a
+    // little: what was kept must not be given for the new poses.
+    const float heading = 3.14159265f + (frame >= 28 ? 0.05f : 0.0f);
+    for (RobotWorld* w : {&kept, &anew}) {
+      if (frame == 36) {
+        const Vector3 at = w->robots[0]->Body()->CurrentState().position;
+        w->robots[0]->Body()->SetTransformQuaternion(Quaternion(), at - Vector3(0, 0, 0.5f));
+      }
+      w->Drive(0, 120.0f);
+      w->Drive(1, 120.0f, heading);
+      w->world.Step(1.0f / 60.0f);
+    }
+    for (size_t r = 0; r < 2; ++r) {
+      ExpectSameBodies(kept.robots[r].get(), anew.robots[r].get());
+      ASSERT_EQ(kept.hits[r]->calls.size(), anew.hits[r]->calls.size());
+      // Once pushing, each hears of the other in every frame.
+      if (frame >= 14) {
+        EXPECT_EQ(kept.hits[r]->calls.size(), reports[r] + 1);
+        ASSERT_FALSE(kept.hits[r]->calls.empty());
+        EXPECT_EQ(kept.hits[r]->calls.back().other, kept.robots[1 - r].get());
+      }
+      reports[r] = kept.hits[r]->calls.size();
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(kept.world.KeptTestResults(), 0u);
+  EXPECT_EQ(anew.world.KeptTestResults(), 0u);
+}
+
+TEST(Reuse, QueriesFollowTheBodiesBetweenThem) {
+  RobotModels models;
+  RobotWorld w(models, false);
+  GameObject* robot = w.AddRobot(Vector3(0, 1, 0));
+  // Across the chassis, 6 above the robot's origin (the chassis spans 3 to 12).
+  const Vector3 from(-50, 7, 0), to(50, 7, 0);
+  EXPECT_NEAR(w.world.CreatePointBody(from, to, nullptr, 0xFFFFFFFFu), 0.37f, 1e-4f);
+  // Put elsewhere between two queries, the robot is looked for where it is.
+  robot->Body()->SetTransformQuaternion(Quaternion(), Vector3(0, 1, 100));
+  EXPECT_EQ(w.world.CreatePointBody(from, to, nullptr, 0xFFFFFFFFu), 1.0f);
+  // So is one of its wheels, put on its own into the ray's way.
+  RigidBody* wheel = robot->Child(0)->Body();
+  wheel->SetTransformQuaternion(Quaternion(), Vector3(10, 6, -100));
+  EXPECT_LT(w.world.CreatePointBody(from, to, nullptr, 0xFFFFFFFFu), 1.0f);
+  wheel->SetTransformQuaternion(Quaternion(), Vector3(-15, 6, -14));
+  EXPECT_EQ(w.world.CreatePointBody(from, to, nullptr, 0xFFFFFFFFu), 1.0f);
+  // Turned by its object's explicit matrix (outside the physics), the robot
+  // is met turned: a ray along its length misses it standing, meets it turned.
+  robot->Body()->SetTransformQuaternion(Quaternion(), Vector3(0, 1, 0));
+  const Vector3 alongFrom(-50, 7, 18), alongTo(50, 7, 18);
+  EXPECT_LT(w.world.CreatePointBody(alongFrom, alongTo, nullptr, 0xFFFFFFFFu), 1.0f);
+  robot->Orientation() = Heading(1.5707963f);
+  robot->UpdateRotation(0);
+  EXPECT_EQ(w.world.CreatePointBody(alongFrom, alongTo, nullptr, 0xFFFFFFFFu), 1.0f);
+  // And after a step, as it stands after the step.
+  robot->Orientation() = Quaternion();
+  robot->UpdateRotation(0);
+  w.Drive(0, 600.0f);
+  w.world.Step(0.1f);
+  const float z = robot->PositionZ();
+  ASSERT_GT(z, 20.0f);
+  const Vector3 newFrom(-50, 7, z), newTo(50, 7, z);
+  EXPECT_NEAR(w.world.CreatePointBody(newFrom, newTo, nullptr, 0xFFFFFFFFu), 0.37f, 1e-4f);
+  EXPECT_EQ(w.world.CreatePointBody(from, to, nullptr, 0xFFFFFFFFu), 1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The step run per group of bodies that can meet: each group ends where the
+// whole-world step ends it when the group is alone in the world.
+#include <gtest/gtest.h>
+
+#include "RobotFixtures.h"
+
+using namespace phystest;
+
+namespace {
+
+// Four pairs driving head on in lanes 100 apart, each its own way.
+struct PairPlan {
+  float x;
+  float offset;         // of the second robot, across the lane
+  float speed[2];
+  float heading[2];     // the second robot's heading is turned by 180 degrees
+};
+constexpr PairPlan kPairs[] = {
+    {-150.0f, 0.0f, {120.0f, 120.0f}, {0.0f, 0.0f}},  // straight into each other
+    {-50.0f, 12.0f, {90.0f, 90.0f}, {0.0f, 0.0f}},    // corner first
+    {50.0f, 0.0f, {120.0f, 60.0f}, {0.25f, -0.1f}},   // at an angle, one slower
+    {150.0f, -6.0f, {150.0f, 40.0f}, {0.0f, 0.15f}},
+};
+
+void AddPair(RobotWorld& w, const PairPlan& p) {
+  w.AddRobot(Vector3(p.x, 1, -40), p.heading[0]);
+  w.AddRobot(Vector3(p.x + p.offset, 1, 40), 3.14159265f + p.heading[1]);
+}
+
+void DrivePair(RobotWorld& w, size_t first, const PairPlan& p) {
+  w.Drive(first, p.speed[0], p.heading[0]);
+  w.Drive(first + 1, p.speed[1], 3.14159265f + p.heading[1]);
+}
+
+// The bodies of a robot: the chassis, then the wheels.
+std::vector<RigidBody*> BodiesOf(GameObject* robot) {
+  std::vector<RigidBody*> bodies{robot->Body()};
+  for (int i = 0; i < robot->ChildCount(); ++i) bodies.push_back(robot->Child(i)->Body());
+  return bodies;
+}
+
+void ExpectSameRobot(GameObject* a, GameObject* b) {
+  const BodyState& sa = a->Body()->CurrentState();
+  const BodyState& sb = b->Body()->CurrentState();
+  EXPECT_TRUE(SameBits(&sa.position, &sb.position, sizeof(Vector3)))
+      << sa.position.x << " " << sa.position.y << " " << sa.position.z << " against " << sb.position.x << " "
+      << sb.position.y << " " << sb.position.z;
+  EXPECT_TRUE(SameBits(&sa.orientation, &sb.orientation, sizeof(Quaternion)));
+  EXPECT_EQ(*a->Position(), *b->Position());
+  const std::vector<RigidBody*> ba = BodiesOf(a), bb = BodiesOf(b);
+  for (size_t i = 0; i < ba.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "body " << i);
+    ASSERT_EQ(ba[i]->committedCount, bb[i]->committedCount);
+    for (int c = 0; c < ba[i]->committedCount; ++c) {
+      EXPECT_TRUE(SameContact(ba[i]->committed[c], bb[i]->committed[c]))
+          << Describe(ba[i]->committed[c]) << "\n" << Describe(bb[i]->committed[c]);
+    }
+  }
+}
+
+TEST(StepGroups, EightRobotsStopWhereEachPairStopsAlone) {
+  RobotModels models;
+  RobotWorld eight(models);
+  std::vector<std::unique_ptr<RobotWorld>> alone;
+  for (const PairPlan& p : kPairs) {
+    AddPair(eight, p);
+    alone.push_back(std::make_unique<RobotWorld>(models));
+    AddPair(*alone.back(), p);
+    // The whole world steps together: the step's rules as they stand.
+    alone.back()->world.SetGroupedStep(false);
+  }
+  std::vector<int> contactFrames(8, 0);
+  for (int frame = 0; frame < 36; ++frame) {
+    SCOPED_TRACE(::testing::Message() << "frame " << frame);
+    for (size_t k = 0; k < alone.size(); ++k) {
+      DrivePair(eight, 2 * k, kPairs[k]);
+      DrivePair(*alone[k], 0, kPairs[k]);
+      alone[k]->world.Step(1.0f / 60.0f);
+    }
+    eight.world.Step(1.0f / 60.0f);
+    // The pairs are too far apart to meet: each steps on its own (and each
+    // robot alone while it is still far from the other).
+    EXPECT_GE(eight.world.LastStepGroups(), 4);
+    if (frame > 24) {
+      EXPECT_EQ(eight.world.LastStepGroups(), 4);
+    }
+    for (size_t k = 0; k < alone.size(); ++k) {
+      for (size_t r = 0; r < 2; ++r) {
+        SCOPED_TRACE(::testing::Message() << "pair " << k << " robot " << r);
+        ExpectSameRobot(eight.robots[2 * k + r].get(), alone[k]->robots[r].get());
+        ASSERT_EQ(eight.hits[2 * k + r]->calls.size(), alone[k]->hits[r]->calls.size());
+        if (eight.robots[2 * k + r]->Body()->HasSolidContact()) ++contactFrames[2 * k + r];
+      }
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+  // Every robot was met, and pushed for a while.
+  for (int n : contactFrames) EXPECT_GT(n, 3);
+}
+
+TEST(StepGroups, AContactElsewhereNoLongerHoldsABodyBack) {
+  // d runs toward a wall it would reach late in the frame; c, elsewhere,
+  // is about to touch e. Stepping the whole world together, c's contact
+  // makes the world back off at once, and d, having a contact ahead too, is
+  // the first body stopped for the frame; in groups d goes on toward its
+  // wall as it would alone.
+  for (bool grouped : {true, false}) {
+    SCOPED_TRACE(grouped ? "in groups" : "the whole world together");
+    PhysicsWorld world;
+    world.SetSimulationEnabled(1);
+    world.SetGroupedStep(grouped);
+    auto model = BoxModel();
+    auto c = ObjectAt(model.get(), Vector3(0, 0, 100), "c");
+    auto e = ObjectAt(model.get(), Vector3(2.0005f, 0, 100), "e");
+    auto wall = ObjectAt(model.get(), Vector3(2.9f, 0, 0), "wall");
+    auto d = ObjectAt(model.get(), Vector3(0, 0, 0), "d");
+    for (GameObject* o : {c.get(), e.get(), wall.get(), d.get()}) {
+      world.AddBody(o, nullptr);
+      o->Body()->SetCollisionMasks(collision::kRobot, collision::kRobotMask);
+    }
+    c->Body()->SetTargetPoseQuaternion(Quaternion(), Vector3(1, 0, 100), 0.1f);
+    d->Body()->SetTargetPoseQuaternion(Quaternion(), Vector3(1, 0, 0), 0.1f);
+    world.Step(0.1f);
+    EXPECT_GE(e->PositionX() - c->PositionX(), 2.0f) << "c never runs into e";
+    EXPECT_GE(wall->PositionX() - d->PositionX(), 2.0f) << "d never runs into the wall";
+    if (grouped) {
+      EXPECT_EQ(world.LastStepGroups(), 2);
+      EXPECT_GT(d->PositionX(), 0.5f) << "d closes most of its gap";
+    } else {
+      EXPECT_EQ(world.LastStepGroups(), 1);
+      EXPECT_EQ(d->PositionX(), 0.0f) << "d stopped for c's contact";
+    }
+  }
+}
+
+TEST(StepGroups, GroupsFollowWhoCanMeetWithinTheFrame) {
+  RobotModels models;
+  RobotWorld w(models);
+  // Two robots in a lane, 5 units between them, and a third far off.
+  w.AddRobot(Vector3(-100, 1, 0));
+  w.AddRobot(Vector3(-100, 1, 45), 3.14159265f);
+  w.AddRobot(Vector3(100, 1, 0));
+  // Slowly none can reach another within the frame: three groups.
+  for (size_t i = 0; i < 3; ++i) w.Drive(i, 30.0f, i == 1 ? 3.14159265f : 0.0f);
+  w.world.Step(1.0f / 60.0f);
+  EXPECT_EQ(w.world.LastStepGroups(), 3);
+  // Fast enough to close the gap within the frame, the two in the lane
+  // step together.
+  w.Drive(0, 30.0f);
+  w.Drive(1, 600.0f, 3.14159265f);
+  w.Drive(2, 30.0f);
+  w.world.Step(1.0f / 60.0f);
+  EXPECT_EQ(w.world.LastStepGroups(), 2);
+  // Told to be in the lane within the frame, the third joins them: one
+  // group, the whole world.
+  w.robots[2]->Body()->SetTargetPoseQuaternion(Quaternion(), Vector3(-100, 1, -40), 1.0f / 60.0f);
+  w.Drive(0, 30.0f);
+  w.Drive(1, 600.0f, 3.14159265f);
+  w.world.Step(1.0f / 60.0f);
+  EXPECT_EQ(w.world.LastStepGroups(), 1);
+  // Far apart and standing, each robot is a group of its own; the arena,
+  // which none of them reaches, is in none (and there is no pair to test).
+  w.robots[2]->Body()->SetTransformQuaternion(Quaternion(), Vector3(100, 1, 100));
+  w.robots[1]->Body()->SetTransformQuaternion(Quaternion(), Vector3(0, 1, -100));
+  for (size_t i = 0; i < 3; ++i) w.Drive(i, 0.0f);
+  w.world.Step(1.0f / 60.0f);
+  EXPECT_EQ(w.world.LastStepGroups(), 3);
+  EXPECT_EQ(w.world.LastStepPasses(), 1);
+}
+
+TEST(StepGroups, AStillBodyInSeveralGroupsHearsOfThem) {
+  // Two robots far apart both drive into the arena's wall: the arena steps
+  // with each of their groups, and hears of their contacts once a step.
+  RobotModels models;
+  RobotWorld w(models);
+  auto handler = std::make_unique<RecordingHandler>();
+  RecordingHandler* arenaHits = handler.get();
+  w.arena->SetImpactHandler(std::move(handler));
+  w.AddRobot(Vector3(-150, 1, 150));
+  w.AddRobot(Vector3(150, 1, 150));
+  int pushing = 0;
+  for (int frame = 0; frame < 24; ++frame) {
+    w.Drive(0, 120.0f);
+    w.Drive(1, 120.0f);
+    arenaHits->calls.clear();
+    w.world.Step(1.0f / 60.0f);
+    EXPECT_EQ(w.world.LastStepGroups(), 2);
+    ASSERT_LE(arenaHits->calls.size(), 1u) << "one report a step";
+    bool both = true;
+    for (auto& robot : w.robots) {
+      EXPECT_LT(robot->PositionZ() + 20.0f, 200.0f) << "never into the wall";
+      bool heard = false;
+      for (RigidBody* b : BodiesOf(robot.get())) {
+        for (int i = 0; i < b->committedCount; ++i) heard = heard || b->committed[i].otherBody == w.arena->Body();
+      }
+      both = both && heard;
+    }
+    if (both) {
+      ++pushing;
+      EXPECT_EQ(arenaHits->calls.size(), 1u);
+      EXPECT_EQ(w.arena->Body()->committedCount, kMaxContacts);
+    }
+  }
+  EXPECT_GT(pushing, 5);
+}
+
+}  // namespace
