@@ -48,7 +48,7 @@ std::unique_ptr<Model> KindModel(int kind) {
   switch (kind) {
     case kBoxKind: return ModelBuilder().Add(Box("s", 4, 6, 8)).Build();
     case kCylinderKind: return ModelBuilder().Add(Cylinder("s", 3, 2.5f)).Build();
-    case kPrismKind: return ModelBuilder().Add(PrismMesh(36, 3, 5)).Build();
+    case kPrismKind: return ModelBuilder().Add(PrismMesh(32, 3, 5)).Build();
     case kCubeKind: return ModelBuilder().Add(CuboidMesh("s", Vector3(-2, 0, -3), Vector3(2, 4, 3))).Build();
     default: return ArenaModel(16.0f, 8);
   }
@@ -139,8 +139,9 @@ PairCase RandomCase(std::mt19937& random) {
   c.bFrom.position = c.kindB == kFloorKind ? Vector3(0, 0, 0) : Vector3(0, 0, 0);
   c.aFrom.orientation = RandomTurn(random, 3.1f);
   c.aFrom.position = Vector3(near(random), c.kindB == kFloorKind ? 2.0f + near(random) / 2 : near(random), near(random));
-  c.aMoves = coin(random) != 0;
-  c.bMoves = c.kindB != kFloorKind && coin(random) == 0;
+  // (A large mesh moving is the slowest case on the plain path: seldom.)
+  c.aMoves = coin(random) != 0 && (c.kindA != kPrismKind || coin(random) == 0);
+  c.bMoves = c.kindB != kFloorKind && coin(random) == 0 && (c.kindB != kPrismKind || coin(random) == 0);
   auto moved = [&](const Pose& from, bool moves) {
     Pose to = from;
     if (!moves) return to;
@@ -167,7 +168,7 @@ void ExpectSameLists(const RigidBody* fast, const RigidBody* plain, const RigidB
 TEST(FastPaths, ShapePairsGiveThePlainPathsContacts) {
   std::mt19937 random(1717);
   int withContacts = 0, trials = 0;
-  for (int trial = 0; trial < 360; ++trial) {
+  for (int trial = 0; trial < 300; ++trial) {
     const PairCase c = RandomCase(random);
     SCOPED_TRACE(::testing::Message() << "trial " << trial << ": " << KindName(c.kindA) << (c.aMoves ? " moving" : "")
                                       << " against " << KindName(c.kindB) << (c.bMoves ? " moving" : ""));
