@@ -1,10 +1,8 @@
-// The results of geometry pair tests, kept to be given again when a pair is
-// tested with exactly the same inputs: the same two geometries, the same
-// world transforms at the start and at the end of the span, the same span.
-// A test depends on nothing else, so the answer, the hit time and every
-// contact it records come out as the test would make them. Bodies held
-// against each other, and bodies standing near the arena, meet the same
-// inputs pass after pass and frame after frame.
+// Results of pair tests kept to be given again when a pair is tested with
+// exactly the same inputs. A test depends on nothing but its inputs, so the
+// answer, the hit time and every contact it records come out as the test
+// would make them. Bodies held against each other, and bodies standing near
+// the arena, meet the same inputs pass after pass and frame after frame.
 #pragma once
 #include <cstdint>
 #include <unordered_map>
@@ -13,6 +11,73 @@
 #include "core/math/Matrix4.h"
 #include "physics/ShapeTests.h"
 
+// What a pair test gave.
+struct KeptResult {
+  int result = 0;
+  // The earliest time of a contact that shortens the step (infinity: none).
+  float time = 0.0f;
+  int cylinderLevel = 3;
+  // The contacts, each with its body, in the order they go to the bodies.
+  std::vector<PairContacts::Handed> contacts;
+};
+
+// A few kept variants of inputs and result for each key; the longest unused
+// goes when a key has too many, and variants unused for a few steps go.
+template <class Key, class Hash, class Variant>
+class VariantTable {
+ public:
+  // A pair held in contact meets a few inputs again and again: both bodies
+  // moving, either one stopped, both stopped; the restore order, and so
+  // which one stops first, alternates from step to step.
+  static constexpr size_t kVariantsPerKey = 6;
+  static constexpr uint64_t kStepsKept = 4;
+
+  template <class Match>
+  Variant* Find(const Key& key, Match&& match, uint64_t now) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return nullptr;
+    for (Variant& v : it->second) {
+      if (match(v)) {
+        v.used = now;
+        return &v;
+      }
+    }
+    return nullptr;
+  }
+  // A place for a new variant of the key, used now.
+  Variant& Store(const Key& key, uint64_t now) {
+    std::vector<Variant>& variants = entries_[key];
+    Variant* v = nullptr;
+    if (variants.size() < kVariantsPerKey) {
+      v = &variants.emplace_back();
+    } else {
+      v = &variants[0];
+      for (Variant& other : variants) {
+        if (other.used < v->used) v = &other;
+      }
+    }
+    v->used = now;
+    return *v;
+  }
+  void Age(uint64_t now) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      std::erase_if(it->second, [now](const Variant& v) { return v.used + kStepsKept < now; });
+      it = it->second.empty() ? entries_.erase(it) : std::next(it);
+    }
+  }
+  void Forget() { entries_.clear(); }
+  size_t Size() const {
+    size_t n = 0;
+    for (const auto& entry : entries_) n += entry.second.size();
+    return n;
+  }
+
+ private:
+  std::unordered_map<Key, std::vector<Variant>, Hash> entries_;
+};
+
+// Geometry pair tests, given again for the same two geometries with the
+// same world transforms at the start and at the end of the same span.
 class PairResultCache {
  public:
   struct Inputs {
@@ -27,24 +92,14 @@ class PairResultCache {
     float t0 = 0.0f;
     float t1 = 0.0f;
   };
-  struct Result {
-    int result = 0;
-    // The earliest contact time when result is 1.
-    float time = 0.0f;
-    int cylinderLevel = 3;
-    // The contacts, each with its body, in the order they go to the bodies.
-    std::vector<PairContacts::Handed> contacts;
-  };
 
   // The result kept for these inputs, or null. now: the world's step count.
-  const Result* Find(const Inputs& in, uint64_t now);
-  // A place for the result of these inputs (replacing the longest unused
-  // one of the pair when the pair has too many).
-  Result& Store(const Inputs& in, uint64_t now);
-  // Drops the results not used in the last few steps.
-  void Age(uint64_t now);
-  void Forget() { entries_.clear(); }
-  size_t Size() const;
+  const KeptResult* Find(const Inputs& in, uint64_t now);
+  // A place for the result of these inputs.
+  KeptResult& Store(const Inputs& in, uint64_t now);
+  void Age(uint64_t now) { table_.Age(now); }
+  void Forget() { table_.Forget(); }
+  size_t Size() const { return table_.Size(); }
 
  private:
   // What a geometry brings to a test besides its transforms.
@@ -63,7 +118,7 @@ class PairResultCache {
     Matrix4 transforms[4];
     float t0 = 0.0f, t1 = 0.0f;
     uint64_t used = 0;
-    Result result;
+    KeptResult result;
   };
   struct Key {
     const RigidBody* a;
@@ -75,27 +130,21 @@ class PairResultCache {
   struct KeyHash {
     size_t operator()(const Key& k) const;
   };
-  // A pair held in contact meets a few inputs again and again: both bodies
-  // moving, either one stopped, both stopped; the restore order, and so
-  // which one stops first, alternates from step to step.
-  static constexpr size_t kVariantsPerPair = 6;
-  static constexpr uint64_t kStepsKept = 4;
 
   static Shape ShapeOf(const RigidBody* body, int index);
   // The span a test sees: with neither geometry moving the end of the span
   // changes nothing in it.
   static void Span(const Inputs& in, float& t0, float& t1);
-  bool Matches(const Variant& v, const Inputs& in, float t0, float t1, const Shape& a, const Shape& b) const;
 
-  std::unordered_map<Key, std::vector<Variant>, KeyHash> entries_;
+  VariantTable<Key, KeyHash, Variant> table_;
 };
 
-// The results of whole pair walks (two bodies with everything below them),
-// kept to be given again when both hierarchies are exactly as before: every
-// body's pose, goal, remaining time and motion flag, its explicit matrix,
-// which geometries are on and their categories (the signatures the world
-// takes of them), the same span, and no body, geometry or left-out pair
-// having come or gone since (the serial).
+// Whole pair walks (two bodies with everything below them), given again
+// when both hierarchies are exactly as before: every body's pose, goal,
+// remaining time and motion flag, its explicit matrix, which geometries are
+// on and their categories (the signatures the world takes of them), the
+// same span, and no body, geometry or left-out pair having come or gone
+// since (the serial).
 class BodyPairResultCache {
  public:
   struct Inputs {
@@ -107,19 +156,12 @@ class BodyPairResultCache {
     const std::vector<float>* bSignature = nullptr;
     uint64_t serial = 0;
   };
-  struct Result {
-    int result = 0;
-    // The earliest time of a contact that shortens the step (infinity: none).
-    float time = 0.0f;
-    int cylinderLevel = 3;
-    std::vector<PairContacts::Handed> contacts;
-  };
 
-  const Result* Find(const Inputs& in, uint64_t now);
-  Result& Store(const Inputs& in, uint64_t now);
-  void Age(uint64_t now);
-  void Forget() { entries_.clear(); }
-  size_t Size() const;
+  const KeptResult* Find(const Inputs& in, uint64_t now);
+  KeptResult& Store(const Inputs& in, uint64_t now);
+  void Age(uint64_t now) { table_.Age(now); }
+  void Forget() { table_.Forget(); }
+  size_t Size() const { return table_.Size(); }
 
  private:
   struct Variant {
@@ -127,7 +169,7 @@ class BodyPairResultCache {
     uint64_t serial = 0;
     std::vector<float> aSignature, bSignature;
     uint64_t used = 0;
-    Result result;
+    KeptResult result;
   };
   struct Key {
     const RigidBody* a;
@@ -137,10 +179,6 @@ class BodyPairResultCache {
   struct KeyHash {
     size_t operator()(const Key& k) const;
   };
-  static constexpr size_t kVariantsPerPair = 6;
-  static constexpr uint64_t kStepsKept = 4;
-  static bool Matches(const Variant& v, const Inputs& in);
 
-  std::unordered_map<Key, std::vector<Variant>, KeyHash> entries_;
+  VariantTable<Key, KeyHash, Variant> table_;
 };
-

@@ -482,14 +482,14 @@ int PhysicsWorld::CollideBodies(RigidBody* a, const Matrix4& aStart, const Matri
   inputs.aSignature = &PassSignature(a, moving);
   inputs.bSignature = &PassSignature(b, moving);
   inputs.serial = structureSerial_ ^ (stuckSerial_ << 32);
-  if (const BodyPairResultCache::Result* kept = bodyPairResults_.Find(inputs, stepCounter_)) {
+  if (const KeptResult* kept = bodyPairResults_.Find(inputs, stepCounter_)) {
     walked_ = false;
     HandOver(kept->contacts);
     shapes_.lastCylinderLevel = kept->cylinderLevel;
     if (kept->time < shapes_.hitTime) shapes_.hitTime = kept->time;
     return kept->result;
   }
-  BodyPairResultCache::Result& out = bodyPairResults_.Store(inputs, stepCounter_);
+  KeptResult& out = bodyPairResults_.Store(inputs, stepCounter_);
   const float hitBefore = shapes_.hitTime;
   shapes_.hitTime = std::numeric_limits<float>::infinity();
   handedLog_ = &out.contacts;

@@ -35,17 +35,7 @@ Matrix4 Compose(const Matrix4& local, const Matrix4& parent) {
 // A node body's own pose at t (no instance matrix), with the node's offset
 // added to its position.
 Matrix4 NodePoseAt(const RigidBody& body, const Vector3& offset, float t) {
-  const BodyState& s = body.CurrentState();
-  Vector3 p;
-  Quaternion q;
-  InterpolatePosition(p, s.position, 0.0f, body.goalPosition, body.duration, t);
-  InterpolateOrientation(q, s.orientation, 0.0f, body.goalOrientation, body.duration, t);
-  Matrix4 m;
-  q.ToMatrix(m);
-  m.m[12] += p.x + offset.x;
-  m.m[13] += p.y + offset.y;
-  m.m[14] += p.z + offset.z;
-  return m;
+  return PoseToward(body.CurrentState(), body.goalPosition, body.goalOrientation, body.duration, t, &offset);
 }
 
 bool HasEnabledGeometry(const RigidBody* body) {
@@ -362,7 +352,7 @@ int PhysicsWorld::CollideGeometry(RigidBody* a, int ia, const Matrix4& aStart, c
   const PairResultCache::Inputs inputs{a, ia, b, ib, &aStart, &aEnd, &bStart, &bEnd, t0, t1};
   const bool reuse = reuseTestResults_ && !debugRecording_;
   if (reuse) {
-    if (const PairResultCache::Result* kept = pairResults_.Find(inputs, stepCounter_)) {
+    if (const KeptResult* kept = pairResults_.Find(inputs, stepCounter_)) {
       HandOver(kept->contacts);
       if (handedLog_) handedLog_->insert(handedLog_->end(), kept->contacts.begin(), kept->contacts.end());
       shapes_.lastCylinderLevel = kept->cylinderLevel;
@@ -370,8 +360,8 @@ int PhysicsWorld::CollideGeometry(RigidBody* a, int ia, const Matrix4& aStart, c
       return kept->result;
     }
   }
-  PairResultCache::Result fresh;
-  PairResultCache::Result& out = reuse ? pairResults_.Store(inputs, stepCounter_) : fresh;
+  KeptResult fresh;
+  KeptResult& out = reuse ? pairResults_.Store(inputs, stepCounter_) : fresh;
   // The test's contacts first go into the pair's own lists, its earliest
   // time into a hit time of its own.
   pairContacts_.Begin(a, b);
@@ -512,17 +502,8 @@ void AddCorners(float box[6], const Vector3& lo, const Vector3& hi, const Matrix
 // A piece's own pose at t of the step, moving from its current state toward
 // its target (its goal for the step) over what is left of its duration.
 Matrix4 OwnPoseAt(const RigidBody& body, const BodyPartNode* node, float t) {
-  const BodyState& s = body.CurrentState();
-  Vector3 p;
-  Quaternion q;
-  InterpolatePosition(p, s.position, 0.0f, body.targetPosition, body.duration, t);
-  InterpolateOrientation(q, s.orientation, 0.0f, body.targetOrientation, body.duration, t);
-  Matrix4 m;
-  q.ToMatrix(m);
-  const Vector3 offset = node ? node->Offset() : Vector3();
-  m.m[12] += p.x + offset.x;
-  m.m[13] += p.y + offset.y;
-  m.m[14] += p.z + offset.z;
+  Matrix4 m = PoseToward(body.CurrentState(), body.targetPosition, body.targetOrientation, body.duration, t,
+                         node ? &node->Offset() : nullptr);
   if (!node && body.owner) {
     if (const Matrix4* explicitMatrix = body.owner->ExplicitMatrix()) m.MultiplyRotation(m, *explicitMatrix);
   }

@@ -177,17 +177,28 @@ int RigidBody::FindGeometryIndex(std::string_view name) const {
   return -1;
 }
 
-Matrix4 RigidBody::PoseAt(float t) const {
-  const BodyState& s = CurrentState();
+Matrix4 PoseToward(const BodyState& from, const Vector3& toPosition, const Quaternion& toOrientation, float duration,
+                   float t, const Vector3* offset) {
   Vector3 p;
   Quaternion q;
-  InterpolatePosition(p, s.position, 0.0f, goalPosition, duration, t);
-  InterpolateOrientation(q, s.orientation, 0.0f, goalOrientation, duration, t);
+  InterpolatePosition(p, from.position, 0.0f, toPosition, duration, t);
+  InterpolateOrientation(q, from.orientation, 0.0f, toOrientation, duration, t);
   Matrix4 m;
   q.ToMatrix(m);
-  m.m[12] += p.x;
-  m.m[13] += p.y;
-  m.m[14] += p.z;
+  if (offset) {
+    m.m[12] += p.x + offset->x;
+    m.m[13] += p.y + offset->y;
+    m.m[14] += p.z + offset->z;
+  } else {
+    m.m[12] += p.x;
+    m.m[13] += p.y;
+    m.m[14] += p.z;
+  }
+  return m;
+}
+
+Matrix4 RigidBody::PoseAt(float t) const {
+  Matrix4 m = PoseToward(CurrentState(), goalPosition, goalOrientation, duration, t);
   if (owner) {
     if (const Matrix4* explicitMatrix = owner->ExplicitMatrix()) m.MultiplyRotation(m, *explicitMatrix);
   }

@@ -33,6 +33,11 @@ struct BodyState {
 void InterpolatePosition(Vector3& out, const Vector3& from, float t0, const Vector3& to, float t1, float t);
 void InterpolateOrientation(Quaternion& out, const Quaternion& from, float t0, const Quaternion& to, float t1,
                             float t);
+// The pose at time t of a state moving toward another pose over duration
+// (position linear, orientation by slerp) as a matrix, its translation moved
+// by the offset when one is given.
+Matrix4 PoseToward(const BodyState& from, const Vector3& toPosition, const Quaternion& toOrientation, float duration,
+                   float t, const Vector3* offset = nullptr);
 
 class RigidBody {
  public:

@@ -216,9 +216,16 @@ bool TrianglePair(ShapeTestContext& context, const TimedPoint* a[3], const swept
   return TrianglePair(context, a, pa, insideA, preparedA, b, pb, insideB, preparedB, sides, time);
 }
 
-bool TrianglePair(ShapeTestContext& context, const TimedPoint* a[3], const swept::Plane& pa, TriangleInside& insideA,
-                  bool& preparedA, const TimedPoint* b[3], const swept::Plane& pb, TriangleInside& insideB,
-                  bool& preparedB, const ContactSides& sides, float& time) {
+namespace {
+
+// TrianglePair with the triangles' inside tests prepared once, and which
+// side of each face the other's points lie on given (sideB: b's points
+// against a's face, read only when a's face is not degenerate, and the other
+// way round).
+bool TrianglePairSided(ShapeTestContext& context, const TimedPoint* a[3], const swept::Plane& pa,
+                       TriangleInside& insideA, bool& preparedA, const int sideB[3], const TimedPoint* b[3],
+                       const swept::Plane& pb, TriangleInside& insideB, bool& preparedB, const int sideA[3],
+                       const ContactSides& sides, float& time) {
   const Vector3* na = swept::Degenerate(pa) ? nullptr : &pa.n;
   const Vector3* nb = swept::Degenerate(pb) ? nullptr : &pb.n;
   bool hit = false;
@@ -226,10 +233,8 @@ bool TrianglePair(ShapeTestContext& context, const TimedPoint* a[3], const swept
   float t = 0.0f;
   // The edges of b against a's face, then the edges of a against b's.
   if (na) {
-    int side[3];
-    Sides(pa, b, side);
     for (int e = 0; e < 3; ++e) {
-      if (Apart(side, e, (e + 1) % 3)) continue;
+      if (Apart(sideB, e, (e + 1) % 3)) continue;
       if (!preparedA) PrepareInside(insideA, a), preparedA = true;
       if (CrossesPrepared(context, a, insideA, pa, *b[e], *b[(e + 1) % 3], nb, t, sides)) {
         hit = true;
@@ -238,11 +243,9 @@ bool TrianglePair(ShapeTestContext& context, const TimedPoint* a[3], const swept
     }
   }
   if (nb) {
-    int side[3];
-    Sides(pb, a, side);
     const ContactSides swapped = sides.Swapped();
     for (int e = 0; e < 3; ++e) {
-      if (Apart(side, e, (e + 1) % 3)) continue;
+      if (Apart(sideA, e, (e + 1) % 3)) continue;
       if (!preparedB) PrepareInside(insideB, b), preparedB = true;
       if (CrossesPrepared(context, b, insideB, pb, *a[e], *a[(e + 1) % 3], na, t, swapped)) {
         hit = true;
@@ -252,6 +255,17 @@ bool TrianglePair(ShapeTestContext& context, const TimedPoint* a[3], const swept
   }
   if (hit) time = best;
   return hit;
+}
+
+}  // namespace
+
+bool TrianglePair(ShapeTestContext& context, const TimedPoint* a[3], const swept::Plane& pa, TriangleInside& insideA,
+                  bool& preparedA, const TimedPoint* b[3], const swept::Plane& pb, TriangleInside& insideB,
+                  bool& preparedB, const ContactSides& sides, float& time) {
+  int sideA[3] = {0, 0, 0}, sideB[3] = {0, 0, 0};
+  if (!swept::Degenerate(pa)) Sides(pa, b, sideB);
+  if (!swept::Degenerate(pb)) Sides(pb, a, sideA);
+  return TrianglePairSided(context, a, pa, insideA, preparedA, sideB, b, pb, insideB, preparedB, sideA, sides, time);
 }
 
 bool TriangleTriangle(ShapeTestContext& context, const TimedPoint* a[3], const TimedPoint* b[3],
@@ -458,7 +472,39 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
   int8_t* sideOfB = context.sides.data() + candidateCount * pointsA;
   uint32_t* markOfB = context.sideMarks.data() + candidateCount * pointsA;
   uint32_t faceMark = 0;  // marks b's sides for the face of a under test
-  const ContactSides swapped = sides.Swapped();
+  // A pair on the fast path: which side of each face the other's points lie
+  // on, from what was worked out for earlier pairs; the inside tests
+  // prepared once.
+  auto pairWithKnownSides = [&](const TimedPoint* pa[3], const int32_t* ia, const swept::Plane& planeA, bool faceA,
+                                TriangleInside& insideA, bool& preparedA, const TimedPoint* pb[3], const int32_t* ib,
+                                const swept::Plane& planeB, size_t c, float& t) {
+    int sideOfBPoints[3] = {0, 0, 0}, sideOfAPoints[3] = {0, 0, 0};
+    if (faceA) {
+      for (int k = 0; k < 3; ++k) {
+        const int32_t j = ib[k];
+        if (markOfB[j] != faceMark) {
+          sideOfB[j] = static_cast<int8_t>(SideOf(planeA, b.points[j]));
+          markOfB[j] = faceMark;
+        }
+        sideOfBPoints[k] = sideOfB[j];
+      }
+    }
+    if (!swept::Degenerate(planeB)) {
+      for (int k = 0; k < 3; ++k) {
+        const size_t j = c * pointsA + static_cast<size_t>(ia[k]);
+        if (markOfA[j] != mark) {
+          sideOfA[j] = static_cast<int8_t>(SideOf(planeB, a.points[ia[k]]));
+          markOfA[j] = mark;
+        }
+        sideOfAPoints[k] = sideOfA[j];
+      }
+    }
+    bool preparedB = context.insidePrepared[c] != 0;
+    const bool found = TrianglePairSided(context, pa, planeA, insideA, preparedA, sideOfBPoints, pb, planeB,
+                                         context.insides[c], preparedB, sideOfAPoints, sides, t);
+    context.insidePrepared[c] = preparedB ? 1 : 0;
+    return found;
+  };
 
   bool hit = false;
   float best = kInfinity;
@@ -475,7 +521,7 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
     const float earliestA = EarliestOf(pa);
     bool planeKnown = false;
     swept::Plane planeA;
-    const Vector3* na = nullptr;
+    bool faceA = false;  // a's triangle has a face (is not degenerate)
     TriangleInside insideA;
     bool preparedA = false;
     for (size_t c = 0; c < candidateCount; ++c) {
@@ -491,60 +537,22 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
       }
       if (!planeKnown) {
         planeA = PlaneOf(a, ta);
-        na = swept::Degenerate(planeA) ? nullptr : &planeA.n;
+        faceA = !swept::Degenerate(planeA);
         planeKnown = true;
         // A new face: b's sides against it are worked out anew.
         faceMark = newMark();
       }
       const swept::Plane& planeB = context.planes[c];
       float t = 0.0f;
+      bool found = false;
       if (!context.fastPaths) {
-        if (TrianglePair(context, pa, planeA, pb, planeB, sides, t)) {
-          hit = true;
-          best = std::min(best, t);
-        }
-        continue;
+        found = TrianglePair(context, pa, planeA, pb, planeB, sides, t);
+      } else {
+        found = pairWithKnownSides(pa, ia, planeA, faceA, insideA, preparedA, pb, ib, planeB, c, t);
       }
-      const Vector3* nb = swept::Degenerate(planeB) ? nullptr : &planeB.n;
-      // As TrianglePair: the edges of b against a's face, then the edges of
-      // a against b's.
-      if (na) {
-        int side[3];
-        for (int k = 0; k < 3; ++k) {
-          const int32_t j = ib[k];
-          if (markOfB[j] != faceMark) {
-            sideOfB[j] = static_cast<int8_t>(SideOf(planeA, b.points[j]));
-            markOfB[j] = faceMark;
-          }
-          side[k] = sideOfB[j];
-        }
-        for (int e = 0; e < 3; ++e) {
-          if (Apart(side, e, (e + 1) % 3)) continue;
-          if (!preparedA) PrepareInside(insideA, pa), preparedA = true;
-          if (CrossesPrepared(context, pa, insideA, planeA, *pb[e], *pb[(e + 1) % 3], nb, t, sides)) {
-            hit = true;
-            best = std::min(best, t);
-          }
-        }
-      }
-      if (nb) {
-        int side[3];
-        for (int k = 0; k < 3; ++k) {
-          const size_t j = c * pointsA + static_cast<size_t>(ia[k]);
-          if (markOfA[j] != mark) {
-            sideOfA[j] = static_cast<int8_t>(SideOf(planeB, a.points[ia[k]]));
-            markOfA[j] = mark;
-          }
-          side[k] = sideOfA[j];
-        }
-        for (int e = 0; e < 3; ++e) {
-          if (Apart(side, e, (e + 1) % 3)) continue;
-          if (!context.insidePrepared[c]) PrepareInside(context.insides[c], pb), context.insidePrepared[c] = 1;
-          if (CrossesPrepared(context, pb, context.insides[c], planeB, *pa[e], *pa[(e + 1) % 3], na, t, swapped)) {
-            hit = true;
-            best = std::min(best, t);
-          }
-        }
+      if (found) {
+        hit = true;
+        best = std::min(best, t);
       }
     }
   }

@@ -68,7 +68,8 @@ void TriangleTree::BuildNode(int32_t index, int32_t begin, int32_t end, const fl
   BuildNode(left + 1, middle, end, boxes);
 }
 
-bool TriangleTree::Overlapping(const float lo[3], const float hi[3], std::vector<int32_t>& out) const {
+template <class Passes>
+bool TriangleTree::Walk(Passes&& passes, std::vector<int32_t>& out) const {
   if (nodes_.empty()) return false;
   const size_t start = out.size();
   int32_t stack[64];
@@ -76,7 +77,7 @@ bool TriangleTree::Overlapping(const float lo[3], const float hi[3], std::vector
   stack[depth++] = 0;
   while (depth > 0) {
     const Node& node = nodes_[static_cast<size_t>(stack[--depth])];
-    if (!Overlaps(node.box, lo, hi)) continue;
+    if (!passes(node.box)) continue;
     if (node.count > 0) {
       for (int32_t i = node.first; i < node.first + node.count; ++i) out.push_back(order_[static_cast<size_t>(i)]);
     } else {
@@ -89,41 +90,30 @@ bool TriangleTree::Overlapping(const float lo[3], const float hi[3], std::vector
   return out.size() > start;
 }
 
+bool TriangleTree::Overlapping(const float lo[3], const float hi[3], std::vector<int32_t>& out) const {
+  return Walk([&](const float* box) { return Overlaps(box, lo, hi); }, out);
+}
+
 bool TriangleTree::NearSegment(const float a[3], const float b[3], float margin, std::vector<int32_t>& out) const {
-  if (nodes_.empty()) return false;
-  const size_t start = out.size();
   const double d[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
   // Whether the segment passes through the box widened by the margin (the
   // slab test: the parameter ranges inside each pair of faces overlap).
-  auto passes = [&](const float* box) {
-    double lo = 0.0, hi = 1.0;
-    for (int i = 0; i < 3; ++i) {
-      const double low = double(box[i]) - margin, high = double(box[3 + i]) + margin;
-      if (d[i] == 0.0) {
-        if (a[i] < low || a[i] > high) return false;
-        continue;
-      }
-      double t0 = (low - a[i]) / d[i], t1 = (high - a[i]) / d[i];
-      if (t0 > t1) std::swap(t0, t1);
-      lo = std::max(lo, t0);
-      hi = std::min(hi, t1);
-      if (lo > hi) return false;
-    }
-    return true;
-  };
-  int32_t stack[64];
-  int depth = 0;
-  stack[depth++] = 0;
-  while (depth > 0) {
-    const Node& node = nodes_[static_cast<size_t>(stack[--depth])];
-    if (!passes(node.box)) continue;
-    if (node.count > 0) {
-      for (int32_t i = node.first; i < node.first + node.count; ++i) out.push_back(order_[static_cast<size_t>(i)]);
-    } else {
-      stack[depth++] = node.first + 1;
-      stack[depth++] = node.first;
-    }
-  }
-  std::sort(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
-  return out.size() > start;
+  return Walk(
+      [&](const float* box) {
+        double lo = 0.0, hi = 1.0;
+        for (int i = 0; i < 3; ++i) {
+          const double low = double(box[i]) - margin, high = double(box[3 + i]) + margin;
+          if (d[i] == 0.0) {
+            if (a[i] < low || a[i] > high) return false;
+            continue;
+          }
+          double t0 = (low - a[i]) / d[i], t1 = (high - a[i]) / d[i];
+          if (t0 > t1) std::swap(t0, t1);
+          lo = std::max(lo, t0);
+          hi = std::min(hi, t1);
+          if (lo > hi) return false;
+        }
+        return true;
+      },
+      out);
 }

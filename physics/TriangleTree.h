@@ -32,6 +32,9 @@ class TriangleTree {
     int32_t count = 0;
   };
   void BuildNode(int32_t index, int32_t begin, int32_t end, const float* boxes);
+  // Appends the triangles of every leaf reached through nodes that pass.
+  template <class Passes>
+  bool Walk(Passes&& passes, std::vector<int32_t>& out) const;
 
   std::vector<Node> nodes_;
   std::vector<int32_t> order_;
