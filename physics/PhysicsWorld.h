@@ -270,8 +270,8 @@ class PhysicsWorld : private ShapeDebugSink {
   // and whether none of it moves; false when it cannot be told.
   bool StepBounds(RigidBody* top, float dt, float box[6], bool& still);
   struct Link;
-  void WalkStepBounds(const Piece& piece, const Matrix4& end, std::vector<Link>& chain, float dt, float box[6],
-                      bool& still, bool& ok, int depth);
+  void WalkStepBounds(const Piece& piece, const Matrix4& end, bool prepared, std::vector<Link>& chain, float dt,
+                      float box[6], bool& still, bool& ok, int depth);
   // Whether a geometry of a still body (standing where it stands now) comes
   // into the box.
   bool StillReaches(RigidBody* top, const float box[6]);

@@ -499,11 +499,21 @@ void AddCorners(float box[6], const Vector3& lo, const Vector3& hi, const Matrix
   }
 }
 
+// Where a body heads in the step about to begin: its target, which the step
+// makes its goal, or (for the child bodies of a body with a part tree, which
+// the step does not reach) the goal it has.
+void Heading(const RigidBody& body, bool prepared, Vector3& position, Quaternion& orientation) {
+  position = prepared ? body.targetPosition : body.goalPosition;
+  orientation = prepared ? body.targetOrientation : body.goalOrientation;
+}
+
 // A piece's own pose at t of the step, moving from its current state toward
-// its target (its goal for the step) over what is left of its duration.
-Matrix4 OwnPoseAt(const RigidBody& body, const BodyPartNode* node, float t) {
-  Matrix4 m = PoseToward(body.CurrentState(), body.targetPosition, body.targetOrientation, body.duration, t,
-                         node ? &node->Offset() : nullptr);
+// where it heads over what is left of its duration.
+Matrix4 OwnPoseAt(const RigidBody& body, const BodyPartNode* node, bool prepared, float t) {
+  Vector3 position;
+  Quaternion orientation;
+  Heading(body, prepared, position, orientation);
+  Matrix4 m = PoseToward(body.CurrentState(), position, orientation, body.duration, t, node ? &node->Offset() : nullptr);
   if (!node && body.owner) {
     if (const Matrix4* explicitMatrix = body.owner->ExplicitMatrix()) m.MultiplyRotation(m, *explicitMatrix);
   }
@@ -519,12 +529,12 @@ bool PhysicsWorld::StepBounds(RigidBody* top, float dt, float box[6], bool& stil
   std::vector<Link> chain;
   const Matrix4 identity = Matrix4::Identity();
   const Piece piece = BodyPiece(top, identity, identity, 0.0f, 0.0f);
-  WalkStepBounds(piece, OwnPoseAt(*top, nullptr, dt), chain, dt, box, still, ok, 0);
+  WalkStepBounds(piece, OwnPoseAt(*top, nullptr, true, dt), true, chain, dt, box, still, ok, 0);
   return ok;
 }
 
-void PhysicsWorld::WalkStepBounds(const Piece& piece, const Matrix4& end, std::vector<Link>& chain, float dt,
-                                  float box[6], bool& still, bool& ok, int depth) {
+void PhysicsWorld::WalkStepBounds(const Piece& piece, const Matrix4& end, bool prepared, std::vector<Link>& chain,
+                                  float dt, float box[6], bool& still, bool& ok, int depth) {
   if (depth > kMaxDepth || !ok) return;
   RigidBody* body = piece.body;
   Link own;
@@ -534,8 +544,11 @@ void PhysicsWorld::WalkStepBounds(const Piece& piece, const Matrix4& end, std::v
     const BodyState& s = body->CurrentState();
     Vector3 p;
     Quaternion q;
-    InterpolatePosition(p, s.position, 0.0f, body->targetPosition, body->duration, dt);
-    InterpolateOrientation(q, s.orientation, 0.0f, body->targetOrientation, body->duration, dt);
+    Vector3 toPosition;
+    Quaternion toOrientation;
+    Heading(*body, prepared, toPosition, toOrientation);
+    InterpolatePosition(p, s.position, 0.0f, toPosition, body->duration, dt);
+    InterpolateOrientation(q, s.orientation, 0.0f, toOrientation, body->duration, dt);
     own.shift = Length(p - s.position);
     own.turn = TurnBetween(s.orientation, q);
     // Only a pose that keeps lengths moves its points no farther than this.
@@ -589,8 +602,11 @@ void PhysicsWorld::WalkStepBounds(const Piece& piece, const Matrix4& end, std::v
   }
   ForEachChildPiece(piece, 0.0f, 0.0f, [&](const Piece& child) {
     Matrix4 childEnd = end;
-    if (child.body) childEnd = Compose(OwnPoseAt(*child.body, child.node, dt), end);
-    WalkStepBounds(child, childEnd, chain, dt, box, still, ok, depth + 1);
+    // The step takes its goal from its target down the part tree, or (a body
+    // without one) down the child bodies.
+    const bool childPrepared = prepared && (child.node || !body || !body->partTree);
+    if (child.body) childEnd = Compose(OwnPoseAt(*child.body, child.node, childPrepared, dt), end);
+    WalkStepBounds(child, childEnd, childPrepared, chain, dt, box, still, ok, depth + 1);
   });
   chain.pop_back();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RobotFixtures.h"
+#include "physics/BodyPartNode.h"
 
 using namespace phystest;
 
@@ -202,6 +203,59 @@ TEST(StepGroups, AStillBodyInSeveralGroupsHearsOfThem) {
     }
   }
   EXPECT_GT(pushing, 5);
+}
+
+TEST(StepGroups, ATurningPartReachesWhatItCanHit) {
+  // A hull with an arm on a part tree, the arm reaching 10 along +x; boxes
+  // stand off the hull's sides, where the arm only comes once it has turned;
+  // a third body drives far off. Turning, the arm's reach joins the boxes to
+  // its group; it stops on one as the whole world stepping together stops it.
+  auto armModel = ModelBuilder()
+                      .Add(MeshNode("arm", Vector3(0, 0, 0)))
+                      .Add(Box("hull", 2, 2, 2))
+                      .Add(Box("arm_col", 1, 8, 1, Vector3(6, 0, 0)))
+                      .Build();
+  auto boxModel = BoxModel(2.0f);
+  struct Run {
+    PhysicsWorld world;
+    std::unique_ptr<GameObject> weapon, box, other, far;
+    BodyPartNode* arm = nullptr;
+  };
+  auto make = [&](Run& r, bool grouped) {
+    r.world.SetSimulationEnabled(1);
+    r.world.SetGroupedStep(grouped);
+    r.weapon = ObjectAt(armModel.get(), Vector3(), "weapon");
+    r.box = ObjectAt(boxModel.get(), Vector3(5, 0, -7), "box");
+    r.other = ObjectAt(boxModel.get(), Vector3(5, 0, 7), "other");
+    r.far = ObjectAt(boxModel.get(), Vector3(100, 0, 0), "far");
+    for (GameObject* o : {r.weapon.get(), r.box.get(), r.other.get(), r.far.get()}) {
+      r.world.AddBody(o, nullptr);
+      o->Body()->SetCollisionMasks(collision::kRobot, collision::kRobotMask);
+    }
+    auto node = std::make_unique<BodyPartNode>();
+    node->AddCollisionName("arm_col");
+    node->SetAttachName("arm");
+    node->gameObject = r.weapon.get();
+    r.arm = node.release();
+    r.arm->Build(r.weapon->GetRenderObject(), r.weapon->Body(), Vector3(), nullptr, nullptr);
+    r.arm->Body()->SetCollisionMasks(collision::kRobot, collision::kRobotMask);
+  };
+  Run grouped, whole;
+  make(grouped, true);
+  make(whole, false);
+  for (Run* r : {&grouped, &whole}) {
+    r->arm->Body()->SetTargetPoseQuaternion(Heading(1.5707963f), Vector3(), 0.1f);
+    r->far->Body()->SetTargetPoseQuaternion(Quaternion(), Vector3(110, 0, 0), 0.1f);
+    r->world.Step(0.1f);
+  }
+  EXPECT_EQ(grouped.world.LastStepGroups(), 2);
+  const Quaternion& a = grouped.arm->Body()->CurrentState().orientation;
+  const Quaternion& b = whole.arm->Body()->CurrentState().orientation;
+  EXPECT_TRUE(SameBits(&a, &b, sizeof a)) << a.y << " " << a.w << " against " << b.y << " " << b.w;
+  EXPECT_LT(std::fabs(a.y), 0.5f) << "stopped by a box well before a quarter turn";
+  EXPECT_GT(grouped.arm->Body()->committedCount, 0);
+  EXPECT_EQ(grouped.arm->Body()->committedCount, whole.arm->Body()->committedCount);
+  EXPECT_EQ(grouped.far->PositionX(), 110.0f);
 }
 
 }  // namespace
