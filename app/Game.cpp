@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/GameApp.h"
@@ -80,6 +81,8 @@ class GameUiServices : public UiServices {
   void SetupCurrentPlayer() override {
     if (g_game) g_game->SetupCurrentPlayer();
   }
+  SceneRenderer* Renderer() override { return Game::Renderer(); }
+  SoundManager* Sound() override { return Game::Sound(); }
 };
 GameUiServices g_uiServices;
 
@@ -140,6 +143,26 @@ char TranslateKey(uint32_t code, const InputManager& input) {
   for (const auto& p : pad)
     if (p.code == code) return numLock ? p.plain : 0;
   return 0;
+}
+
+// Developers open a screen at once with BRAWLWORKS_START_SCREEN=NAME or
+// NAME:TRANSITION, the transition a number or a screen's name (the help
+// screen takes the name of the screen whose help it shows).
+void OpenStartScreen(ScreenManager* screens) {
+  const char* value = std::getenv("BRAWLWORKS_START_SCREEN");
+  if (!screens || !value || !*value) return;
+  std::string name = value;
+  int transition = kTransitionNone;
+  if (const size_t colon = name.find(':'); colon != std::string::npos) {
+    const std::string given = name.substr(colon + 1);
+    char* end = nullptr;
+    const long number = std::strtol(given.c_str(), &end, 10);
+    transition = !given.empty() && *end == 0 ? static_cast<int>(number) : ScreenManager::ScreenIdFromName(given.c_str());
+    name.resize(colon);
+  }
+  // The picture the main menu leaves behind for the screens after it.
+  screens->LoadScreenPicture("\\graphics\\main menu\\UI_MainBackground.bmp");
+  screens->Switch(name.c_str(), transition);
 }
 
 }  // namespace
@@ -259,6 +282,7 @@ int Game::Init() {
     ShowStartupError(mainWindow_, "Unable to Initialize Direct Input - Terminating Application");
     return 0;
   }
+  OpenStartScreen(screens_);
   initialised_ = 1;
   return 1;
 }

@@ -484,8 +484,21 @@ int Surface::Restore() {
 int Surface::Recreate() {
   if (!buffer_) return 0;
   if (restorer_) return restorer_->Recreate(this);
+  // A surface loaded from a picture but not keeping a file name of its own
+  // (a texture) loads the picture again rather than coming back empty.
+  std::string picture;
+  int pictureWidth = 0, pictureHeight = 0;
+  if (!hasFileName_ && !sources_.empty()) {
+    picture = sources_.front()->Name();
+    pictureWidth = sources_.front()->Width();
+    pictureHeight = sources_.front()->Height();
+  }
   ReleaseSurface();
   if (!RecreateFromRequest(0)) return 0;
+  if (!picture.empty()) {
+    std::unique_ptr<Texture> again = CreateTextureFromFile(picture.c_str(), 1, nullptr, pictureWidth, pictureHeight);
+    if (again && again->CopyToSurface(this, 0, 0, 0)) AddSource(std::move(again));
+  }
   if (keyed_ && !SetColorKey(colorKey_)) return 0;
   return 1;
 }

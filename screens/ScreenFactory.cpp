@@ -1,11 +1,30 @@
 #include "screens/ScreenFactory.h"
 
+#include "screens/ControlOptionsScreen.h"
+#include "screens/CreditsScreen.h"
+#include "screens/GraphicsOptionsScreen.h"
+#include "screens/HelpScreen.h"
+#include "screens/OptionsScreen.h"
 #include "screens/PlaceholderScreen.h"
+#include "screens/SoundOptionsScreen.h"
+#include "screens/UnbuiltScreen.h"
 #include "ui/ScreenManager.h"
 
 UiWindow* CreateScreen(int id) {
+  switch (id) {
+    case SCREEN_INTRO: return new IntroScreen();
+    case SCREEN_OPTIONS: return new OptionsScreen();
+    // The panels on their own: kept in the table, built by no activation.
+    case SCREEN_OPTIONS_GRAPHICS: return new GraphicsOptionsScreen();
+    case SCREEN_OPTIONS_SOUND: return new SoundOptionsScreen();
+    case SCREEN_OPTIONS_CONTROLS: return new ControlOptionsScreen();
+    case SCREEN_END_FIGHT: return new EndFightScreen();
+    case SCREEN_GAME_HELP: return new HelpScreen();
+    case SCREEN_GAME_CREDITS: return new CreditsScreen();
+    default: break;
+  }
   if (id < 0 || id >= SCREEN_COUNT || id == SCREEN_SPLASH || id == SCREEN_NONE) return nullptr;
   // Until each screen's own page is built, a plain page of its own colour.
   const uint32_t colour = id == SCREEN_MAIN_MENU ? 0x1C232B : 0x20262E + static_cast<uint32_t>(id) * 0x020100;
-  return new PlaceholderScreen(ScreenManager::ScreenName(id), colour);
+  return new UnbuiltScreen(ScreenManager::ScreenName(id), colour);
 }

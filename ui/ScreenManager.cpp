@@ -6,6 +6,7 @@
 #include "core/ScreenSwitch.h"
 #include "render/Font.h"
 #include "render/Image2D.h"
+#include "render/Texture.h"
 #include "ui/controls/MessageDialog.h"
 #include "ui/controls/UiDialog.h"
 #include "ui/controls/UiResources.h"
@@ -157,7 +158,14 @@ void ScreenManager::CloseModalDialogs() {
   while (UiDialog* dialog = GetOpenDialog()) dialog->Abort();
 }
 
-Image2D* ScreenManager::ScreenImage() { return uiSurface_.get(); }
+// None while the display is away; the same image once it is back.
+Image2D* ScreenManager::ScreenImage() { return uiSurface_ && uiSurface_->GetSurface() ? uiSurface_.get() : nullptr; }
+
+int ScreenManager::LoadScreenPicture(const char* path) {
+  if (!uiSurface_ || !uiSurface_->GetSurface()) return 0;
+  std::unique_ptr<Texture> picture = LoadUiPicture(path);
+  return picture && uiSurface_->LoadPicture(picture.get()) ? 1 : 0;
+}
 
 int ScreenManager::Switch(const char* name, int transition) {
   CloseModalDialogs();
@@ -195,17 +203,19 @@ int ScreenManager::ShowMessage(const char* text, int flags) {
   return result;
 }
 
+// The image itself outlives a display change: the screens hold it as their
+// background, and only its surface goes with the display.
 int ScreenManager::CreateUiSurface() {
   UiServices* services = GetUiServices();
   const int width = services ? services->DisplayWidth() : 640;
   const int height = services ? services->DisplayHeight() : 480;
-  auto surface = std::make_unique<SurfaceImage>();
-  const int ok = surface->Create(SurfaceSpec(1, width, height));
-  uiSurface_ = std::move(surface);
-  return ok;
+  if (!uiSurface_) uiSurface_ = std::make_unique<SurfaceImage>();
+  return uiSurface_->Create(SurfaceSpec(1, width, height));
 }
 
-void ScreenManager::ReleaseUiSurface() { uiSurface_.reset(); }
+void ScreenManager::ReleaseUiSurface() {
+  if (uiSurface_) uiSurface_->Destroy();
+}
 void ScreenManager::ReleaseFontSurface() { ReleaseUiFontSurface(); }
 void ScreenManager::ReloadFonts() { ReloadUiFonts(); }
 

@@ -89,6 +89,8 @@ class ScreenManager {
   void CloseModalDialogs();
   // The shared full-screen picture of the screens (the interface surface).
   virtual Image2D* ScreenImage();
+  // Copies a picture file into the shared picture; 1 when it was loaded.
+  int LoadScreenPicture(const char* path);
 
   // Open dialogs are closed first; an unknown name or one without a screen
   // (such as "SPLASH") gives the main menu. Then the screen becomes current

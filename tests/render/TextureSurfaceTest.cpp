@@ -128,3 +128,22 @@ TEST_F(TextureSurfaceTest, FontPagesAreSquarePowersOfTwo) {
   EXPECT_FALSE(t.HasFileName());
   EXPECT_TRUE(IsSurfaceRegistered(&t));
 }
+
+TEST_F(TextureSurfaceTest, ADisplayOfAnotherDepthGivesTexturesTheirPicturesBack) {
+  fake.caps.textureCaps = texcaps::kPow2;
+  std::vector<uint32_t> px(4, 0x80FF8000);
+  const std::string tga32 = dir.Write("a.tga", tga::Encode(2, 2, px, 32));
+  fake.formats = {PixelFormat::Argb8888()};
+  TextureSurface plain, alpha;
+  ASSERT_EQ(plain.LoadTexture(&fake, bitmap.c_str()), 1);
+  ASSERT_EQ(alpha.LoadTexture(&fake, tga32.c_str()), 1);
+  device.SetDisplayFormat(PixelFormat::Xrgb8888());
+  RecreateAllSurfaces();
+  EXPECT_EQ(plain.Format(), PixelFormat::Xrgb8888());
+  EXPECT_EQ(plain.Width(), 128);
+  EXPECT_EQ(Get(plain, 0, 0) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(Get(plain, 127, 63) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(alpha.Format(), PixelFormat::Argb8888());
+  EXPECT_EQ(Get(alpha, 1, 1), 0x80FF8000u);
+  EXPECT_EQ(plain.Sources().size(), 1u);
+}

@@ -17,6 +17,8 @@ class SurfaceImage;
 class Texture;
 class CustomTextureSource;
 class GameSetup;
+class SceneRenderer;
+class SoundManager;
 
 // Style bits given to Create.
 constexpr uint32_t WS_UI_DISABLED = 0x08000000;
@@ -66,6 +68,10 @@ class UiServices {
   virtual GameSetup* Setup() { return nullptr; }
   // Loads the roster's current player as the game's current player.
   virtual void SetupCurrentPlayer() {}
+  // The renderer and the sound manager whose settings the options screen
+  // changes (null: none).
+  virtual SceneRenderer* Renderer() { return nullptr; }
+  virtual SoundManager* Sound() { return nullptr; }
 };
 
 // The slide's end callback: called once with the data given with it.
