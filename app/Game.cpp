@@ -586,7 +586,7 @@ void Game::CycleCamera() {
 void Game::SetCameraMode(int mode) {
   if (renderer_) renderer_->SetCameraMode(mode);
 }
-const float* Game::CameraEye() { return renderer_ ? renderer_->CameraEye() : nullptr; }
+Vector3 Game::CameraEye() { return renderer_ ? renderer_->CameraEye() : Vector3(); }
 std::string Game::CameraModeName() { return renderer_ ? renderer_->CameraModeName() : std::string(); }
 void Game::ForgetCameraSubject(GameObject* object) {
   if (renderer_) renderer_->ForgetCameraObject(object);

@@ -7,6 +7,7 @@
 #include "core/FrameLimiter.h"
 #include "core/FrameTime.h"
 #include "core/ScreenSwitch.h"
+#include "core/math/Vector3.h"
 #include "ui/ScreenMessages.h"
 
 class SceneRenderer;
@@ -22,7 +23,6 @@ class SessionState;
 class GameObject;
 class Model;
 class MatrixStack;
-class Vector3;
 class Image2D;
 struct Rect;
 struct DebugPointRecord;
@@ -134,7 +134,8 @@ class Game {
   void ZoomCameraByWheel();
   void CycleCamera();
   void SetCameraMode(int mode);
-  const float* CameraEye();
+  // The current camera's eye; (0, 0, 0) without a renderer.
+  Vector3 CameraEye();
   std::string CameraModeName();
   void ForgetCameraSubject(GameObject* object);
   void FreezeCamera();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/FrameTime.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
 #include "render/Image2D.h"
@@ -12,20 +13,42 @@ RendererHost g_defaultHost;
 }
 
 SceneRenderer* SceneRenderer::instance_ = nullptr;
+SceneRenderer* SceneRenderer::current_ = nullptr;
 
-SceneRenderer::SceneRenderer() : host_(&g_defaultHost) {}
+SceneRenderer::SceneRenderer() : host_(&g_defaultHost) {
+  buckets_.reserve(kBucketCount);
+  for (int i = 0; i < kBucketCount; ++i) buckets_.push_back(std::make_unique<RenderBucket>());
+  CreateDefaultCameras();
+  sorted_.reserve(kSortedFaceCount);
+  SetDefaultRenderStates(untexturedBlock_);
+  current_ = this;
+}
 
 SceneRenderer* SceneRenderer::Instance() {
   if (!instance_) instance_ = new SceneRenderer();
   return instance_;
 }
 
+SceneRenderer* SceneRenderer::Current() { return current_; }
+
 SceneRenderer::~SceneRenderer() {
   if (instance_ == this) instance_ = nullptr;
+  if (current_ == this) current_ = nullptr;
+  ReleaseAll();
+}
+
+void SceneRenderer::ReleaseAll() {
   ReleaseDevice();
+  ClearBuckets();
+  buckets_.clear();
+  ReleaseTextures();
+  sorted_.clear();
+  ClearCameras();
 }
 
 void SceneRenderer::SetHost(RendererHost* host) { host_ = host ? host : &g_defaultHost; }
+
+float SceneRenderer::FrameSeconds() const { return static_cast<float>(FrameMilliseconds) * 0.001f; }
 
 int SceneRenderer::SetUpDisplay(int width, int height) {
   if (fullScreen_) {
@@ -99,10 +122,13 @@ int SceneRenderer::InitDisplay(const GraphicsSettings& settings, int use) {
     h = backBuffer_->Height();
   }
   if (rememberedBits && primary_ && primary_->BitCount() != rememberedBits) RecreateAllSurfaces();
+  ReloadEmptyTextures();
   host_->CreateUiSurface();
   host_->ReloadFonts();
   collisionTexture_ = -2;
   swooshTexture_ = -2;
+  shownBits_ = bitsPerPixel_;
+  setUpViewDistance_ = view_.m[14];
   displayReady_ = 1;
   return 1;
 }
@@ -110,7 +136,6 @@ int SceneRenderer::InitDisplay(const GraphicsSettings& settings, int use) {
 void SceneRenderer::ReleaseDevice() {
   host_->ReleaseUiSurface();
   ReleaseDisplay();
-  ReleaseTextures();
   host_->ReleaseFontSurface();
 }
 
@@ -137,14 +162,20 @@ int SceneRenderer::PresentFrame() {
     backBuffer_->Fill(0, nullptr);
     host_->DrawCurrentScreen(DisplayImage());
     DrawBuckets();
-    if (showStatusText_) {
-      const Rect bounds{5, 5, 600, 500};
-      DisplayImage()->DrawText(StatusText().c_str(), bounds);
-    }
+    if (showStatusText_) DrawStatusText();
     host_->DrawCursor(DisplayImage());
   }
+  // An inactive window shows the last frame again: the device keeps it.
   device_->Present();
   return 1;
+}
+
+void SceneRenderer::DrawStatusText() {
+  // The rectangle reaches below a 480-line display; the text stays on it.
+  const int w = backBuffer_ ? backBuffer_->Width() : 0, h = backBuffer_ ? backBuffer_->Height() : 0;
+  const Rect bounds{5, 5, std::min(600, w), std::min(500, h)};
+  if (bounds.IsEmpty()) return;
+  DisplayImage()->DrawText(StatusText().c_str(), bounds);
 }
 
 void SceneRenderer::OnWindowMoved(int x, int y) {
@@ -179,47 +210,31 @@ std::string SceneRenderer::StatusText() const {
   return text;
 }
 
+// The display the screens draw on is the back buffer: a window's client
+// area, or in full screen the mode's size scaled to the monitor. Its size is
+// what a use needs; the desktop's mode says nothing about it.
+bool SceneRenderer::DisplayMatches(int width, int height) const {
+  if (!displayReady_ || !backBuffer_) return false;
+  if (backBuffer_->Width() != width || backBuffer_->Height() != height) return false;
+  // A window's depth is the desktop's whatever the settings say.
+  return !fullScreen_ || shownBits_ == bitsPerPixel_;
+}
+
 void SceneRenderer::EnterMatchDisplayMode() {
+  if (DisplayMatches(fs3DDisplayWidth_, fs3DDisplayHeight_)) return;
   GraphicsSettings s = GetGraphicsSettings();
   s.configPath.clear();
-  int w = 0, h = 0, bits = 0;
-  GetDisplayMode(CurrentDisplayMode(), w, h, bits);
-  if (w == fs3DDisplayWidth_ && h == fs3DDisplayHeight_ && bits == bitsPerPixel_ && fs3DDisplayWidth_ == 640 &&
-      fs3DDisplayHeight_ == 480)
-    return;
   InitDisplay(s, 2);
 }
 
 void SceneRenderer::EnterMenuDisplayMode() {
+  if (DisplayMatches(fsDisplayWidth_, fsDisplayHeight_)) return;
   GraphicsSettings s = GetGraphicsSettings();
   s.configPath.clear();
-  int w = 0, h = 0, bits = 0;
-  GetDisplayMode(CurrentDisplayMode(), w, h, bits);
-  const bool again = fullScreen_
-                         ? (w != fsDisplayWidth_ || h != fsDisplayHeight_ || bits != bitsPerPixel_)
-                         : (w != fs3DDisplayWidth_ || h != fs3DDisplayHeight_ || bits != bitsPerPixel_);
-  if (!again || !InitDisplay(s, 1)) return;
+  if (!InitDisplay(s, 1)) return;
   // The menu background shows at once, before the menu draws itself.
   BitmapTexture background;
   Image2D* screen = host_->ScreenImage();
   if (screen && background.Load("\\graphics\\main menu\\UI_MainBackground.bmp", 0, 0, 0))
     screen->LoadPicture(&background);
 }
-
-// The scene itself (buckets, textures, cameras) is not drawn yet.
-void SceneRenderer::DrawBuckets() {}
-int SceneRenderer::FindOrLoadTexture(const char*, int) { return -1; }
-void SceneRenderer::SetCameraPosition(float, float, float) {}
-void SceneRenderer::SetCameraAngles(float, float, float) {}
-void SceneRenderer::MoveCamera(float, float, float) {}
-void SceneRenderer::SetCameraSubject(GameObject*) {}
-void SceneRenderer::SetCameraFlag(int) {}
-void SceneRenderer::ZoomCamera(float) {}
-void SceneRenderer::NextCamera() {}
-void SceneRenderer::SetCameraMode(int) {}
-const float* SceneRenderer::CameraEye() { return nullptr; }
-std::string SceneRenderer::CameraModeName() { return std::string(); }
-void SceneRenderer::ForgetCameraObject(GameObject*) {}
-void SceneRenderer::FreezeCamera() {}
-void SceneRenderer::ClearCameraSubjects() {}
-bool SceneRenderer::MountedCameraLost() { return false; }

@@ -93,7 +93,7 @@ TEST(GameStart, ShutdownDeletesThePartsInOrder) {
   EXPECT_EQ(Game::Renderer(), nullptr);
   EXPECT_EQ(fake.game.DisplayWidth(), 0);  // forwarders answer neutrally without their part
   EXPECT_EQ(fake.game.LoadTexture("x.bmp"), -1);
-  EXPECT_EQ(fake.game.CameraEye(), nullptr);
+  EXPECT_EQ(fake.game.CameraEye(), Vector3());
   EXPECT_EQ(fake.game.Tick(), 1);
 }
 

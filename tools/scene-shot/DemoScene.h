@@ -1,0 +1,43 @@
+// A small match scene from the generated data set: an arena with chassis
+// models standing on its start points, drawn through the scene renderer.
+// The scene-shot tool, the render benchmark and the renderer's picture test
+// share it. It runs in the program folder (the data are found from there).
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/math/Vector3.h"
+#include "render/SceneRenderer.h"
+#include "world/GameObject.h"
+
+namespace demo {
+
+// A renderer of its own on a hidden window of the device's.
+class Renderer : public SceneRenderer {
+ public:
+  Renderer() = default;
+  // A window of width x height drawn by the machine's OpenGL; false with a
+  // reason when none can be had.
+  bool Start(int width, int height, std::string* error);
+};
+
+struct Scene {
+  std::unique_ptr<GameObject> arena;
+  std::vector<std::unique_ptr<GameObject>> robots;
+  std::vector<float> centreHeights;  // of each robot's middle
+
+  // The arena of a folder under Models\Arenas with `robots` chassis models
+  // (the six kinds in turn) on its start points, facing the middle.
+  bool Load(SceneRenderer& renderer, const std::string& arenaKey, int robotCount, std::string* error);
+  // The match view of one frame: the current camera follows the first robot
+  // and frames the second; the arena and the robots are queued and drawn.
+  void Draw(SceneRenderer& renderer, int width, int height);
+  // A robot's middle, a little above its base.
+  Vector3 RobotCentre(int i) const;
+};
+
+// Writes the picture last drawn as a 24-bit BMP file; false when it cannot.
+bool SaveFrame(SceneRenderer& renderer, const std::string& path);
+
+}  // namespace demo

@@ -1,0 +1,53 @@
+// scene-shot OUT.bmp [--arena KEY] [--robots N] [--width W] [--height H]
+// Run in a program folder: draws the arena of folder Models\Arenas\KEY
+// (th1L1 unless given) with N chassis models (2 unless given) on its start
+// points through the scene renderer, as the match camera sees them, and
+// saves the picture as a 24-bit BMP file. The exit status is 1 on any
+// failure.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/FrameTime.h"
+#include "tools/scene-shot/DemoScene.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: scene-shot OUT.bmp [--arena KEY] [--robots N] [--width W] [--height H]\n");
+    return 1;
+  }
+  const std::string out = argv[1];
+  std::string arena = "th1L1";
+  int robots = 2, width = 640, height = 480;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    const std::string key = argv[i];
+    const char* value = argv[i + 1];
+    if (key == "--arena") arena = value;
+    else if (key == "--robots") robots = std::atoi(value);
+    else if (key == "--width") width = std::atoi(value);
+    else if (key == "--height") height = std::atoi(value);
+    else {
+      std::fprintf(stderr, "scene-shot: unknown option %s\n", key.c_str());
+      return 1;
+    }
+  }
+  if (robots < 0 || robots > 64 || width < 64 || height < 48 || width > 4096 || height > 4096) {
+    std::fprintf(stderr, "scene-shot: values out of range\n");
+    return 1;
+  }
+  std::string error;
+  demo::Renderer renderer;
+  demo::Scene scene;
+  if (!renderer.Start(width, height, &error) || !scene.Load(renderer, arena, robots, &error)) {
+    std::fprintf(stderr, "scene-shot: %s\n", error.c_str());
+    return 1;
+  }
+  FrameMilliseconds = 16;
+  scene.Draw(renderer, width, height);
+  if (!demo::SaveFrame(renderer, out)) {
+    std::fprintf(stderr, "scene-shot: cannot write %s\n", out.c_str());
+    return 1;
+  }
+  return 0;
+}
