@@ -116,6 +116,7 @@ void SceneRenderer::SetupSceneLights(Model* model) {
   // Halfway between the scene's ambient colour and white.
   gl::MaterialRecord material;
   material.ambient = Rgb(1 - (1 - ambient.r) * 0.5f, 1 - (1 - ambient.g) * 0.5f, 1 - (1 - ambient.b) * 0.5f);
+  material_ = material;
   if (device_) device_->SetMaterial(material);
   for (int i = 0; i < count; ++i) {
     const VX_Light* l = model->LightObject(i);
@@ -160,6 +161,7 @@ void SceneRenderer::SetupLights(const Vector3* position, const Vector3* directio
   SetLight(1, lamp);
   gl::MaterialRecord material;
   material.ambient = Rgb(0.4f, 0.4f, 0.4f);
+  material_ = material;
   if (device_) device_->SetMaterial(material);
 }
 

@@ -2,7 +2,6 @@
 // and world matrix, drawn opaque buckets first (one call each), then the
 // faces of the translucent ones from the farthest to the nearest.
 #include <algorithm>
-#include <cstring>
 
 #include "assets/vxf/Model.h"
 #include "platform/gl/DeviceTypes.h"
@@ -32,8 +31,7 @@ uint32_t Tint(uint32_t color, uint32_t skin) {
 
 // A vertex of the prepared arrays as the bucket holds it.
 BucketVertex PreparedVertex(const VxfVertex& v, uint32_t skin, float uOffset, float vOffset) {
-  BucketVertex b;
-  std::memcpy(&b, &v, sizeof b);
+  BucketVertex b = MakeBucketVertex(Vector3(v.x, v.y, v.z), Vector3(v.nx, v.ny, v.nz), v.color, 0, 0);
   b.color = Tint(v.color, skin);
   b.u = v.u + uOffset;
   b.v = 1.0f - v.v + vOffset;
@@ -253,18 +251,38 @@ void SceneRenderer::BuildBuckets(ModelInstance* instance, const Matrix4& world) 
   }
 }
 
-void SceneRenderer::BindBucketTexture(const RenderBucket& bucket) {
+bool SceneRenderer::BeginScenePass() {
+  if (!device_) return false;
+  device_->Clear(gl::clear::kZBuffer, 0, 1.0f);
+  device_->BeginScene();
+  return true;
+}
+
+void SceneRenderer::EndScenePass() {
+  if (device_) device_->EndScene();
+}
+
+void SceneRenderer::SetBucketStates(const RenderBucket& bucket, bool withTexture) {
+  if (!device_) return;
+  device_->SetWorldTransform(bucket.world.m);
+  if (!withTexture) return;
   ApplyRenderStateBlock(bucket.block);
   device_->SetTexture(0, bucket.TextureSurfacePtr());
 }
 
+void SceneRenderer::DrawBucketFaces(const RenderBucket& bucket, int firstFace, int faceCount) {
+  if (!device_) return;
+  device_->DrawIndexedPrimitive(gl::prim::kTriangleList, gl::fvf::kLitVertex, bucket.vertices.data(),
+                                static_cast<uint32_t>(bucket.vertexCount),
+                                &bucket.indices[static_cast<size_t>(firstFace) * 3],
+                                static_cast<uint32_t>(faceCount) * 3);
+}
+
 void SceneRenderer::DrawBuckets() {
-  if (!device_) {
+  if (!BeginScenePass()) {
     ClearBuckets();
     return;
   }
-  device_->Clear(gl::clear::kZBuffer, 0, 1.0f);
-  device_->BeginScene();
   namespace rs = gl::rs;
   namespace tss = gl::tss;
   namespace rv = gl::rv;
@@ -295,14 +313,10 @@ void SceneRenderer::DrawBuckets() {
   for (size_t i = 0; i < untouched_; ++i) {
     RenderBucket& b = *buckets_[i];
     if (!b.used || b.faceCount <= 0 || b.block.sortType != 0) continue;
-    device_->SetWorldTransform(b.world.m);
-    if (b.TextureIndex() != remembered) {
-      remembered = b.TextureIndex();
-      BindBucketTexture(b);
-    }
-    device_->DrawIndexedPrimitive(gl::prim::kTriangleList, gl::fvf::kLitVertex, b.vertices.data(),
-                                  static_cast<uint32_t>(b.vertexCount), b.indices.data(),
-                                  static_cast<uint32_t>(b.faceCount) * 3);
+    const bool change = b.TextureIndex() != remembered;
+    remembered = b.TextureIndex();
+    SetBucketStates(b, change);
+    DrawBucketFaces(b, 0, b.faceCount);
     b.Empty();
   }
 
@@ -316,12 +330,12 @@ void SceneRenderer::DrawBuckets() {
     NoteOverflow(sortedOverflowReported_, "a frame sorts more than " + std::to_string(kSortedFaceCount) +
                                               " translucent faces");
   DrawSortedFaces();
-  device_->EndScene();
+  EndScenePass();
   ClearBuckets();
 }
 
 void SceneRenderer::DrawSortedFaces() {
-  if (sorted_.empty() || !device_) return;
+  if (sorted_.empty()) return;
   // Depth: the view-space z of the three corners summed.
   std::vector<Matrix4> worldView(untouched_);
   std::vector<bool> known(untouched_, false);
@@ -348,16 +362,12 @@ void SceneRenderer::DrawSortedFaces() {
     const RenderBucket& b = *buckets_[static_cast<size_t>(e.bucket)];
     if (e.bucket != current) {
       current = e.bucket;
-      device_->SetWorldTransform(b.world.m);
-      BindBucketTexture(b);
+      SetBucketStates(b, true);
     }
     // A run of faces that follow on in one bucket is one call.
     size_t j = i + 1;
     while (j < sorted_.size() && sorted_[j].bucket == e.bucket && sorted_[j].face == sorted_[j - 1].face + 1) ++j;
-    const uint32_t count = static_cast<uint32_t>(j - i);
-    device_->DrawIndexedPrimitive(gl::prim::kTriangleList, gl::fvf::kLitVertex, b.vertices.data(),
-                                  static_cast<uint32_t>(b.vertexCount), &b.indices[static_cast<size_t>(e.face) * 3],
-                                  count * 3);
+    DrawBucketFaces(b, e.face, static_cast<int>(j - i));
     i = j;
   }
 }

@@ -194,6 +194,8 @@ class SceneRenderer : public RenderDevice {
   // model cannot be loaded.
   std::unique_ptr<GameObject> LoadArenaScene(const char* modelFile, const char* folder);
   void SetupSceneLights(Model* model);
+  // The material the last light set-up gave the device.
+  const platform::gl::MaterialRecord& SceneMaterial() const { return material_; }
   // The two-light set-up of the model previews (null: the defaults).
   void SetupLights(const Vector3* position, const Vector3* direction);
   static int CountStartPoints(const GameObject* object);
@@ -217,6 +219,13 @@ class SceneRenderer : public RenderDevice {
   virtual DisplayState TestDisplay() { return DisplayState::Ok; }
   // The physics world of the host.
   PhysicsWorld* Physics() const { return host_->Physics(); }
+  // The device side of the scene pass. BeginScenePass is false without a
+  // device (the pass then only empties the buckets); SetBucketStates sets a
+  // bucket's world matrix and, when asked, its block and texture (or none).
+  virtual bool BeginScenePass();
+  virtual void SetBucketStates(const RenderBucket& bucket, bool withTexture);
+  virtual void DrawBucketFaces(const RenderBucket& bucket, int firstFace, int faceCount);
+  virtual void EndScenePass();
 
   uint8_t debugOverlays_ = 0;
   uint8_t drawModels_ = 1;
@@ -235,8 +244,6 @@ class SceneRenderer : public RenderDevice {
   // What hangs on an object: its impact decals and particle effects.
   void DrawObjectAttachments(GameObject* object);
   void DrawStatusText();
-  // Applies a bucket's block and binds its texture (or none).
-  void BindBucketTexture(const RenderBucket& bucket);
   // One mesh's prepared arrays into buckets from bucket `into` on; the
   // bucket the mesh ended in, null when the pool ran out.
   RenderBucket* CopyPreparedMesh(RenderBucket* bucket, const VX_Mesh& mesh, const Matrix4& world, uint32_t skin);
@@ -267,6 +274,7 @@ class SceneRenderer : public RenderDevice {
   bool sortedOverflowReported_ = false;
   bool meshOverflowReported_ = false;
 
+  platform::gl::MaterialRecord material_;
   std::vector<std::unique_ptr<Camera>> cameras_;
   int currentIndex_ = 0;
   Camera* currentCamera_ = nullptr;

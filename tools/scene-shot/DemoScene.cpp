@@ -100,9 +100,13 @@ Vector3 Scene::RobotCentre(int i) const {
   return Vector3(r->PositionX(), centreHeights[static_cast<size_t>(i)], r->PositionZ());
 }
 
+void Scene::AimCamera(SceneRenderer& renderer) {
+  renderer.CreateDefaultCameras();
+  renderer.SetCameraSubject(robots.empty() ? nullptr : robots[0].get());
+  renderer.SetCameraOpponent(robots.size() > 1 ? robots[1].get() : nullptr);
+}
+
 void Scene::Draw(SceneRenderer& renderer, int width, int height) {
-  if (!robots.empty()) renderer.SetCameraSubject(robots[0].get());
-  if (robots.size() > 1) renderer.SetCameraOpponent(robots[1].get());
   if (Surface* back = renderer.BackBuffer()) back->Fill(0, nullptr);
   if (!renderer.RenderView(0, 0, width, height)) return;
   MatrixStack stack;

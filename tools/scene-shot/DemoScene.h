@@ -30,8 +30,11 @@ struct Scene {
   // The arena of a folder under Models\Arenas with `robots` chassis models
   // (the six kinds in turn) on its start points, facing the middle.
   bool Load(SceneRenderer& renderer, const std::string& arenaKey, int robotCount, std::string* error);
-  // The match view of one frame: the current camera follows the first robot
-  // and frames the second; the arena and the robots are queued and drawn.
+  // The standard cameras, the current one (lining up) on the first robot
+  // and the second.
+  void AimCamera(SceneRenderer& renderer);
+  // The match view of one frame: the current camera's view, the arena and
+  // the robots queued and drawn, the frame shown.
   void Draw(SceneRenderer& renderer, int width, int height);
   // A robot's middle, a little above its base.
   Vector3 RobotCentre(int i) const;

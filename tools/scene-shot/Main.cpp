@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   FrameMilliseconds = 16;
+  scene.AimCamera(renderer);
   scene.Draw(renderer, width, height);
   if (!demo::SaveFrame(renderer, out)) {
     std::fprintf(stderr, "scene-shot: cannot write %s\n", out.c_str());
