@@ -1,5 +1,7 @@
 #include "render/D3DDevice.h"
 
+#include <cstring>
+
 #include "platform/gl/Device.h"
 #include "render/BitmapWriter.h"
 #include "render/Surface.h"
@@ -12,6 +14,8 @@ D3DDevice::D3DDevice(std::string name, std::string description, const DeviceCaps
     : name_(std::move(name)), description_(std::move(description)), caps_(caps) {}
 
 D3DDevice::~D3DDevice() {
+  // The last picture stays in the back buffer.
+  if (target_ && target_->newer == this) target_->Fetch();
   stage0_.reset();
   if (device_)
     for (auto& [id, entry] : textures_) {
@@ -31,7 +35,7 @@ int D3DDevice::Create(platform::Window* window, Surface* renderTarget, DeviceKin
   if (!device_) return 0;
   target_ = renderTarget->SharedBuffer();
   syncedVersion_ = 0;
-  deviceNewer_ = false;
+  shadowValid_ = false;
   inScene_ = false;
   colorKeyEnable_ = false;
   const gl::DeviceInfo& info = device_->Info();
@@ -133,52 +137,102 @@ void D3DDevice::ForgetDeadTextures() {
   }
 }
 
+bool D3DDevice::DirectLayout(gl::TargetPixels& layout) const {
+  const PixelFormat& f = target_->format;
+  if (f == PixelFormat::Xrgb8888() || f == PixelFormat::Argb8888()) {
+    layout = gl::TargetPixels::Xrgb8888;
+    return true;
+  }
+  if (f == PixelFormat::Rgb565()) {
+    layout = gl::TargetPixels::Rgb565;
+    return true;
+  }
+  return false;
+}
+
 bool D3DDevice::UploadTarget() {
   SurfaceBuffer& b = *target_;
+  if (b.newer == this) return true;  // the device's picture is the newest
   if (b.version == syncedVersion_ || b.lost || b.pixels.empty()) return true;
   const PixelLayout layout(b.format);
   const int bytes = b.format.BytesPerPixel();
-  if (bytes == 2 && lut16_.size() != 65536) {
-    lut16_.resize(65536);
-    for (uint32_t p = 0; p < 65536; ++p) lut16_[p] = layout.ToArgb(p) | 0xFF000000u;
+  if (b.uniformVersion == b.version) {
+    // One colour over the whole back buffer: a clear.
+    if (!device_->FillTarget(layout.ToArgb(b.uniformValue) | 0xFF000000u)) return false;
+    ++counts_.fills;
+    shadowValid_ = false;
+    syncedVersion_ = b.version;
+    return true;
   }
-  scratch_.resize(static_cast<size_t>(b.width) * b.height);
-  for (int y = 0; y < b.height; ++y) {
-    const uint8_t* row = b.Row(y);
-    uint32_t* dst = scratch_.data() + static_cast<size_t>(b.height - 1 - y) * b.width;
-    if (bytes == 2) {
-      for (int x = 0; x < b.width; ++x) dst[x] = lut16_[row[2 * x] | (row[2 * x + 1] << 8)];
+  // The rows that differ from what the device has, as one run.
+  const size_t rowBytes = static_cast<size_t>(b.width) * bytes;
+  int first = 0, last = b.height - 1;
+  if (shadowValid_) {
+    while (first <= last && std::memcmp(b.Row(first), &shadow_[first * rowBytes], rowBytes) == 0) ++first;
+    while (last >= first && std::memcmp(b.Row(last), &shadow_[last * rowBytes], rowBytes) == 0) --last;
+  }
+  if (first <= last) {
+    const int rows = last - first + 1;
+    gl::TargetPixels direct;
+    bool ok;
+    if (DirectLayout(direct)) {
+      // Rows bottom up, as they are.
+      const size_t words = (rows * rowBytes + 3) / 4;
+      scratch_.resize(words);
+      auto* out = reinterpret_cast<uint8_t*>(scratch_.data());
+      for (int y = first; y <= last; ++y) std::memcpy(out + static_cast<size_t>(last - y) * rowBytes, b.Row(y), rowBytes);
+      ok = device_->WriteTarget(scratch_.data(), direct, b.height - 1 - last, rows);
     } else {
-      for (int x = 0; x < b.width; ++x) dst[x] = layout.ToArgb(ReadPixel(row + x * bytes, bytes)) | 0xFF000000u;
+      scratch_.resize(static_cast<size_t>(b.width) * rows);
+      for (int y = first; y <= last; ++y) {
+        const uint8_t* row = b.Row(y);
+        uint32_t* dst = scratch_.data() + static_cast<size_t>(last - y) * b.width;
+        for (int x = 0; x < b.width; ++x) dst[x] = layout.ToArgb(ReadPixel(row + x * bytes, bytes)) | 0xFF000000u;
+      }
+      ok = device_->WriteTarget(scratch_.data(), gl::TargetPixels::Argb8888, b.height - 1 - last, rows);
     }
+    if (!ok) return false;
+    counts_.rowsUploaded += rows;
   }
-  if (!device_->WriteTarget(scratch_.data())) return false;
+  shadow_.resize(rowBytes * b.height);
+  for (int y = shadowValid_ ? first : 0; y <= (shadowValid_ ? last : b.height - 1); ++y)
+    std::memcpy(&shadow_[y * rowBytes], b.Row(y), rowBytes);
+  shadowValid_ = true;
   syncedVersion_ = b.version;
   return true;
 }
 
-bool D3DDevice::ReadBackTarget() {
-  if (!deviceNewer_) return true;
-  SurfaceBuffer& b = *target_;
-  if (b.lost || b.pixels.empty()) return false;
-  scratch_.resize(static_cast<size_t>(b.width) * b.height);
-  if (!device_->ReadTarget(scratch_.data())) return false;
-  const PixelLayout layout(b.format);
+void D3DDevice::FetchPixels(SurfaceBuffer& b) {
+  if (&b != target_.get() || !device_ || b.lost || b.pixels.empty()) return;
   const int bytes = b.format.BytesPerPixel();
-  for (int y = 0; y < b.height; ++y) {
-    uint8_t* row = b.Row(y);
-    const uint32_t* src = scratch_.data() + static_cast<size_t>(b.height - 1 - y) * b.width;
-    for (int x = 0; x < b.width; ++x) WritePixel(row + x * bytes, bytes, layout.FromArgb(src[x]));
+  const size_t rowBytes = static_cast<size_t>(b.width) * bytes;
+  gl::TargetPixels direct;
+  if (DirectLayout(direct)) {
+    scratch_.resize((rowBytes * b.height + 3) / 4);
+    if (!device_->ReadTarget(scratch_.data(), direct)) return;
+    const auto* in = reinterpret_cast<const uint8_t*>(scratch_.data());
+    for (int y = 0; y < b.height; ++y) std::memcpy(b.Row(y), in + static_cast<size_t>(b.height - 1 - y) * rowBytes, rowBytes);
+  } else {
+    scratch_.resize(static_cast<size_t>(b.width) * b.height);
+    if (!device_->ReadTarget(scratch_.data())) return;
+    const PixelLayout layout(b.format);
+    for (int y = 0; y < b.height; ++y) {
+      uint8_t* row = b.Row(y);
+      const uint32_t* src = scratch_.data() + static_cast<size_t>(b.height - 1 - y) * b.width;
+      for (int x = 0; x < b.width; ++x) WritePixel(row + x * bytes, bytes, layout.FromArgb(src[x]));
+    }
   }
   b.Touch();
+  ++counts_.readBacks;
+  shadow_.resize(rowBytes * b.height);
+  for (int y = 0; y < b.height; ++y) std::memcpy(&shadow_[y * rowBytes], b.Row(y), rowBytes);
+  shadowValid_ = true;
   syncedVersion_ = b.version;
-  deviceNewer_ = false;
-  return true;
 }
 
 void D3DDevice::AfterDrawing() {
-  deviceNewer_ = true;
-  if (!inScene_) ReadBackTarget();
+  target_->newer = this;
+  shadowValid_ = false;
 }
 
 int D3DDevice::Clear(uint32_t flags, uint32_t argb, float z) {
@@ -197,7 +251,7 @@ int D3DDevice::BeginScene() {
 int D3DDevice::EndScene() {
   if (!device_ || !inScene_) return 0;
   inScene_ = false;
-  return ReadBackTarget() ? 1 : 0;
+  return 1;
 }
 
 int D3DDevice::DrawPrimitive(uint32_t primitive, uint32_t format, const void* vertices, uint32_t count) {
@@ -211,6 +265,22 @@ int D3DDevice::DrawIndexedPrimitive(uint32_t primitive, uint32_t format, const v
                                     const uint16_t* indices, uint32_t indexCount) {
   if (!device_ || !UploadTarget() || !BindStage0()) return 0;
   if (!device_->DrawIndexedPrimitive(primitive, format, vertices, count, indices, indexCount)) return 0;
+  AfterDrawing();
+  return 1;
+}
+
+uint32_t D3DDevice::CreateBuffer(const void* data, uint32_t bytes, bool indices) {
+  return device_ ? device_->CreateBuffer(data, bytes, indices) : 0;
+}
+
+void D3DDevice::DeleteBuffer(uint32_t buffer) {
+  if (device_) device_->DeleteBuffer(buffer);
+}
+
+int D3DDevice::DrawIndexedBuffers(uint32_t primitive, uint32_t format, uint32_t vertexBuffer, uint32_t vertexCount,
+                                  uint32_t indexBuffer, uint32_t indexCount) {
+  if (!device_ || !UploadTarget() || !BindStage0()) return 0;
+  if (!device_->DrawIndexedBuffers(primitive, format, vertexBuffer, vertexCount, indexBuffer, indexCount)) return 0;
   AfterDrawing();
   return 1;
 }

@@ -2,13 +2,13 @@
 // wrapper of the live device the renderer draws with.
 //
 // The live device draws on the display's back buffer, which is a surface in
-// memory (the 2D interface draws there directly). The two are kept in step by
-// the scene brackets: before the device draws, a back buffer changed by 2D
-// drawing is copied into the device's target; at EndScene (or after a draw
-// outside a scene) what the device drew is read back into the back buffer.
-// So 2D and 3D drawing interleave in call order within a frame; 2D drawing
-// between BeginScene and EndScene is not supported (it replaces the scene
-// drawn so far). Present shows the back buffer.
+// memory (the 2D interface draws there directly). The device keeps its own
+// copy of it and the two are kept in step: before the device draws or
+// shows, the rows of the back buffer that 2D drawing changed are copied into
+// the device's copy (a back buffer filled with one colour is a clear); after
+// the device drew, its picture is read back into memory only when the memory
+// is next used (a surface overwritten whole never is). So 2D and 3D drawing
+// interleave in call order within a frame. Present shows the back buffer.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/gl/DeviceTypes.h"
+#include "render/Surface.h"
 
 namespace platform {
 class Window;
@@ -49,7 +50,7 @@ struct DeviceCaps {
 
 enum class DeviceKind { Software = 0, Hardware = 1 };
 
-class D3DDevice {
+class D3DDevice : private PixelSource {
  public:
   using LightRecord = platform::gl::LightRecord;
   using MaterialRecord = platform::gl::MaterialRecord;
@@ -98,12 +99,27 @@ class D3DDevice {
   int DrawIndexedPrimitive(uint32_t primitive, uint32_t vertexFormat, const void* vertices, uint32_t vertexCount,
                            const uint16_t* indices, uint32_t indexCount);
 
+  // Vertices or 16-bit indices kept by the device (batches drawn often);
+  // 0 when refused. Buffers go with the device.
+  uint32_t CreateBuffer(const void* data, uint32_t bytes, bool indices);
+  void DeleteBuffer(uint32_t buffer);
+  int DrawIndexedBuffers(uint32_t primitive, uint32_t vertexFormat, uint32_t vertexBuffer, uint32_t vertexCount,
+                         uint32_t indexBuffer, uint32_t indexCount);
+
   // Shows the back buffer in the window.
   int Present();
   // The picture last shown (or drawn since), top row first, 0x00RRGGBB.
   int ReadFrame(bmp::RgbImage& out);
   // Textures the device holds for surfaces that still exist (tests).
   int TextureCount() const { return static_cast<int>(textures_.size()); }
+  // How the back buffer and the device's copy were kept in step (tests):
+  // rows copied to the device, clears that stood for a fill, read-backs.
+  struct SyncCounts {
+    int rowsUploaded = 0;
+    int fills = 0;
+    int readBacks = 0;
+  };
+  const SyncCounts& SyncCountsSoFar() const { return counts_; }
 
  private:
   struct TextureEntry {
@@ -112,12 +128,14 @@ class D3DDevice {
     uint64_t plainVersion = 0, keyedVersion = 0;
   };
 
-  // Copies a back buffer changed by 2D drawing into the device's target.
+  // Copies what 2D drawing changed in the back buffer into the device's target.
   bool UploadTarget();
   // Reads what the device drew back into the back buffer.
-  bool ReadBackTarget();
-  // After a draw or clear: outside a scene the back buffer takes it at once.
+  void FetchPixels(SurfaceBuffer& buffer) override;
+  // After a draw or clear: the device's picture is the newer one.
   void AfterDrawing();
+  // How the back buffer's rows go to the device as they are, if they can.
+  bool DirectLayout(platform::gl::TargetPixels& layout) const;
   bool BindStage0();
   void ForgetDeadTextures();
 
@@ -129,11 +147,13 @@ class D3DDevice {
   std::unique_ptr<platform::gl::Device> device_;
   std::shared_ptr<SurfaceBuffer> target_;
   uint64_t syncedVersion_ = 0;  // the back buffer's version the device's target equals
-  bool deviceNewer_ = false;
+  // The back buffer's memory as the device's target has it, when known.
+  std::vector<uint8_t> shadow_;
+  bool shadowValid_ = false;
+  SyncCounts counts_;
   bool inScene_ = false;
   bool colorKeyEnable_ = false;
   std::shared_ptr<SurfaceBuffer> stage0_;
   std::unordered_map<uint64_t, TextureEntry> textures_;
   std::vector<uint32_t> scratch_;
-  std::vector<uint32_t> lut16_;  // 16-bit pixel -> 0xAARRGGBB of the target's format
 };

@@ -279,6 +279,8 @@ void SceneRenderer::DrawBucketFaces(const RenderBucket& bucket, int firstFace, i
 }
 
 void SceneRenderer::DrawBuckets() {
+  // Nothing queued: no pass (and no depth clear) at all.
+  if (untouched_ == 0) return;
   if (!BeginScenePass()) {
     ClearBuckets();
     return;

@@ -334,6 +334,7 @@ uint32_t Surface::ToNativeColor(uint32_t rgb) const {
 
 DeviceContext* Surface::GetDC() {
   if (!buffer_ || buffer_->lost || buffer_->locked) return nullptr;
+  buffer_->Fetch();
   buffer_->locked = true;
   dc_ = std::make_unique<DeviceContext>(*buffer_);
   return dc_.get();
@@ -352,6 +353,7 @@ int32_t Surface::Lock(LockedSurface& out) {
   if (!buffer_) return kSurfaceInvalid;
   if (buffer_->lost) return kSurfaceLost;
   if (buffer_->locked) return kSurfaceBusy;
+  buffer_->Fetch();
   buffer_->locked = true;
   out.bits = buffer_->pixels.data();
   out.pitch = buffer_->pitch;
@@ -633,7 +635,15 @@ int Surface::CopyRects(Surface* source, Rect dst, Rect src, bool allowAlpha) {
     if (src.right > sNow.width || src.bottom > sNow.height || dst.right > buffer_->width ||
         dst.bottom > buffer_->height)
       return 0;
-    CopyPixels(*buffer_, dst, sNow, src, source->keyed_ && sNow.hasSourceKey, sNow.sourceKey);
+    const bool keyed = source->keyed_ && sNow.hasSourceKey;
+    sNow.Fetch();
+    const bool whole = dst.left == 0 && dst.top == 0 && dst.right == buffer_->width && dst.bottom == buffer_->height;
+    if (whole && !keyed && &sNow != buffer_.get()) {
+      buffer_->Overwrite();
+    } else {
+      buffer_->Fetch();
+    }
+    CopyPixels(*buffer_, dst, sNow, src, keyed, sNow.sourceKey);
     buffer_->Touch();
     return 1;
   }
@@ -652,11 +662,27 @@ int Surface::Fill(uint32_t rgb, const Rect* rect) {
   if (!buffer_ || buffer_->lost || buffer_->locked) return 0;
   const uint32_t native = ToNativeColor(rgb);
   const int bytes = buffer_->format.BytesPerPixel();
-  for (int y = r.top; y < r.bottom; ++y) {
-    uint8_t* row = buffer_->Row(y);
-    for (int x = r.left; x < r.right; ++x) WritePixel(row + x * bytes, bytes, native);
+  const bool whole = r.left == 0 && r.top == 0 && r.right == buffer_->width && r.bottom == buffer_->height;
+  if (whole) {
+    buffer_->Overwrite();
+  } else {
+    buffer_->Fetch();
   }
+  // The first row pixel by pixel (or a whole run of zero bytes), the others
+  // copied from it.
+  const size_t span = static_cast<size_t>(r.Width()) * bytes;
+  uint8_t* first = buffer_->Row(r.top) + static_cast<size_t>(r.left) * bytes;
+  if (native == 0) {
+    std::memset(first, 0, span);
+  } else {
+    for (int x = 0; x < r.Width(); ++x) WritePixel(first + static_cast<size_t>(x) * bytes, bytes, native);
+  }
+  for (int y = r.top + 1; y < r.bottom; ++y) std::memcpy(buffer_->Row(y) + static_cast<size_t>(r.left) * bytes, first, span);
   buffer_->Touch();
+  if (whole) {
+    buffer_->uniformVersion = buffer_->version;
+    buffer_->uniformValue = native;
+  }
   return 1;
 }
 

@@ -60,6 +60,17 @@ struct SurfaceDesc {
   PixelFormat pixelFormat;  // used when kPixelFormat is given
 };
 
+class SurfaceBuffer;
+
+// Something that can hold a newer picture of a surface than its memory (the
+// 3D device, which draws on its own copy of the back buffer).
+class PixelSource {
+ public:
+  virtual ~PixelSource() = default;
+  // Writes the newer picture into the buffer's memory.
+  virtual void FetchPixels(SurfaceBuffer& buffer) = 0;
+};
+
 // The pixel memory of one surface. A surface holds it through a shared
 // pointer; the back buffer of a flipping chain is held by its primary too.
 // The display layer reads `id` and `version` to know when to upload again.
@@ -83,9 +94,25 @@ class SurfaceBuffer {
   uint32_t sourceKey = 0;  // native value of the transparent colour
   std::shared_ptr<SurfaceBuffer> attached;  // back buffer of a flipping chain
 
+  // Who holds a newer picture than the memory, if anyone.
+  PixelSource* newer = nullptr;
+  // The version at which one fill last covered the whole memory, and the
+  // pixel value it wrote.
+  uint64_t uniformVersion = 0;
+  uint32_t uniformValue = 0;
+
   uint8_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * pitch; }
   const uint8_t* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * pitch; }
   void Touch() { ++version; }
+  // Before the memory is read or changed in part: a newer picture comes in.
+  void Fetch() {
+    if (PixelSource* source = newer) {
+      newer = nullptr;
+      source->FetchPixels(*this);
+    }
+  }
+  // Before the memory is overwritten whole: a newer picture no longer matters.
+  void Overwrite() { newer = nullptr; }
 };
 
 // What every surface is made through: the display's formats and size, and

@@ -362,6 +362,12 @@ struct Device::Impl {
   MaterialRecord material;
   std::map<uint32_t, LightSlot> lights;
   std::unordered_map<GLuint, SamplerParams> textures;  // made here, with the filtering last set
+  struct BufferInfo {
+    uint32_t bytes = 0;
+    bool index = false;
+    uint16_t largestIndex = 0;
+  };
+  std::unordered_map<GLuint, BufferInfo> buffers;
   GLuint bound = 0;
   KeyMode keyMode = KeyMode::None;
   bool transformsDirty = true, lightsDirty = true, materialDirty = true, statesDirty = true;
@@ -375,6 +381,7 @@ struct Device::Impl {
       glBindTexture(GL_TEXTURE_2D, 0);
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       for (auto& [t, params] : textures) glDeleteTextures(1, &t);
+      for (auto& [b, info] : buffers) glDeleteBuffers(1, &b);
       if (fbo) glDeleteFramebuffers(1, &fbo);
       if (depthBuffer) glDeleteRenderbuffers(1, &depthBuffer);
       if (colorTexture) glDeleteTextures(1, &colorTexture);
@@ -406,7 +413,7 @@ struct Device::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     glGenFramebuffers(1, &fbo);
@@ -772,12 +779,24 @@ struct Device::Impl {
     it->second = want;
   }
 
+  // Client arrays, or with vbo the vertices (and with ibo the indices) of
+  // the device's buffers.
   bool Draw(uint32_t primitive, uint32_t format, const void* vertices, uint32_t count, const uint16_t* indices,
-            uint32_t indexCount) {
+            uint32_t indexCount, GLuint vbo = 0, GLuint ibo = 0) {
     GLenum mode;
     Layout layout;
-    if (!PrimitiveMode(primitive, mode) || !DecodeLayout(format, layout) || !vertices || count == 0) return false;
-    if (indices) {
+    if (!PrimitiveMode(primitive, mode) || !DecodeLayout(format, layout) || (!vertices && !vbo) || count == 0)
+      return false;
+    if (vbo) {
+      auto v = buffers.find(vbo);
+      if (v == buffers.end() || v->second.index || v->second.bytes / layout.stride < count) return false;
+    }
+    if (ibo) {
+      auto i = buffers.find(ibo);
+      if (i == buffers.end() || !i->second.index || indexCount == 0 || i->second.bytes / 2 < indexCount ||
+          i->second.largestIndex >= count)
+        return false;
+    } else if (indices) {
       if (indexCount == 0) return false;
       for (uint32_t i = 0; i < indexCount; ++i)
         if (indices[i] >= count) return false;
@@ -793,9 +812,9 @@ struct Device::Impl {
     glUniform1i(u.hasTexture, bound != 0 ? 1 : 0);
     if (bound) ApplySampler();
 
-    const auto* base = static_cast<const char*>(vertices);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    const auto* base = vbo ? static_cast<const char*>(nullptr) : static_cast<const char*>(vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     glVertexAttribPointer(kAttrPosition, layout.screenSpace ? 4 : 3, GL_FLOAT, GL_FALSE, layout.stride, base);
     glEnableVertexAttribArray(kAttrPosition);
     auto attribute = [&](GLuint slot, int offset, GLint size, GLenum type, GLboolean normalised) {
@@ -811,9 +830,12 @@ struct Device::Impl {
     attribute(kAttrDiffuse, layout.diffuse, 4, GL_UNSIGNED_BYTE, GL_TRUE);
     attribute(kAttrSpecular, layout.specular, 4, GL_UNSIGNED_BYTE, GL_TRUE);
     attribute(kAttrTexCoord, layout.texCoord, 2, GL_FLOAT, GL_FALSE);
-    if (indices) glDrawElements(mode, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, indices);
+    if (ibo) glDrawElements(mode, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
+    else if (indices) glDrawElements(mode, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, indices);
     else glDrawArrays(mode, 0, static_cast<GLsizei>(count));
     for (GLuint slot : {kAttrNormal, kAttrDiffuse, kAttrSpecular, kAttrTexCoord}) glDisableVertexAttribArray(slot);
+    if (vbo) glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (ibo) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     return true;
   }
 };
@@ -1047,6 +1069,18 @@ bool Device::Clear(uint32_t flags, uint32_t argb, float z) {
   return true;
 }
 
+bool Device::FillTarget(uint32_t argb) {
+  Impl& d = *impl_;
+  if (!d.Current()) return false;
+  float c[4];
+  Unpack(argb, c);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(c[0], c[1], c[2], c[3]);
+  glClear(GL_COLOR_BUFFER_BIT);
+  return true;
+}
+
 bool Device::DrawPrimitive(uint32_t primitive, uint32_t format, const void* vertices, uint32_t count) {
   return impl_->Draw(primitive, format, vertices, count, nullptr, 0);
 }
@@ -1057,26 +1091,100 @@ bool Device::DrawIndexedPrimitive(uint32_t primitive, uint32_t format, const voi
   return impl_->Draw(primitive, format, vertices, count, indices, indexCount);
 }
 
-bool Device::WriteTarget(const uint32_t* argbBottomUp) {
+uint32_t Device::CreateBuffer(const void* data, uint32_t bytes, bool indices) {
   Impl& d = *impl_;
-  if (!argbBottomUp || !d.Current()) return false;
+  if (!data || bytes == 0 || (indices && bytes % 2 != 0) || !d.Current()) return 0;
+  Impl::BufferInfo info;
+  info.bytes = bytes;
+  info.index = indices;
+  if (indices) {
+    const auto* i = static_cast<const uint16_t*>(data);
+    for (uint32_t k = 0; k < bytes / 2; ++k) info.largestIndex = std::max(info.largestIndex, i[k]);
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  GLuint b = 0;
+  glGenBuffers(1, &b);
+  if (!b) return 0;
+  const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+  glBindBuffer(target, b);
+  glBufferData(target, bytes, data, GL_STATIC_DRAW);
+  glBindBuffer(target, 0);
+  if (glGetError() != GL_NO_ERROR) {
+    glDeleteBuffers(1, &b);
+    return 0;
+  }
+  d.buffers[b] = info;
+  return b;
+}
+
+void Device::DeleteBuffer(uint32_t buffer) {
+  Impl& d = *impl_;
+  auto it = d.buffers.find(buffer);
+  if (it == d.buffers.end() || !d.Current()) return;
+  GLuint b = buffer;
+  glDeleteBuffers(1, &b);
+  d.buffers.erase(it);
+}
+
+bool Device::DrawIndexedBuffers(uint32_t primitive, uint32_t format, uint32_t vertexBuffer, uint32_t vertexCount,
+                                uint32_t indexBuffer, uint32_t indexCount) {
+  if (!vertexBuffer || !indexBuffer) return false;
+  return impl_->Draw(primitive, format, nullptr, vertexCount, nullptr, indexCount, vertexBuffer, indexBuffer);
+}
+
+namespace {
+
+void TargetFormat(TargetPixels layout, GLenum& format, GLenum& type, GLint& alignment) {
+  if (layout == TargetPixels::Rgb565) {
+    format = GL_RGB;
+    type = GL_UNSIGNED_SHORT_5_6_5;
+    alignment = 2;
+  } else {
+    format = GL_BGRA;
+    type = GL_UNSIGNED_INT_8_8_8_8_REV;
+    alignment = 4;
+  }
+}
+
+}  // namespace
+
+bool Device::WriteTarget(const void* pixels, TargetPixels layout, int firstRow, int rows) {
+  Impl& d = *impl_;
+  if (!pixels || firstRow < 0 || rows <= 0 || firstRow + rows > d.height || !d.Current()) return false;
+  GLenum format, type;
+  GLint alignment;
+  TargetFormat(layout, format, type, alignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, d.colorTexture);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, d.width, d.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argbBottomUp);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, d.width, rows, format, type, pixels);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   return true;
 }
 
-bool Device::ReadTarget(uint32_t* argbBottomUp) {
+bool Device::WriteTarget(const uint32_t* argbBottomUp) {
+  return WriteTarget(argbBottomUp, TargetPixels::Argb8888, 0, impl_->height);
+}
+
+bool Device::ReadTarget(void* pixels, TargetPixels layout) {
   Impl& d = *impl_;
-  if (!argbBottomUp || !d.Current()) return false;
+  if (!pixels || !d.Current()) return false;
   while (glGetError() != GL_NO_ERROR) {
   }
+  GLenum format, type;
+  GLint alignment;
+  TargetFormat(layout, format, type, alignment);
+  glPixelStorei(GL_PACK_ALIGNMENT, alignment);
   glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
-  glReadPixels(0, 0, d.width, d.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argbBottomUp);
+  glReadPixels(0, 0, d.width, d.height, format, type, pixels);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
   return glGetError() == GL_NO_ERROR;
 }
+
+bool Device::ReadTarget(uint32_t* argbBottomUp) { return ReadTarget(argbBottomUp, TargetPixels::Argb8888); }
 
 bool Device::Present() {
   Impl& d = *impl_;

@@ -79,10 +79,25 @@ class Device {
   bool DrawIndexedPrimitive(uint32_t primitive, uint32_t vertexFormat, const void* vertices, uint32_t vertexCount,
                             const uint16_t* indices, uint32_t indexCount);
 
+  // The whole render target one colour, whatever the viewport.
+  bool FillTarget(uint32_t argb);
+
+  // Vertex data, or 16-bit indices, kept by the device (batches drawn
+  // often); 0 when refused.
+  uint32_t CreateBuffer(const void* data, uint32_t bytes, bool indices);
+  void DeleteBuffer(uint32_t buffer);
+  // As DrawIndexedPrimitive, with the vertices and indices of two buffers.
+  bool DrawIndexedBuffers(uint32_t primitive, uint32_t vertexFormat, uint32_t vertexBuffer, uint32_t vertexCount,
+                          uint32_t indexBuffer, uint32_t indexCount);
+
   // The render target's pixels as 0xAARRGGBB words, bottom row first (the
   // order OpenGL keeps them in), width x height of them.
   bool WriteTarget(const uint32_t* argbBottomUp);
   bool ReadTarget(uint32_t* argbBottomUp);
+  // The same in another layout; WriteTarget takes `rows` rows from row
+  // firstRow up (counted from the bottom).
+  bool WriteTarget(const void* pixelsBottomUp, TargetPixels layout, int firstRow, int rows);
+  bool ReadTarget(void* pixelsBottomUp, TargetPixels layout);
   // Shows the render target in the window and swaps.
   bool Present();
 

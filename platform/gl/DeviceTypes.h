@@ -192,6 +192,11 @@ namespace clear {
 constexpr uint32_t kTarget = 1, kZBuffer = 2, kStencil = 4;
 }
 
+// Layouts of a memory copy of the render target: 32-bit 0xAARRGGBB words;
+// 32-bit words whose top byte means nothing (the target stays opaque);
+// 16-bit 5-6-5 words.
+enum class TargetPixels { Argb8888, Xrgb8888, Rgb565 };
+
 // How a bound texture's colour key is honoured: none; a picture without
 // alpha whose key texels were uploaded as (0,0,0,0); a picture with alpha
 // whose key texels were uploaded as (0,0,0,0).

@@ -188,13 +188,7 @@ TEST_F(ScenePicture, LitGeometryTakesTheAmbientAndDiffuseSums) {
     lights->scene = std::make_unique<VX_Scene>();
     lights->scene->ambientColor = static_cast<int32_t>(c.ambient);
     r.SetupSceneLights(lights.get());
-    // Wound as a model file's faces are after the change to Y-up, facing -z.
-    auto face = MeshObject("square",
-                           {Vector3(-40, -40, 0), Vector3(-40, 40, 0), Vector3(40, -40, 0), Vector3(40, 40, 0)},
-                           {VxfFace{0, 2, 1, 0}, VxfFace{2, 3, 1, 0}});
-    const Vector3 n(0, 0, -1);
-    for (VxfFaceNormals& normals : face->mesh.normals) normals = VxfFaceNormals{n, {n, n, n}};
-    auto square = SceneModel().Add(std::move(face)).Build();
+    auto square = FacingSquare();
     ModelInstance instance;
     instance.SetModel(square.get());
     r.BuildBuckets(&instance, Matrix4::Identity());

@@ -86,6 +86,17 @@ class SceneModel {
   std::unique_ptr<Model> model_;
 };
 
+// A square of side 80 about the origin in the plane z = 0, facing -z (the
+// set-up view looks along +z from z = -50), wound as a model file's faces
+// are after the change to Y-up.
+inline std::unique_ptr<Model> FacingSquare() {
+  auto face = MeshObject("square", {Vector3(-40, -40, 0), Vector3(-40, 40, 0), Vector3(40, -40, 0), Vector3(40, 40, 0)},
+                         {VxfFace{0, 2, 1, 0}, VxfFace{2, 3, 1, 0}});
+  const Vector3 n(0, 0, -1);
+  for (VxfFaceNormals& normals : face->mesh.normals) normals = VxfFaceNormals{n, {n, n, n}};
+  return SceneModel().Add(std::move(face)).Build();
+}
+
 // A game object showing the model.
 inline std::unique_ptr<GameObject> ObjectOf(Model* model) {
   auto o = std::make_unique<GameObject>();
