@@ -164,24 +164,23 @@ bool D3DDevice::UploadTarget() {
     syncedVersion_ = b.version;
     return true;
   }
-  // The rows that differ from what the device has, as one run.
+  // The rows that differ from what the device has, as one run. The shadow
+  // keeps them bottom up, as the device does.
   const size_t rowBytes = static_cast<size_t>(b.width) * bytes;
+  auto shadowRow = [&](int y) { return &shadow_[static_cast<size_t>(b.height - 1 - y) * rowBytes]; };
   int first = 0, last = b.height - 1;
   if (shadowValid_) {
-    while (first <= last && std::memcmp(b.Row(first), &shadow_[first * rowBytes], rowBytes) == 0) ++first;
-    while (last >= first && std::memcmp(b.Row(last), &shadow_[last * rowBytes], rowBytes) == 0) --last;
+    while (first <= last && std::memcmp(b.Row(first), shadowRow(first), rowBytes) == 0) ++first;
+    while (last >= first && std::memcmp(b.Row(last), shadowRow(last), rowBytes) == 0) --last;
   }
+  shadow_.resize(rowBytes * b.height);
   if (first <= last) {
     const int rows = last - first + 1;
+    for (int y = first; y <= last; ++y) std::memcpy(shadowRow(y), b.Row(y), rowBytes);
     gl::TargetPixels direct;
     bool ok;
     if (DirectLayout(direct)) {
-      // Rows bottom up, as they are.
-      const size_t words = (rows * rowBytes + 3) / 4;
-      scratch_.resize(words);
-      auto* out = reinterpret_cast<uint8_t*>(scratch_.data());
-      for (int y = first; y <= last; ++y) std::memcpy(out + static_cast<size_t>(last - y) * rowBytes, b.Row(y), rowBytes);
-      ok = device_->WriteTarget(scratch_.data(), direct, b.height - 1 - last, rows);
+      ok = device_->WriteTarget(shadowRow(last), direct, b.height - 1 - last, rows);
     } else {
       scratch_.resize(static_cast<size_t>(b.width) * rows);
       for (int y = first; y <= last; ++y) {
@@ -191,12 +190,12 @@ bool D3DDevice::UploadTarget() {
       }
       ok = device_->WriteTarget(scratch_.data(), gl::TargetPixels::Argb8888, b.height - 1 - last, rows);
     }
-    if (!ok) return false;
+    if (!ok) {
+      shadowValid_ = false;
+      return false;
+    }
     counts_.rowsUploaded += rows;
   }
-  shadow_.resize(rowBytes * b.height);
-  for (int y = shadowValid_ ? first : 0; y <= (shadowValid_ ? last : b.height - 1); ++y)
-    std::memcpy(&shadow_[y * rowBytes], b.Row(y), rowBytes);
   shadowValid_ = true;
   syncedVersion_ = b.version;
   return true;
@@ -206,12 +205,12 @@ void D3DDevice::FetchPixels(SurfaceBuffer& b) {
   if (&b != target_.get() || !device_ || b.lost || b.pixels.empty()) return;
   const int bytes = b.format.BytesPerPixel();
   const size_t rowBytes = static_cast<size_t>(b.width) * bytes;
+  shadow_.resize(rowBytes * b.height);
+  auto shadowRow = [&](int y) { return &shadow_[static_cast<size_t>(b.height - 1 - y) * rowBytes]; };
   gl::TargetPixels direct;
   if (DirectLayout(direct)) {
-    scratch_.resize((rowBytes * b.height + 3) / 4);
-    if (!device_->ReadTarget(scratch_.data(), direct)) return;
-    const auto* in = reinterpret_cast<const uint8_t*>(scratch_.data());
-    for (int y = 0; y < b.height; ++y) std::memcpy(b.Row(y), in + static_cast<size_t>(b.height - 1 - y) * rowBytes, rowBytes);
+    if (!device_->ReadTarget(shadow_.data(), direct)) return;
+    for (int y = 0; y < b.height; ++y) std::memcpy(b.Row(y), shadowRow(y), rowBytes);
   } else {
     scratch_.resize(static_cast<size_t>(b.width) * b.height);
     if (!device_->ReadTarget(scratch_.data())) return;
@@ -220,12 +219,11 @@ void D3DDevice::FetchPixels(SurfaceBuffer& b) {
       uint8_t* row = b.Row(y);
       const uint32_t* src = scratch_.data() + static_cast<size_t>(b.height - 1 - y) * b.width;
       for (int x = 0; x < b.width; ++x) WritePixel(row + x * bytes, bytes, layout.FromArgb(src[x]));
+      std::memcpy(shadowRow(y), row, rowBytes);
     }
   }
   b.Touch();
   ++counts_.readBacks;
-  shadow_.resize(rowBytes * b.height);
-  for (int y = 0; y < b.height; ++y) std::memcpy(&shadow_[y * rowBytes], b.Row(y), rowBytes);
   shadowValid_ = true;
   syncedVersion_ = b.version;
 }

@@ -91,6 +91,7 @@ struct MatchScene {
 void RendererMatchFrame(benchmark::State& state) {
   MatchScene m;
   if (!m.ok) return state.SkipWithError("no scene");
+  m.scene.Draw(m.renderer, kWidth, kHeight);  // the first frame takes the textures to the device
   for (auto _ : state) m.scene.Draw(m.renderer, kWidth, kHeight);
 }
 
@@ -113,6 +114,7 @@ void BatchedMatchFrame(benchmark::State& state) {
     if (!b.vertexBuffer || !b.indexBuffer) return state.SkipWithError("no buffer");
   }
   const Matrix4 identity = Matrix4::Identity();
+  m.scene.Draw(r, kWidth, kHeight);  // as the renderer's first frame
   for (auto _ : state) {
     device->Clear(gl::clear::kTarget | gl::clear::kZBuffer, 0, 1.0f);
     device->BeginScene();
