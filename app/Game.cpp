@@ -12,6 +12,7 @@
 #include "core/ConfigFile.h"
 #include "core/DataFileLocator.h"
 #include "core/input/InputManager.h"
+#include "core/math/MatrixStack.h"
 #include "core/math/Random.h"
 #include "core/net/NetSession.h"
 #include "core/sound/GameSoundManager.h"
@@ -599,6 +600,49 @@ void Game::ClearCameraSubjects() {
 }
 bool Game::MountedCameraLost() { return renderer_ ? renderer_->MountedCameraLost() : false; }
 int Game::LoadTexture(const char* name) { return renderer_ ? renderer_->FindOrLoadTexture(name, 0) : -1; }
+void Game::CameraAxes(Vector3& forward, Vector3& up) {
+  if (renderer_) renderer_->GetCameraAxes(forward, up);
+}
+void Game::AddMountedCamera(GameObject* object, int number) {
+  if (renderer_) renderer_->AddMountedCamera(object, number);
+}
+void Game::ApplyTexture(Model* model, const char* folder) {
+  if (renderer_) renderer_->LoadModelTextures(model, folder);
+}
+void Game::SetLight(const Vector3* position, const Vector3* direction) {
+  if (renderer_) renderer_->SetupLights(position, direction);
+}
+void Game::ResetLight() { SetLight(nullptr, nullptr); }
+std::unique_ptr<GameObject> Game::LoadArenaSceneFiles(const char* modelFile, const char* folder) {
+  return renderer_ ? renderer_->LoadArenaScene(modelFile, folder) : nullptr;
+}
+int Game::CountStartPoints(const GameObject* arena) { return renderer_ ? SceneRenderer::CountStartPoints(arena) : 0; }
+bool Game::StartPoint(const GameObject* arena, int index, Matrix4& out) {
+  return renderer_ && SceneRenderer::StartPoint(out, arena, index);
+}
+void Game::RenderMatchView(int x, int y, int width, int height, int) {
+  if (renderer_) renderer_->RenderView(x, y, width, height);
+}
+void Game::AddModelToScene(GameObject* object) {
+  MatrixStack stack;
+  AddModelToSceneWithStack(object, stack);
+}
+void Game::AddModelToSceneWithStack(GameObject* object, MatrixStack& stack) {
+  if (renderer_) renderer_->DrawObjectTree(object, stack);
+}
+void Game::DrawModelInViewport(GameObject* object, int x, int y, int width, int height, int) {
+  if (renderer_) renderer_->DrawModelInViewport(object, x, y, width, height);
+}
+void Game::DrawModelAtScreenPoint(ModelInstance* instance, int x, int y, int width, int height, int screenX,
+                                  int screenY, int mode) {
+  if (renderer_) renderer_->DrawModelAtScreenPoint(instance, x, y, width, height, screenX, screenY, mode);
+}
+int Game::WorldToScreen(const Vector3& point, Vector3& out, float width, float height) {
+  return renderer_ ? renderer_->WorldToScreen(out, point, width, height) : 0;
+}
+int Game::ScreenToWorld(const Vector3& screen, Vector3& out, float width, float height) {
+  return renderer_ ? renderer_->ScreenToWorld(out, screen, width, height) : 0;
+}
 
 int Game::DebugPointCount() { return physics_ ? physics_->DebugPointCount() : 0; }
 const DebugPointRecord* Game::DebugPoint(int i) { return physics_ ? physics_->DebugPoint(i) : nullptr; }

@@ -2,6 +2,7 @@
 // tick and shuts them down; every other part reaches the others through it.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/FrameLimiter.h"
@@ -21,7 +22,9 @@ class Player;
 class MatchWorld;
 class SessionState;
 class GameObject;
+class Matrix4;
 class Model;
+class ModelInstance;
 class MatrixStack;
 class Image2D;
 struct Rect;
@@ -141,7 +144,32 @@ class Game {
   void FreezeCamera();
   void ClearCameraSubjects();
   bool MountedCameraLost();
+  void CameraAxes(Vector3& forward, Vector3& up);
+  void AddMountedCamera(GameObject* object, int number);
   int LoadTexture(const char* name);
+  // The textures of a model's materials from a folder ("models\bots\maps\").
+  void ApplyTexture(Model* model, const char* folder);
+  // The model previews' two lights (null: the default position or direction).
+  void SetLight(const Vector3* position, const Vector3* direction);
+  void ResetLight();
+  // The arena object of an arena folder's model; null without a renderer or
+  // when the model cannot be loaded.
+  std::unique_ptr<GameObject> LoadArenaSceneFiles(const char* modelFile, const char* folder);
+  int CountStartPoints(const GameObject* arena);
+  // False, out untouched, when the arena has no such start point.
+  bool StartPoint(const GameObject* arena, int index, Matrix4& out);
+  // The match view of a frame: camera, view, lights and viewport.
+  void RenderMatchView(int x, int y, int width, int height, int flag);
+  // Queue an object's tree for this frame's scene (from the identity, or
+  // from the top of a stack).
+  void AddModelToScene(GameObject* object);
+  void AddModelToSceneWithStack(GameObject* object, MatrixStack& stack);
+  void DrawModelInViewport(GameObject* object, int x, int y, int width, int height, int flags);
+  void DrawModelAtScreenPoint(ModelInstance* instance, int x, int y, int width, int height, int screenX, int screenY,
+                              int mode);
+  // 0 (out untouched) without a renderer or for a point not in front of the eye.
+  int WorldToScreen(const Vector3& point, Vector3& out, float width, float height);
+  int ScreenToWorld(const Vector3& screen, Vector3& out, float width, float height);
 
   // Forwarders to the physics world; neutral answers without one.
   int DebugPointCount();

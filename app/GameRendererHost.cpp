@@ -49,6 +49,7 @@ class GameRendererHost : public RendererHost {
   void ReleaseFontSurface() override {
     if (ScreenManager* screens = Game::Screens()) screens->ReleaseFontSurface();
   }
+  PhysicsWorld* Physics() override { return Game::Existing() ? Game::Physics() : nullptr; }
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 #include "robots/GameSetup.h"
+#include "world/GameObject.h"
 #include "tests/app/GameFakes.h"
 #include "tests/support/TestSupport.h"
 
@@ -94,6 +95,13 @@ TEST(GameStart, ShutdownDeletesThePartsInOrder) {
   EXPECT_EQ(fake.game.DisplayWidth(), 0);  // forwarders answer neutrally without their part
   EXPECT_EQ(fake.game.LoadTexture("x.bmp"), -1);
   EXPECT_EQ(fake.game.CameraEye(), Vector3());
+  EXPECT_EQ(fake.game.LoadArenaSceneFiles("arena.vxf", "Models\\Arenas\\arena"), nullptr);
+  Vector3 out(7, 7, 7);
+  EXPECT_EQ(fake.game.WorldToScreen(Vector3(), out, 640, 480), 0);
+  EXPECT_EQ(out, Vector3(7, 7, 7));
+  EXPECT_EQ(fake.game.CountStartPoints(nullptr), 0);
+  GameObject object;
+  fake.game.AddModelToScene(&object);
   EXPECT_EQ(fake.game.Tick(), 1);
 }
 
