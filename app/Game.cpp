@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +34,9 @@
 #include "robots/Player.h"
 #include "screens/MultiplayHostScreen.h"
 #include "screens/ScreenFactory.h"
+#include "ui/HudQuad.h"
 #include "ui/ScreenManager.h"
+#include "ui/ZoomRect.h"
 #include "ui/controls/UiDialog.h"
 #include "world/GameObject.h"
 
@@ -642,6 +645,58 @@ int Game::WorldToScreen(const Vector3& point, Vector3& out, float width, float h
 }
 int Game::ScreenToWorld(const Vector3& screen, Vector3& out, float width, float height) {
   return renderer_ ? renderer_->ScreenToWorld(out, screen, width, height) : 0;
+}
+
+int Game::DrawBitmapText(const char* text, uint32_t colour, int& x, int& y, const Rect& bounds, const Font& font,
+                         uint32_t flags) {
+  return renderer_ ? ::DrawBitmapText(*renderer_, text, colour, x, y, bounds, font, flags) : 0;
+}
+
+namespace {
+
+// The interface's quads, drawn by the renderer.
+class RendererQuadSink : public HudQuadSink {
+ public:
+  explicit RendererQuadSink(SceneRenderer& r) : r_(r) {}
+  void DrawQuad(const HudVertex (&strip)[4], uint32_t colour, int texture) override {
+    ScreenCorner corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = ScreenCorner{strip[i].x, strip[i].y, strip[i].u, strip[i].v};
+    r_.DrawScreenQuad(corners, colour, texture);
+  }
+
+ private:
+  SceneRenderer& r_;
+};
+
+}  // namespace
+
+int Game::DrawQuadList(HudQuad* quads, float x, float y) {
+  if (!renderer_ || !quads || !quads->visible || !renderer_->BeginScreenQuads()) return 0;
+  RendererQuadSink sink(*renderer_);
+  const int drawn = EmitHudQuads(quads, x, y, sink);
+  renderer_->EndScreenQuads();
+  return drawn;
+}
+
+int Game::DrawRectOutlines(const ZoomRect* rings) {
+  if (!renderer_ || !rings) return 0;
+  RectOutlineList list;
+  list.visible = rings->active;
+  list.count = std::clamp(rings->ringCount, 0, RectOutlineList::kMaxRects);
+  for (int i = 0; i < list.count; ++i) {
+    list.rects[i] = rings->rings[i];
+    list.colours[i] = rings->ringColours[i];
+  }
+  return renderer_->DrawRectOutlines(&list);
+}
+
+void Game::DrawTrail(const PositionTrail* trail) {
+  if (renderer_ && trail) renderer_->DrawWeaponTrails(*trail);
+}
+
+void Game::AddImpactDecal(GameObject* object, const Vector3& start, const Vector3& end, int texture, float size,
+                          float angle) {
+  if (renderer_) renderer_->AddImpactDecal(object, start, end, texture, size, angle);
 }
 
 int Game::DebugPointCount() { return physics_ ? physics_->DebugPointCount() : 0; }

@@ -26,7 +26,11 @@ class Matrix4;
 class Model;
 class ModelInstance;
 class MatrixStack;
+class Font;
+class HudQuad;
 class Image2D;
+class PositionTrail;
+class ZoomRect;
 struct Rect;
 struct DebugPointRecord;
 struct DebugShapeRecord;
@@ -170,6 +174,21 @@ class Game {
   // 0 (out untouched) without a renderer or for a point not in front of the eye.
   int WorldToScreen(const Vector3& point, Vector3& out, float width, float height);
   int ScreenToWorld(const Vector3& screen, Vector3& out, float width, float height);
+  // Text in a bitmap font from the pen (x, y, relative to the bounds' corner,
+  // moved on), wrapped at words within the bounds, in an ARGB colour; flags
+  // 0x400 only lay it out. The last character's glyph height; 0 without a
+  // renderer or for an empty text.
+  int DrawBitmapText(const char* text, uint32_t colour, int& x, int& y, const Rect& bounds, const Font& font,
+                     uint32_t flags);
+  // A head-up display element and its children from an origin; 1 when drawn.
+  int DrawQuadList(HudQuad* quads, float x, float y);
+  // The rings of a zoom rectangle as outlines; 1 when drawn.
+  int DrawRectOutlines(const ZoomRect* rings);
+  void DrawTrail(const PositionTrail* trail);
+  // A damage mark on the object and its children where a hit from start
+  // toward end lands.
+  void AddImpactDecal(GameObject* object, const Vector3& start, const Vector3& end, int texture, float size,
+                      float angle);
 
   // Forwarders to the physics world; neutral answers without one.
   int DebugPointCount();

@@ -40,8 +40,6 @@ void SceneRenderer::DrawObjectTree(GameObject* object, MatrixStack& stack) {
   stack.Pop();
 }
 
-void SceneRenderer::DrawObjectAttachments(GameObject*) {}
-
 void SceneRenderer::PlaceInstance(ModelInstance* instance, RigidBody*, MatrixStack& stack) {
   if (!instance) return;
   Matrix4 local = LocalMatrix(*instance);
@@ -66,7 +64,9 @@ int SceneRenderer::RenderView(int x, int y, int width, int height) {
   if (!device_ || x < 0 || y < 0 || width <= 0 || height <= 0) return 0;
   const gl::ViewportRecord viewport{static_cast<uint32_t>(x), static_cast<uint32_t>(y),
                                     static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f, 1.0f};
-  if (!device_->SetViewport(viewport)) return 0;
+  bool ok = false;
+  SetSceneViewport(viewport, ok);
+  if (!ok) return 0;
   if (debugOverlays_) {
     QueueDebugPoints();
     QueueDebugShapes();
@@ -79,7 +79,9 @@ void SceneRenderer::DrawModelInViewport(GameObject* body, int x, int y, int widt
   if (!device_ || x < 0 || y < 0 || width <= 0 || height <= 0) return;
   const gl::ViewportRecord viewport{static_cast<uint32_t>(x), static_cast<uint32_t>(y),
                                     static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f, 1.0f};
-  if (!device_->SetViewport(viewport)) return;
+  bool ok = false;
+  SetSceneViewport(viewport, ok);
+  if (!ok) return;
   MatrixStack stack;
   DrawObjectTree(body, stack);
 }
@@ -89,7 +91,9 @@ void SceneRenderer::DrawModelAtScreenPoint(ModelInstance* instance, int vx, int 
   if (!device_ || vx < 0 || vy < 0 || vw <= 0 || vh <= 0) return;
   const gl::ViewportRecord viewport{static_cast<uint32_t>(vx), static_cast<uint32_t>(vy), static_cast<uint32_t>(vw),
                                     static_cast<uint32_t>(vh), 0.0f, 1.0f};
-  if (!device_->SetViewport(viewport)) return;
+  bool ok = false;
+  SetSceneViewport(viewport, ok);
+  if (!ok) return;
   const float depth = setUpViewDistance_ * (mode == 1 ? 0.7f : 0.5f);
   Vector3 point;
   ScreenToWorld(point, Vector3(static_cast<float>(sx - vx), static_cast<float>(sy - vy), depth),

@@ -129,6 +129,12 @@ int SceneRenderer::InitDisplay(const GraphicsSettings& settings, int use) {
   swooshTexture_ = -2;
   shownBits_ = bitsPerPixel_;
   setUpViewDistance_ = view_.m[14];
+  viewport_ = platform::gl::ViewportRecord{0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f,
+                                           1.0f};
+  if (backBuffer_) {
+    viewport_.width = static_cast<uint32_t>(backBuffer_->Width());
+    viewport_.height = static_cast<uint32_t>(backBuffer_->Height());
+  }
   displayReady_ = 1;
   return 1;
 }

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <array>
+
 #include "core/math/Matrix4.h"
 #include "core/math/Vector3.h"
 #include "render/Camera.h"
+#include "render/FlatDrawing.h"
 #include "render/RenderBucket.h"
 #include "render/RenderDevice.h"
 
@@ -21,7 +24,10 @@ class Image2D;
 class MatrixStack;
 class Model;
 class ModelInstance;
+class ImpactDecal;
+class ParticleEffect;
 class PhysicsWorld;
+class PositionTrail;
 class RigidBody;
 class VX_AttachmentPt;
 class VX_Mesh;
@@ -189,6 +195,48 @@ class SceneRenderer : public RenderDevice {
   void QueueDebugPoints();
   void QueueDebugShapes();
 
+  // ---- What hangs on objects and weapons.
+  // The current camera's inverse view rotation: quads turned by it face the
+  // camera.
+  Matrix4 BillboardRotation() const;
+  // Queues an effect's particles as quads (facing the camera, or in the
+  // space of its owner's node 0).
+  void DrawParticleEffect(const ParticleEffect& effect);
+  // Marks the object and each of its children where a hit from start toward
+  // end lands: a decal of the texture, size x its pixels across, kept by the
+  // object. Only at the high detail level; nothing for a texture index that
+  // names no texture.
+  void AddImpactDecal(GameObject* object, const Vector3& start, const Vector3& end, int texture, float size,
+                      float angle);
+  void ProjectDecal(ImpactDecal& decal, ModelInstance* target, const Vector3& start, const Vector3& end, int texture,
+                    float size, float angle);
+  // False (nothing to project) when start and end are one point.
+  bool BuildDecalProjection(ImpactDecal& decal, const Vector3& start, const Vector3& end, const TextureRecord* record,
+                            float size, float angle);
+  void CollectDecalTriangles(ImpactDecal& decal, ModelInstance* target);
+  void DrawImpactDecal(const ImpactDecal& decal);
+  // Queues a weapon's trail as a ribbon facing the camera.
+  void DrawWeaponTrails(const PositionTrail& trail);
+
+  // ---- Flat drawing in screen pixels (each call its own scene).
+  static constexpr int kMaxGlyphs = 200;
+  // 0 when the scene cannot begin (nothing drawn); flags 0x400 only lay out.
+  int BeginText(Surface* fontSurface, uint32_t flags, uint32_t colour);
+  // Places one character's glyph at the pen (moving it on, to the next line
+  // when the word does not fit) and returns the position of the character
+  // to lay out next: after this one, or back at the start of a word that
+  // moved to the next line. At most kMaxGlyphs glyphs are drawn.
+  int AddTextGlyph(int& x, int& y, uint32_t colour, const Rect& bounds, const Rect& glyph, int textureWidth,
+                   int textureHeight, bool isBreak, uint32_t flags);
+  void EndText(uint32_t flags);
+  // Head-up display quads: 4-vertex strips in one colour, textured by a
+  // texture index (-1 none), between a begin (0: cannot draw) and an end.
+  int BeginScreenQuads();
+  void DrawScreenQuad(const ScreenCorner (&strip)[4], uint32_t colour, int texture);
+  void EndScreenQuads();
+  // 1 when drawn, 0 for a null or hidden list or without a device.
+  int DrawRectOutlines(const RectOutlineList* list);
+
   // ---- Arena scene.
   // The arena object of a folder's model, its lights set; null when the
   // model cannot be loaded.
@@ -243,6 +291,13 @@ class SceneRenderer : public RenderDevice {
   void ReleaseAll();
   // What hangs on an object: its impact decals and particle effects.
   void DrawObjectAttachments(GameObject* object);
+  // Sets the 3D view's viewport and remembers it; ok false when refused.
+  void SetSceneViewport(const platform::gl::ViewportRecord& viewport, bool& ok);
+  void RestoreViewport();
+  // The whole target as the viewport, a scene begun; false when it cannot.
+  bool BeginFlat();
+  void EndFlat();
+  void SetColourBlend(uint32_t colour);
   void DrawStatusText();
   // One mesh's prepared arrays into buckets from bucket `into` on; the
   // bucket the mesh ended in, null when the pool ran out.
@@ -275,6 +330,16 @@ class SceneRenderer : public RenderDevice {
   bool meshOverflowReported_ = false;
 
   platform::gl::MaterialRecord material_;
+  platform::gl::ViewportRecord viewport_{0, 0, 0, 0, 0.0f, 1.0f};
+  int32_t fontTexture_ = -2;
+  // The text being laid out (one at a time).
+  struct TextBatch {
+    std::array<ScreenVertex, kMaxGlyphs * 6> vertices{};
+    int count = 0;
+    int wordStart = 0;
+    int lineStart = 0;
+    bool previousBreak = true;
+  } text_;
   std::vector<std::unique_ptr<Camera>> cameras_;
   int currentIndex_ = 0;
   Camera* currentCamera_ = nullptr;

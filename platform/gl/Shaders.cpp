@@ -77,8 +77,12 @@ void main() {
   float depth;
   if (uScreenSpace) {
     float w = aPosition.w > 0.0 ? 1.0 / aPosition.w : 1.0;
-    vec2 ndc = vec2((aPosition.x + 0.5 - uViewport.x) * 2.0 / uViewport.z - 1.0,
-                    1.0 - (aPosition.y + 0.5 - uViewport.y) * 2.0 / uViewport.w);
+    // Pixel centres are whole numbers here and halves in OpenGL; the edges
+    // stop just short of the centres they pass through, so that a quad from
+    // x to x + w covers exactly the pixels x .. x + w - 1 whatever way the
+    // rasteriser breaks ties.
+    vec2 ndc = vec2((aPosition.x + 0.49609375 - uViewport.x) * 2.0 / uViewport.z - 1.0,
+                    1.0 - (aPosition.y + 0.49609375 - uViewport.y) * 2.0 / uViewport.w);
     gl_Position = vec4(ndc * w, (2.0 * aPosition.z - 1.0) * w, w);
     gl_FrontColor = c1;
     gl_FrontSecondaryColor = c2;

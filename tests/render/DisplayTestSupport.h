@@ -41,6 +41,7 @@ class TestRenderer : public SceneRenderer {
   using SceneRenderer::DisplayState;
   using SceneRenderer::driversEnumerated_;
   void SetDriverSetting(const std::string& description) { displayDriver_ = description; }
+  void SetDetail(int detail) { gfxDetail_ = detail; }
   // The display without the settings' checks: the machine's drivers, a window
   // of its own.
   bool SetUpWindow(int width, int height) {

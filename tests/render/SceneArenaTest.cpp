@@ -12,6 +12,8 @@
 #include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
 #include "render/BitmapReader.h"
+#include "render/Font.h"
+#include "render/ImpactDecal.h"
 #include "render/RenderReport.h"
 #include "render/SceneMath.h"
 #include "tests/render/SceneTestSupport.h"
@@ -267,6 +269,81 @@ TEST(SceneShot, TheToolSavesAPictureOfTheArena) {
   EXPECT_EQ(picture.image.width, 640);
   EXPECT_EQ(picture.image.height, 480);
   EXPECT_NE(std::system(("'" + std::string(SCENE_SHOT_PROGRAM) + "' 2>/dev/null").c_str()), 0);
+}
+
+}  // namespace
+}  // namespace bwtest
+
+namespace bwtest {
+namespace {
+
+// The effects of a fight in the generated arena: smoke from one robot, a hit
+// on the other (sparks and a damage mark), a text line and a status bar,
+// against the same view without them.
+TEST_F(ScenePicture, SmokeSparksAMarkTextAndABarShowWhereTheyBelong) {
+  ScopedChdir cd(ProgramDir());
+  std::string error;
+  demo::Renderer r;
+  ASSERT_TRUE(r.Start(640, 480, &error)) << error;
+  FrameMilliseconds = 16;
+  std::unique_ptr<Font> font = demo::LoadMessageFont();
+  auto frame = [&](bool effects, Vector3* contact, Vector3* smoke) {
+    demo::Scene scene;
+    EXPECT_TRUE(scene.Load(r, "th1L1", 2, &error)) << error;
+    scene.BringTogether(0.35f);
+    scene.AimCamera(r);
+    scene.Draw(r, 640, 480);
+    if (effects) {
+      *contact = scene.AddEffects(r);
+      *smoke = scene.RobotCentre(0) + Vector3(0, 25, 0);
+      const auto* mark = dynamic_cast<const ImpactDecal*>(scene.robots[1]->Decal(0));
+      EXPECT_TRUE(mark && !mark->triangles.empty()) << "the hit marks the robot";
+      scene.Advance(0.05f, 4);
+      scene.Draw(r, 640, 480, [&] { demo::DrawOverlay(r, font.get()); });
+    } else {
+      scene.Draw(r, 640, 480);
+    }
+    bmp::RgbImage picture;
+    EXPECT_TRUE(r.Device3D()->ReadFrame(picture));
+    return picture;
+  };
+  Vector3 contact, smoke;
+  const bmp::RgbImage plain = frame(false, nullptr, nullptr);
+  const bmp::RgbImage shown = frame(true, &contact, &smoke);
+
+  auto brightness = [](uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+  auto changed = [&](const Vector3& world, int radius) {
+    Vector3 s;
+    if (!r.WorldToScreen(s, world, 640, 480)) return 0;
+    int n = 0;
+    for (int dy = -radius; dy <= radius; ++dy)
+      for (int dx = -radius; dx <= radius; ++dx) {
+        const int x = static_cast<int>(s.x) + dx, y = static_cast<int>(s.y) + dy;
+        if (x >= 0 && x < 640 && y >= 0 && y < 480 && shown.At(x, y) != plain.At(x, y)) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(changed(contact, 3), 20) << "the mark and the sparks where the hit landed";
+  EXPECT_GT(changed(smoke, 6), 80) << "smoke above the first robot";
+  int white = 0;
+  for (int y = demo::kOverlayText.top; y < demo::kOverlayText.top + 12; ++y)
+    for (int x = demo::kOverlayText.left; x < demo::kOverlayText.left + 200; ++x)
+      white += brightness(shown.At(x, y)) > 700 && shown.At(x, y) != plain.At(x, y) ? 1 : 0;
+  EXPECT_GT(white, 100) << "the text line";
+  const Rect& bar = demo::kOverlayBar;
+  EXPECT_EQ(shown.At((bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2), 0x00FF00u) << "the status bar";
+  EXPECT_EQ(shown.At(600, 470), plain.At(600, 470)) << "the rest of the view is as it was";
+}
+
+TEST(SceneShot, TheToolShowsTheEffectsOfAFight) {
+  TempDir dir;
+  const std::string out = dir.File("fight.bmp");
+  const std::string command =
+      "cd '" + ProgramDir() + "' && BRAWLWORKS_HEADLESS=1 '" + SCENE_SHOT_PROGRAM + "' '" + out + "' --effects 1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  bmp::DecodedBitmap picture;
+  ASSERT_TRUE(bmp::Decode(ReadFileBytes(out), picture));
+  EXPECT_EQ(picture.image.At(96, 446), 0x00FF00u) << "the status bar";
 }
 
 }  // namespace

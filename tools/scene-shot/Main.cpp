@@ -1,25 +1,28 @@
-// scene-shot OUT.bmp [--arena KEY] [--robots N] [--width W] [--height H]
+// scene-shot OUT.bmp [--arena KEY] [--robots N] [--width W] [--height H] [--effects 1]
 // Run in a program folder: draws the arena of folder Models\Arenas\KEY
 // (th1L1 unless given) with N chassis models (2 unless given) on its start
 // points through the scene renderer, as the match camera sees them, and
-// saves the picture as a 24-bit BMP file. The exit status is 1 on any
-// failure.
+// saves the picture as a 24-bit BMP file. With effects: smoke from the first
+// robot, a hit on the second (sparks and a damage mark), a text line and a
+// head-up display bar. The exit status is 1 on any failure.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "core/FrameTime.h"
+#include "render/Font.h"
 #include "tools/scene-shot/DemoScene.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: scene-shot OUT.bmp [--arena KEY] [--robots N] [--width W] [--height H]\n");
+    std::fprintf(stderr, "usage: scene-shot OUT.bmp [--arena KEY] [--robots N] [--width W] [--height H] [--effects 1]\n");
     return 1;
   }
   const std::string out = argv[1];
   std::string arena = "th1L1";
   int robots = 2, width = 640, height = 480;
+  bool effects = false;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string key = argv[i];
     const char* value = argv[i + 1];
@@ -27,6 +30,7 @@ int main(int argc, char** argv) {
     else if (key == "--robots") robots = std::atoi(value);
     else if (key == "--width") width = std::atoi(value);
     else if (key == "--height") height = std::atoi(value);
+    else if (key == "--effects") effects = std::atoi(value) != 0;
     else {
       std::fprintf(stderr, "scene-shot: unknown option %s\n", key.c_str());
       return 1;
@@ -44,8 +48,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   FrameMilliseconds = 16;
+  if (effects) scene.BringTogether(0.35f);
   scene.AimCamera(renderer);
   scene.Draw(renderer, width, height);
+  if (effects && robots >= 2) {
+    scene.AddEffects(renderer);
+    scene.Advance(0.05f, 4);
+    std::unique_ptr<Font> font = demo::LoadMessageFont();
+    scene.Draw(renderer, width, height, [&] { demo::DrawOverlay(renderer, font.get()); });
+  }
   if (!demo::SaveFrame(renderer, out)) {
     std::fprintf(stderr, "scene-shot: cannot write %s\n", out.c_str());
     return 1;

@@ -1,0 +1,36 @@
+// The recent path of a fast-moving weapon part (a spinning blade, a swung
+// hammer): a few points, newest last, that the renderer turns into a fading
+// ribbon. The owner adds the part's position every frame and ages the trail,
+// so that a part that stops leaves a ribbon that shrinks away.
+#pragma once
+#include <array>
+#include <cstddef>
+
+#include "core/math/ColorRGBA.h"
+#include "core/math/Vector3.h"
+
+class PositionTrail {
+ public:
+  static constexpr int kMaxPoints = 14;
+
+  // Appends the newest point; beyond kMaxPoints the oldest goes.
+  void AddPoint(const Vector3& point);
+  // Points older than the lifetime go (all of them when it is 0 or less).
+  void Age(float seconds);
+  void Clear() { count_ = 0; }
+
+  int PointCount() const { return count_; }
+  // Point i, 0 the oldest; the caller keeps i below PointCount().
+  const Vector3& PointAt(int i) const { return points_[static_cast<size_t>(i)]; }
+  const ColorRGBA& Colour() const { return colour; }
+
+  float width = 6.0f;
+  ColorRGBA colour{1, 1, 1, 0.6f};
+  // Seconds a point stays.
+  float lifetime = 0.2f;
+
+ private:
+  std::array<Vector3, kMaxPoints> points_{};
+  std::array<float, kMaxPoints> ages_{};
+  int count_ = 0;
+};
