@@ -619,6 +619,13 @@ void Game::ResetLight() { SetLight(nullptr, nullptr); }
 std::unique_ptr<GameObject> Game::LoadArenaSceneFiles(const char* modelFile, const char* folder) {
   return renderer_ ? renderer_->LoadArenaScene(modelFile, folder) : nullptr;
 }
+std::unique_ptr<GameObject> Game::LoadCurrentArena() {
+  RemoveAllBodies();
+  EnablePhysics(1);
+  if (!setup_) return nullptr;
+  return LoadArenaSceneFiles(setup_->CurrentArenaModelFile().c_str(), setup_->CurrentArenaFolder().c_str());
+}
+
 int Game::CountStartPoints(const GameObject* arena) { return renderer_ ? SceneRenderer::CountStartPoints(arena) : 0; }
 bool Game::StartPoint(const GameObject* arena, int index, Matrix4& out) {
   return renderer_ && SceneRenderer::StartPoint(out, arena, index);

@@ -159,6 +159,9 @@ class Game {
   // The arena object of an arena folder's model; null without a renderer or
   // when the model cannot be loaded.
   std::unique_ptr<GameObject> LoadArenaSceneFiles(const char* modelFile, const char* folder);
+  // The bodies of the world removed, physics on, and the arena of the game
+  // setup's choice loaded; null without a renderer or when it cannot be.
+  std::unique_ptr<GameObject> LoadCurrentArena();
   int CountStartPoints(const GameObject* arena);
   // False, out untouched, when the arena has no such start point.
   bool StartPoint(const GameObject* arena, int index, Matrix4& out);

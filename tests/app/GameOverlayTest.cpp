@@ -2,12 +2,15 @@
 // bitmap text reach the renderer's device; without a renderer they answer 0.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/Platform.h"
 #include "render/Font.h"
 #include "tests/app/GameFakes.h"
 #include "tests/support/TestSupport.h"
 #include "ui/HudQuad.h"
 #include "ui/ZoomRect.h"
+#include "world/GameObject.h"
 #include "world/PositionTrail.h"
 
 namespace bwtest {
@@ -64,6 +67,25 @@ TEST(GameOverlays, QuadsOutlinesAndTextReachTheDisplay) {
   EXPECT_EQ(fake.game.DrawQuadList(&bar, 0, 0), 0);
   EXPECT_EQ(fake.game.DrawRectOutlines(&zoom), 0);
   EXPECT_EQ(fake.game.DrawBitmapText("text", 0xFFFFFFFF, x, y, Rect{0, 0, 100, 100}, *font, 0), 0);
+}
+
+TEST(GameArena, TheSetupsArenaIsLoadedWithItsStartPoints) {
+  TempDir dir;
+  ScopedChdir cd(dir.Path());
+  std::filesystem::create_directories(dir.Path() + "/Models/Arenas");
+  std::filesystem::copy(ProgramDir() + "/Models/Arenas/th1L1", dir.Path() + "/Models/Arenas/th1L1",
+                        std::filesystem::copy_options::recursive);
+  FakeGame fake;
+  fake.setup->BuildArenaList();
+  fake.setup->SelectArena("th1L1");
+  std::unique_ptr<GameObject> arena = fake.game.LoadCurrentArena();
+  ASSERT_NE(arena, nullptr);
+  EXPECT_EQ(arena->name, "Arena");
+  EXPECT_GE(fake.game.CountStartPoints(arena.get()), 2);
+  Matrix4 start;
+  EXPECT_TRUE(fake.game.StartPoint(arena.get(), 0, start));
+  fake.setup->ClearArenas();
+  EXPECT_EQ(fake.game.LoadCurrentArena(), nullptr) << "no arena chosen";
 }
 
 }  // namespace
