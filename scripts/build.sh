@@ -5,7 +5,7 @@
 set -euo pipefail
 kind=${1:-release}
 top=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${BW_JOBS:-$(nproc 2>/dev/null || echo 2)}
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
 case $kind in

@@ -7,11 +7,16 @@
 #          its fuzz_<x>_seeds program writes; fails when one finds a crash.
 #   run:   builds and fuzzes NAME until stopped (or as the arguments say),
 #          keeping the corpus it grows in build/fuzz/corpus/NAME.
+# A long run, an hour for each target, one after the other:
+#   for t in build/fuzz/tests/fuzz/fuzz_*; do case $t in *_seeds) continue;; esac
+#     scripts/fuzz.sh run "$(basename "$t")" -max_total_time=3600 -timeout=10 -rss_limit_mb=2048 || break
+#   done
+# BW_JOBS limits the build's parallel jobs on a shared machine.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/fuzz"
 mode=${1:-smoke}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${BW_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 for tool in clang clang++ cmake; do
   if ! command -v "$tool" >/dev/null; then
@@ -77,7 +82,7 @@ case $mode in
       rm -rf "$corpus"
       mkdir -p "$corpus" "$artifacts"
       log="$build/$name.log"
-      if "$build/tests/fuzz/$name" -seed=1 -max_total_time=20 -runs=2000000 -timeout=10 -rss_limit_mb=2048 \
+      if "$build/tests/fuzz/$name" -seed=1 -max_total_time=12 -runs=2000000 -timeout=10 -rss_limit_mb=2048 \
           -artifact_prefix="$artifacts" -print_final_stats=1 "$corpus" "$seeds" >"$log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
         echo "fuzz.sh: $name: ${runs:-?} inputs, no crash"

@@ -6,7 +6,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh" test
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null BRAWLWORKS_HEADLESS=1
 cd "$top/build/test"
-ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" "$@"
+ctest --output-on-failure -j "${BW_JOBS:-$(nproc 2>/dev/null || echo 2)}" "$@"
 if [ -x "$top/scripts/fuzz.sh" ]; then
   "$top/scripts/fuzz.sh" smoke
 fi
