@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 
 namespace bwtest {
 
-TempDir::TempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "bwtest-XXXXXX").string();
+TempDir::TempDir(const std::string& base) {
+  std::string tmpl = ((base.empty() ? fs::temp_directory_path() : fs::path(base)) / "bwtest-XXXXXX").string();
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");

@@ -1,0 +1,141 @@
+// A save killed at any moment: the player file and the configuration file are
+// always the old or the new version, whole and readable, never damaged or
+// missing. A child process saves two versions in turn until it is killed with
+// SIGKILL at a random moment; the files are checked after each kill.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sys/mman.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "core/ConfigFile.h"
+#include "robots/Player.h"
+#include "tests/robots/RobotTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+constexpr int kKills = 50;
+
+// Saves in memory take microseconds rather than a disk's sync time, so that
+// the kills land in every step of many saves.
+std::string FastFolder() {
+  std::error_code error;
+  return std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : "";
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs save(n) for n = 0, 1, 2, ... in a child and kills it kKills times at a
+// random moment among its saves: after a random number of them has finished
+// (the child counts them in shared memory, so a child the machine is slow to
+// schedule is still caught saving), and a random part of a save later. check()
+// runs after each kill. The child stops by itself after a bounded number of
+// saves.
+void KillLoop(const std::function<void(int)>& save, const std::function<void()>& check) {
+  auto* finished = static_cast<std::atomic<int>*>(
+      mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(finished, MAP_FAILED);
+  std::mt19937 random(20261214);
+  std::uniform_int_distribution<int> savesBefore(1, 6);
+  std::uniform_int_distribution<int> delayMicroseconds(0, 600);
+  for (int kill = 0; kill < kKills; ++kill) {
+    finished->store(0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int n = 0; n < 100000; ++n) {
+        save(n);
+        finished->fetch_add(1);
+      }
+      _exit(0);
+    }
+    const int target = savesBefore(random);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (finished->load() < target && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    check();
+    if (::testing::Test::HasFailure()) break;
+  }
+  munmap(finished, sizeof(std::atomic<int>));
+}
+
+Bot* Robot(const std::string& name) {
+  auto* bot = new Bot();
+  bot->SetName(name);
+  bot->AddComponent(std::make_unique<robottest::TestChassis>(), false);
+  return bot;
+}
+
+TEST(KillWhileSaving, ThePlayerFileIsOldOrNew) {
+  robottest::FakeServices services;
+  bwtest::TempDir dir(FastFolder());
+  const std::string path = dir.File("player.bwp");
+  Player a, b;
+  a.AddBot(Robot("First"), true);
+  b.AddBot(Robot("First"), true);
+  // The second version is larger, so that a torn write would show.
+  for (int i = 0; i < 40; ++i) b.AddBot(Robot("Spare " + std::to_string(i)), true);
+  ASSERT_TRUE(a.SaveFile(path));
+  const std::string oldBytes = ReadAll(path);
+  ASSERT_TRUE(b.SaveFile(path));
+  const std::string newBytes = ReadAll(path);
+  ASSERT_NE(oldBytes, newBytes);
+
+  KillLoop([&](int n) { (n % 2 ? b : a).SaveFile(path); },
+           [&] {
+             const std::string now = ReadAll(path);
+             fprintf(stderr, "%c", now == oldBytes ? 'o' : now == newBytes ? 'n' : 'X');
+             ASSERT_TRUE(now == oldBytes || now == newBytes) << now.size() << " bytes";
+             Player loaded;
+             ASSERT_FALSE(loaded.LoadFile(path).Failed());
+             EXPECT_TRUE(loaded.BotCount() == 1 || loaded.BotCount() == 41);
+           });
+  // A leftover of a killed save never stands in the way of the next one.
+  EXPECT_TRUE(a.SaveFile(path));
+  EXPECT_EQ(ReadAll(path), oldBytes);
+}
+
+TEST(KillWhileSaving, TheConfigurationFileIsOldOrNew) {
+  bwtest::TempDir dir(FastFolder());
+  const std::string path = dir.Write("Brawlworks.cfg",
+                                     "[Begin Sound Config]\nVolume=3\n[End Sound Config]\n"
+                                     "[Begin Display Config]\nWidth=640\n[End Display Config]\n");
+  const std::vector<std::string> small = {"Volume=5"};
+  std::vector<std::string> large;
+  for (int i = 0; i < 200; ++i) large.push_back("Key" + std::to_string(i) + "=" + std::to_string(i * 7));
+  auto section = [&](const char* name) {
+    std::vector<std::string> lines;
+    EXPECT_EQ(config::ReadSection(path, name, [&](const std::string& line) { lines.push_back(line); }), 1);
+    return lines;
+  };
+
+  KillLoop([&](int n) { config::RewriteSection(path, "Sound", n % 2 ? large : small); },
+           [&] {
+             const std::vector<std::string> sound = section("Sound");
+             ASSERT_TRUE(sound == small || sound == large || sound == std::vector<std::string>{"Volume=3"});
+             ASSERT_EQ(section("Display"), std::vector<std::string>{"Width=640"});
+           });
+}
+
+}  // namespace
