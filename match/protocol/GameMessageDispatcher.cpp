@@ -49,7 +49,7 @@ bool GameMessageDispatcher::IsMatchRobot(int32_t matchId) const {
   return std::any_of(robots_.begin(), robots_.end(), [&](const auto& r) { return r.second == matchId; });
 }
 
-DispatchOutcome GameMessageDispatcher::Check(const MessageOrigin& origin, GameMessage& message,
+DispatchOutcome GameMessageDispatcher::Check(const MessageOrigin& origin, WireMessage& message,
                                              const GameMessageHandler& handler) const {
   const NetGameMessage type = TypeOf(message);
   const bool fromServer = origin.sender == kNetServerPlayer;
@@ -89,7 +89,7 @@ DispatchOutcome GameMessageDispatcher::Check(const MessageOrigin& origin, GameMe
 
 DispatchOutcome GameMessageDispatcher::Dispatch(const MessageOrigin& origin, const uint8_t* bytes, size_t size,
                                                 GameMessageHandler& handler) {
-  GameMessage message;
+  WireMessage message;
   DispatchOutcome outcome = FromFault(DecodeGameMessage(bytes, size, message));
   if (outcome == DispatchOutcome::Handled) outcome = Check(origin, message, handler);
   if (outcome != DispatchOutcome::Handled) {

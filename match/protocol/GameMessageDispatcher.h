@@ -91,7 +91,7 @@ class GameMessageDispatcher {
   uint64_t Refused() const { return refused_; }
 
  private:
-  DispatchOutcome Check(const MessageOrigin& origin, GameMessage& message, const GameMessageHandler& handler) const;
+  DispatchOutcome Check(const MessageOrigin& origin, WireMessage& message, const GameMessageHandler& handler) const;
 
   bool hosting_ = false;
   std::map<NetPlayerId, int32_t> robots_;

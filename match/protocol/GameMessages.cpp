@@ -188,7 +188,7 @@ bool HasControlByte(const std::string& s) {
   return false;
 }
 
-GameMessage ReadFields(NetGameMessage type, Reader& r) {
+WireMessage ReadFields(NetGameMessage type, Reader& r) {
   switch (type) {
     case NGM_CONTROL: {
       ControlMessage c;
@@ -298,7 +298,7 @@ GameMessage ReadFields(NetGameMessage type, Reader& r) {
 
 }  // namespace
 
-NetMessage EncodeGameMessage(const GameMessage& message) {
+NetMessage EncodeGameMessage(const WireMessage& message) {
   NetMessage m;
   m.WriteInt(static_cast<int32_t>(message.index()));
   std::visit(Writer{m}, message);
@@ -316,12 +316,12 @@ const char* GameMessageFaultName(GameMessageFault fault) {
   return "?";
 }
 
-GameMessageFault DecodeGameMessage(const uint8_t* bytes, size_t size, GameMessage& out) {
+GameMessageFault DecodeGameMessage(const uint8_t* bytes, size_t size, WireMessage& out) {
   Reader r(bytes, size);
   const int32_t type = r.Int();
   if (r.Fault() != GameMessageFault::None) return r.Fault();
   if (type < 0 || type >= kNetGameMessageTypes) return GameMessageFault::UnknownType;
-  GameMessage message = ReadFields(static_cast<NetGameMessage>(type), r);
+  WireMessage message = ReadFields(static_cast<NetGameMessage>(type), r);
   if (r.Fault() != GameMessageFault::None) return r.Fault();
   if (r.Remaining() != 0) return GameMessageFault::Long;
   out = std::move(message);

@@ -141,18 +141,19 @@ struct HostPoseOtherMessage {
 // 15: the sender's match screen is set up.
 struct ReadyMessage {};
 
-// Alternative i is message type i.
-using GameMessage =
+// A decoded game message as it travels (the match's own events are
+// robots' GameMessage records); alternative i is message type i.
+using WireMessage =
     std::variant<ControlMessage, BotNameMessage, AskBotNameMessage, BotPoseMessage, DamageMessage,
                  StartPositionsMessage, HazardListMessage, WinnerMessage, WinnerAcceptedMessage,
                  SoundRequestMessage, SoundBlockMessage, SoundHeaderMessage, HazardTriggerMessage,
                  HostPoseOwnMessage, HostPoseOtherMessage, ReadyMessage>;
-static_assert(std::variant_size_v<GameMessage> == kNetGameMessageTypes);
+static_assert(std::variant_size_v<WireMessage> == kNetGameMessageTypes);
 
-inline NetGameMessage TypeOf(const GameMessage& message) { return static_cast<NetGameMessage>(message.index()); }
+inline NetGameMessage TypeOf(const WireMessage& message) { return static_cast<NetGameMessage>(message.index()); }
 
 // The message's bytes: the type word, then its fields.
-NetMessage EncodeGameMessage(const GameMessage& message);
+NetMessage EncodeGameMessage(const WireMessage& message);
 
 // Why a received message was not taken.
 enum class GameMessageFault {
@@ -168,7 +169,7 @@ const char* GameMessageFaultName(GameMessageFault fault);
 // Reads one whole message from exactly these bytes and checks every field
 // that needs no knowledge of the match. The orientation of a pose comes back
 // normalised.
-GameMessageFault DecodeGameMessage(const uint8_t* bytes, size_t size, GameMessage& out);
+GameMessageFault DecodeGameMessage(const uint8_t* bytes, size_t size, WireMessage& out);
 
 // A sound file's name as a peer may give it: a bare ".wav" file name in the
 // sounds folder (no folders, drives or "..", no control characters).

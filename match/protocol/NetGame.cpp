@@ -217,12 +217,12 @@ bool NetGame::Try(const char* what, Send&& send) {
   }
 }
 
-bool NetGame::Post(const GameMessage& message, NetDelivery delivery) {
+bool NetGame::Post(const WireMessage& message, NetDelivery delivery) {
   NetMessage m = EncodeGameMessage(message);
   return Try("Sending a game message", [&] { session_->Send(m, delivery); });
 }
 
-bool NetGame::PostTo(NetPlayerId player, const GameMessage& message, NetDelivery delivery) {
+bool NetGame::PostTo(NetPlayerId player, const WireMessage& message, NetDelivery delivery) {
   NetMessageHandler* to = FindHandler(player);
   if (!to || to->IsLocal()) {
     Events().OnNetworkProblem("Sending a game message: no such peer");
@@ -232,7 +232,7 @@ bool NetGame::PostTo(NetPlayerId player, const GameMessage& message, NetDelivery
   return Try("Sending a game message", [&] { session_->SendToPlayer(to, m, delivery); });
 }
 
-bool NetGame::PostAsServer(const GameMessage& message) {
+bool NetGame::PostAsServer(const WireMessage& message) {
   NetMessage m = EncodeGameMessage(message);
   return Try("Sending the host's set-up", [&] { session_->SendAsServer(m); });
 }

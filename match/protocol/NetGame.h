@@ -139,9 +139,9 @@ class NetGame : public NetEventHandler {
   // Runs one send, turning the session's failure into a report.
   template <class Send>
   bool Try(const char* what, Send&& send);
-  bool Post(const GameMessage& message, NetDelivery delivery);
-  bool PostTo(NetPlayerId player, const GameMessage& message, NetDelivery delivery);
-  bool PostAsServer(const GameMessage& message);
+  bool Post(const WireMessage& message, NetDelivery delivery);
+  bool PostTo(NetPlayerId player, const WireMessage& message, NetDelivery delivery);
+  bool PostAsServer(const WireMessage& message);
 
   NetSession* session_ = nullptr;
   GameMessageHandler* world_ = nullptr;

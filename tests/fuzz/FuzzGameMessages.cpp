@@ -120,10 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     handler.origin = MessageOrigin{from, from == kHost};
     dispatcher.Dispatch(handler.origin, bytes, n, handler);
 
-    GameMessage message;
+    WireMessage message;
     if (DecodeGameMessage(bytes, n, message) == GameMessageFault::None) {
       NetMessage again = EncodeGameMessage(message);
-      GameMessage back;
+      WireMessage back;
       Require(DecodeGameMessage(again.Bytes(), again.Size(), back) == GameMessageFault::None);
       Require(back.index() == message.index());
       // Everything but a pose's rotation (normalised on the way in) keeps its bytes.

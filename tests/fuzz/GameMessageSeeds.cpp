@@ -12,7 +12,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void Frame(Bytes& packet, const GameMessage& m) {
+void Frame(Bytes& packet, const WireMessage& m) {
   NetMessage n = EncodeGameMessage(m);
   AppendNetFrame(packet, n.Bytes(), n.Size());
 }
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   const StartPositionsMessage starts{{{7, 1001, Vector3(0, 4, -10), 0}, {8, 1002, Vector3(10, 4, 0), 1.5f},
                                       {9, 1003, Vector3(-10, 4, 0), 3}}};
   const Bytes block(kSoundBlockBytes, 0x41);
-  const std::vector<GameMessage> all = {
+  const std::vector<WireMessage> all = {
       ControlMessage{1002, 17, false}, BotNameMessage{"Crusher"}, AskBotNameMessage{},
       BotPoseMessage{Vector3(1, 2, 3), Quaternion(0, 0.6f, 0, 0.8f)}, DamageMessage{1002, 3, {4, 5, 6}},
       HazardListMessage{{{2, 0x400}, {5, 0x4000}}}, WinnerMessage{1003}, WinnerAcceptedMessage{},
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
       HostPoseOtherMessage{{Vector3(10, 4, 1), 1.25f}}, ReadyMessage{}};
   // Senders by two bits: 0 peer, 1 other peer, 2 host's player, 3 server;
   // the start positions always come first, from the server.
-  auto senderOf = [](const GameMessage& m) -> uint8_t {
+  auto senderOf = [](const WireMessage& m) -> uint8_t {
     const NetGameMessage t = TypeOf(m);
     if (t == NGM_HAZARD_LIST || t == NGM_HAZARD_TRIGGER) return 3;
     if (t == NGM_HOST_POSE_OWN || t == NGM_HOST_POSE_OTHER) return 2;

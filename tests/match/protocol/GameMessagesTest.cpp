@@ -16,7 +16,7 @@ using namespace prototest;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-Bytes Encoded(const GameMessage& m) {
+Bytes Encoded(const WireMessage& m) {
   NetMessage n = EncodeGameMessage(m);
   return Bytes(n.Bytes(), n.Bytes() + n.Size());
 }
@@ -28,7 +28,7 @@ StartPositionsMessage ThreeStarts() {
 TEST(GameMessagesTest, EveryTypeHasTheBytesOfItsLayout) {
   const Bytes block(kSoundBlockBytes, 0x5A);
   struct Case {
-    GameMessage message;
+    WireMessage message;
     Bytes bytes;
   };
   const Case cases[] = {
@@ -62,7 +62,7 @@ TEST(GameMessagesTest, EveryTypeHasTheBytesOfItsLayout) {
     const Bytes bytes = Encoded(c.message);
     EXPECT_EQ(c.bytes, bytes);
     // And back to the same message, and the same bytes.
-    GameMessage back;
+    WireMessage back;
     ASSERT_EQ(GameMessageFault::None, DecodeGameMessage(bytes.data(), bytes.size(), back));
     EXPECT_EQ(c.message.index(), back.index());
     EXPECT_EQ(bytes, Encoded(back));
@@ -72,7 +72,7 @@ TEST(GameMessagesTest, EveryTypeHasTheBytesOfItsLayout) {
 
 TEST(GameMessagesTest, APoseComesBackWithAUnitRotation) {
   const Bytes bytes = Wire().I(3).F(1).F(2).F(3).F(0).F(0).F(0).F(1.5f);
-  GameMessage m;
+  WireMessage m;
   ASSERT_EQ(GameMessageFault::None, DecodeGameMessage(bytes.data(), bytes.size(), m));
   EXPECT_FLOAT_EQ(1.0f, std::get<BotPoseMessage>(m).orientation.w);
 }
@@ -251,7 +251,7 @@ TEST(DispatchBeforeAMatchTest, DamageAndWinnersNeedTheHostsStartPositions) {
   GameMessageDispatcher dispatcher;
   MessageRecorder recorder;
   MessageOrigin peer{8, false};
-  for (const GameMessage& m : {GameMessage(DamageMessage{1002, 0, {1, 1, 1}}), GameMessage(WinnerMessage{1002})}) {
+  for (const WireMessage& m : {WireMessage(DamageMessage{1002, 0, {1, 1, 1}}), WireMessage(WinnerMessage{1002})}) {
     const Bytes b = Encoded(m);
     EXPECT_NE(DispatchOutcome::Handled, dispatcher.Dispatch(peer, b.data(), b.size(), recorder));
   }

@@ -201,10 +201,10 @@ TEST_F(NetGameLoopbackTest, ForgedMessagesFromAPeerChangeNothing) {
   // B writes what only the host may send, and damage to A's robot, straight
   // through its transport to everyone.
   Bytes packet;
-  for (const GameMessage& m :
-       {GameMessage(HostPoseOtherMessage{{Vector3(99, 0, 99), 0}}), GameMessage(HostPoseOwnMessage{{Vector3(), 0}}),
-        GameMessage(StartPositionsMessage{{{b_->Id(), 1001, Vector3(), 0}}}), GameMessage(HazardListMessage{{{0, 0x80}}}),
-        GameMessage(HazardTriggerMessage{0, 0}), GameMessage(DamageMessage{1002, 0, {100, 100, 100}})}) {
+  for (const WireMessage& m :
+       {WireMessage(HostPoseOtherMessage{{Vector3(99, 0, 99), 0}}), WireMessage(HostPoseOwnMessage{{Vector3(), 0}}),
+        WireMessage(StartPositionsMessage{{{b_->Id(), 1001, Vector3(), 0}}}), WireMessage(HazardListMessage{{{0, 0x80}}}),
+        WireMessage(HazardTriggerMessage{0, 0}), WireMessage(DamageMessage{1002, 0, {100, 100, 100}})}) {
     NetMessage n = EncodeGameMessage(m);
     AppendNetFrame(packet, n.Bytes(), n.Size());
   }
