@@ -1,20 +1,217 @@
-// The match world: the players, hazards and effects of a fight.
+// The match world: one running fight. It holds the players taking part, the
+// arena's scene object, the hazards, the queue of timed explosions, the
+// explosions and their debris models, the robots' shadows and the crowd. The
+// game makes one and reuses it for every fight of the program.
+//
+// A fight: SetArena, AddPlayer (the local player), SetupOpponentPreset, and
+// (alone or hosting) PrepareMatchObjects, or (a client) the host's start
+// positions and then PrepareMatchObjects; Update and Draw every frame;
+// DetermineWinner until there is a winner, then CheckFlagVictory; at the end
+// EndMatchCleanup and RemoveOpponent. StartMatch runs the first part.
+//
+// Robots and components are never held across frames by pointer alone: the
+// queue of timed explosions, the flag loser and the other references name a
+// robot by its match id and find it again among the players' current robots,
+// so a robot that left or a part already gone simply drops out.
 #pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "core/math/Vector3.h"
+#include "core/net/NetPlayer.h"
+#include "match/CrowdController.h"
+#include "match/ExplodingObject.h"
+#include "match/MatchServices.h"
+#include "match/ai/AiArenaKnowledge.h"
+#include "match/protocol/GameMessageDispatcher.h"
+#include "robots/GameMessage.h"
+
+class Bot;
+class BotComponent;
+class GameObject;
+class GameSetup;
 class Player;
+struct StartPosition;
 
-class MatchWorld {
+// A destroyed component waiting to explode.
+struct TimedExplosion {
+  int32_t robot = 0;  // the owner's match id
+  BotComponent* component = nullptr;  // compared with the owner's parts, never followed before that
+  float delay = 0.0f;
+  bool detach = false;
+};
+
+// Models a fight draws its debris and shadows with.
+inline constexpr const char* kChunkTexture = "models\\bots\\maps\\ch_type05_color_plastic1.tga";
+inline constexpr const char* kFlagName = "Флаг";
+
+class MatchWorld : public GameMessageHandler {
  public:
-  MatchWorld();
-  virtual ~MatchWorld();
+  static constexpr int kFirstMatchId = 1001;
+  // A chassis whose status is below this is destroyed.
+  static constexpr float kDefeated = 0.00001f;
+  static constexpr int kPoseIntervalMs = 200;
 
-  // Deletes the player (may be null) and drops it from the world's list;
-  // returns the number of players left (0 for null).
+  // services: not owned; null for the neutral ones.
+  explicit MatchWorld(MatchServices* services = nullptr);
+  ~MatchWorld() override;
+  MatchWorld(const MatchWorld&) = delete;
+  MatchWorld& operator=(const MatchWorld&) = delete;
+
+  void SetServices(MatchServices* services);
+  MatchServices& Services() const { return *services_; }
+
+  // ---- Players.
+  // Appends the player (once) and gives its current robot the next match id.
+  void AddPlayer(Player* player);
+  // Deletes the player (may be null) and drops it from the list, with
+  // everything that still names its robot; the number of players left.
   int RemovePlayer(Player* player);
-  // Reads "Components.txt" into the shared catalogue once.
+  void RemoveOpponent();
+  int PlayerCount() const { return static_cast<int>(players_.size()); }
+  Player* PlayerAt(int i) const { return i >= 0 && i < PlayerCount() ? players_[static_cast<size_t>(i)] : nullptr; }
+  Player* Opponent() const { return opponent_; }
+  // The session player that drives the player's robot (network games).
+  void SetSessionPlayer(Player* player, NetPlayerId id);
+  std::optional<NetPlayerId> SessionPlayerOf(const Player* player) const;
+  Player* PlayerOfSession(NetPlayerId id) const;
+
+  // ---- Robots.
+  Bot* LocalBot() const;
+  // The current robot of the first player whose robot is not the local one.
+  Bot* OpponentBot() const;
+  // The local robot's opponent, or the local robot for anyone else.
+  Bot* OtherBot(const Bot* bot) const;
+  // The current robot of a listed player with that match id, or null.
+  Bot* FindBot(int32_t matchId) const;
+  // Damage is applied here: alone, or to this program's own robot.
+  bool DamageIsLocal(const Bot* bot) const;
+
+  // ---- The arena.
+  void SetArena(std::unique_ptr<GameObject> arena);
+  void DeleteArena() { arena_.reset(); }
+  GameObject* Arena() const { return arena_.get(); }
+  // The position of one of the arena's start points.
+  bool StartPointPosition(int index, Vector3& out) const;
+  // The start points of a fight in an arena with count of them, as the
+  // match screen draws them (-1 for both with fewer than two).
+  static void ChooseStartPoints(int count, int& local, int& opponent);
+
+  // ---- Set-up.
+  // The opponent's controller and both robots on their start points. Alone
+  // or hosting, an arena with fewer start points than robots to place is
+  // refused (false, SetupError() says why) before anything changes; start
+  // indices that are not usable distinct points are replaced by unused
+  // ones. A client never refuses: it waits for the host's positions.
+  bool SetupOpponentPreset(GameSetup* setup, int localStart, int opponentStart);
+  const std::string& SetupError() const { return setupError_; }
+  // SetArena, AddPlayer(local), the start points, SetupOpponentPreset and,
+  // alone or hosting, PrepareMatchObjects. False when the set-up refused.
+  bool StartMatch(std::unique_ptr<GameObject> arena, Player* local, GameSetup* setup);
+  // The host's start positions to send, one per player with a session player.
+  std::vector<StartPosition> CollectStartPositions() const;
+  // One record of the host's start positions (a client); clears the wait.
+  void ApplyStartPosition(Player* player, int32_t botMatchId, const Vector3& position, float heading);
+  bool AwaitingStart() const { return awaitingStart_; }
+  void PrepareMatchObjects();
+  AiArenaKnowledge BuildArenaKnowledge() const;
+  void SetupBotPhysics(Player* player);
+  void FaceEachOther(Bot* local, Bot* opponent, int localStart, int opponentStart);
   void LoadComponentCatalogue();
+  static OpponentKind OpponentKindFor(int gameMode, const std::string& robotName);
+
+  // ---- Hazards (made by the hazard layout, updated and drawn here).
+  void LoadHazardLayout() {}
+  void AddHazard(std::unique_ptr<GameObject> hazard);
+  void ClearHazards();
+  int HazardCount() const { return static_cast<int>(hazards_.size()); }
+  GameObject* HazardAt(int i) const {
+    return i >= 0 && i < HazardCount() ? hazards_[static_cast<size_t>(i)].get() : nullptr;
+  }
+
+  // ---- Every frame.
+  // One frame of the game's frame time; see Update(frozen, dt).
+  void Update(bool frozen);
+  // Frozen (before the fight begins and after it ends): only explosions,
+  // debris and the crowd move. A client waiting for the host's start
+  // positions does nothing at all.
+  void Update(bool frozen, float dt);
+  void TickTimedExplosions(float dt);
+  void UpdateExplosions(float dt);
+  int Draw();
+  // The winner, or null while the fight goes on (network games: null until
+  // every peer has agreed on one).
+  Player* DetermineWinner();
+  // Network games: 1 proposes the local player, anything else the opponent.
+  void DeclareWinner(int side);
+  void OnControlInput(int action, bool released);
+  void NotifyAmbience(const GameMessage& event);
+  // delay in seconds. A component queued again merges with its record.
+  void QueueTimedExplosion(Bot* robot, BotComponent* component, float delay, bool detach);
+  // Debris from a hit on the component (count pieces, at most
+  // ExplodingObject::kMaxFragmentsPerCall).
+  void SpawnHitExplosion(BotComponent* component, int count, const Vector3& point, const Vector3* direction);
+  // The other robot's controls go dead for 2 seconds; that robot, or null.
+  Bot* JamOpponent(const Bot* robot);
+  void CheckFlagVictory();
+  void SpawnChassisExplosion(std::shared_ptr<GameObject> group, const Matrix4& origin);
+  void EndMatchCleanup();
+
+  // ---- For the match screen and tests.
+  int TimedExplosionCount() const { return static_cast<int>(timedExplosions_.size()); }
+  const TimedExplosion& TimedExplosionAt(int i) const { return timedExplosions_[static_cast<size_t>(i)]; }
+  int ExplosionCount() const { return static_cast<int>(explosions_.size()); }
+  ExplodingObject* ExplosionAt(int i) const { return explosions_[static_cast<size_t>(i)].get(); }
+  ExplodingObject& HitExplosion() { return hitExplosion_; }
+  CrowdController& Crowd() { return crowd_; }
+  Bot* FlagLoserBot() const { return FindBot(flagLoser_); }
+  GameObject* Shadow(int i) const { return shadows_[i].get(); }
+  GameObject* DebrisChunk(int i) const { return debrisChunks_[i].get(); }
+  GameObject* FragmentGroup(int i) const { return fragmentGroups_[i].get(); }
+  float ShadowLift() const { return shadowLift_; }
+
+  // ---- Game messages that the match acts on.
+  int32_t ComponentCount(int32_t matchId) const override;
+  void OnStartPositions(const StartPositionsMessage& message) override;
 
  private:
+  Bot* CurrentBotOf(const Player* player) const;
+  bool IsDefeated(const Player* player) const;
+  std::shared_ptr<GameObject> MakeDebrisObject(const std::string& name) const;
+  void DrawShadow(int i, Bot* robot);
+  void PlaceOnFloor(Bot* robot);
+  void SendPoses();
+  bool Explode(Bot* robot, BotComponent* component, bool detach);
+  void ForgetRobot(Bot* robot);
+
+  MatchServices* services_;
   std::vector<Player*> players_;
+  Player* opponent_ = nullptr;  // owned, and in the list
+  std::unique_ptr<GameObject> arena_;
+  std::unique_ptr<GameObject> shadows_[2];
+  std::shared_ptr<GameObject> debrisChunks_[4];
+  std::shared_ptr<GameObject> fragmentGroups_[2];
+  bool awaitingStart_ = false;
+  std::vector<std::unique_ptr<GameObject>> hazards_;
+  std::vector<TimedExplosion> timedExplosions_;
+  CrowdController crowd_;
+  SilentAmbience secondAmbience_;
+  std::vector<std::unique_ptr<ExplodingObject>> explosions_;
+  ExplodingObject hitExplosion_;
+  // The parts that have exploded in this fight (compared, never followed).
+  std::vector<const BotComponent*> exploded_;
+  int32_t flagLoser_ = 0;
+  float shadowLift_ = 0.0f;
+  uint32_t lastHostPoseSend_ = 0;
+  uint32_t lastOwnPoseSend_ = 0;
+  std::map<const Player*, NetPlayerId> sessionPlayers_;
+  std::string setupError_;
+  int flagVictorySound_ = -1;
 };
+
+// The next match id AddPlayer hands out (1001 at program start, never reset).
+int32_t NextBotMatchId();

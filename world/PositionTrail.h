@@ -1,7 +1,9 @@
 // The recent path of a fast-moving weapon part (a spinning blade, a swung
-// hammer): a few points, newest last, that the renderer turns into a fading
-// ribbon. The owner adds the part's position every frame and ages the trail,
-// so that a part that stops leaves a ribbon that shrinks away.
+// hammer) or a flying piece of debris: a few points, newest last, that the
+// renderer turns into a fading ribbon. The owner adds the part's position
+// every frame and ages the trail, so that a part that stops leaves a ribbon
+// that shrinks away; or adds points with the frame time, and the trail keeps
+// those of the last window seconds.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -15,6 +17,10 @@ class PositionTrail {
 
   // Appends the newest point; beyond kMaxPoints the oldest goes.
   void AddPoint(const Vector3& point);
+  // The trail's clock runs on by dt; the points stamped before the window
+  // go, unless that would leave none; beyond kMaxPoints the oldest goes;
+  // then the point is appended with the clock's time. The new count.
+  int AddPoint(const Vector3& point, float dt);
   // Points older than the lifetime go (all of them when it is 0 or less).
   void Age(float seconds);
   void Clear() { count_ = 0; }
@@ -28,9 +34,15 @@ class PositionTrail {
   ColorRGBA colour{1, 1, 1, 0.6f};
   // Seconds a point stays.
   float lifetime = 0.2f;
+  // Seconds of points that AddPoint with a frame time keeps.
+  float window = 0.5f;
 
  private:
+  void DropOldest(int n);
+
   std::array<Vector3, kMaxPoints> points_{};
   std::array<float, kMaxPoints> ages_{};
+  std::array<float, kMaxPoints> stamps_{};
+  float elapsed_ = 0.0f;
   int count_ = 0;
 };

@@ -255,7 +255,7 @@ TEST(DatasetChassis, PointsSayWhatMountsThereAndFaceOutwards) {
     EXPECT_NEAR(tail, c.smokeZ, 2.5f);
 
     EXPECT_NE(loader.Load(Bots(std::string(c.stem) + "_shadow.vxf")), nullptr);
-    Model* fragments = loader.Load("Models/Other/" + std::string(c.stem) + "_fragmentgroup.vxf");
+    Model* fragments = loader.Load("Models/Other/" + std::string(c.stem) + "_bin_fragmentgroup.vxf");
     ASSERT_NE(fragments, nullptr);
     EXPECT_GE(fragments->GeoObjectCount(), 4);
     EXPECT_TRUE(loader.Errors().empty());

@@ -272,7 +272,8 @@ void WriteChassis(datagen::Context& ctx, ChassisDesign& d) {
       frags.Geo(name, chunk, plastic, Vector3((x0 + x1) / 2, (2 + y1) / 2, (z0 + z1) / 2));
     }
   }
-  ctx.WriteFile("Models/Other/" + d.stem + "_fragmentgroup.vxf", frags.Bytes());
+  // Named after the chassis model file up to its ".vxf", as the match looks it up.
+  ctx.WriteFile("Models/Other/" + d.stem + "_bin_fragmentgroup.vxf", frags.Bytes());
 }
 
 using Design = ChassisDesign (*)();

@@ -1,0 +1,63 @@
+#include "match/MatchServices.h"
+
+#include "match/ai/AiArenaKnowledge.h"
+#include "platform/Time.h"
+#include "robots/ComponentEffect.h"
+#include "robots/GameSetup.h"
+#include "robots/Player.h"
+#include "robots/RobotServices.h"
+
+MatchServices::~MatchServices() = default;
+
+bool MatchServices::IsSinglePlayer() {
+  GameSetup* setup = Setup();
+  return !setup || setup->IsSinglePlayer();
+}
+
+bool MatchServices::IsHosting() {
+  GameSetup* setup = Setup();
+  return setup && setup->IsHosting();
+}
+
+std::string MatchServices::ArenaModelFile() {
+  GameSetup* setup = Setup();
+  return setup ? setup->CurrentArenaModelFile() : std::string();
+}
+
+uint32_t MatchServices::TickCount() { return platform::TickCount(); }
+
+// Sounds go where the robots' go, so that both share one table.
+int MatchServices::LoadSound(const std::string& name, int flags) { return RobotServices::Current().LoadSound(name, flags); }
+void MatchServices::PlaySound(int index, int flags) { RobotServices::Current().PlaySound(index, flags); }
+void MatchServices::StopSound(int index) { RobotServices::Current().StopSound(index); }
+bool MatchServices::IsSoundPlaying(int index) { return RobotServices::Current().IsSoundPlaying(index); }
+void MatchServices::SetSoundVolume(int index, int volume) { RobotServices::Current().SetSoundVolume(index, volume); }
+void MatchServices::ReleaseSound(int index) { RobotServices::Current().ReleaseSound(index); }
+
+std::unique_ptr<Player> MatchServices::MakeOpponent(OpponentKind, Bot*, const AiArenaKnowledge&) {
+  return std::make_unique<Player>();
+}
+
+EffectSwitch* MatchServices::AttachExplosionEffect(GameObject* owner, const ExplosionEffectSettings& s) {
+  if (!owner) return nullptr;
+  EmitterSettings e;
+  e.position = s.position;
+  e.direction = s.direction;
+  e.count = s.perBurst;
+  e.rate = s.rate;
+  e.gravity = s.gravity;
+  e.lifetime = s.lifetime;
+  e.speed = s.speed;
+  e.burstInterval = s.burstInterval;
+  e.fade = s.fade;
+  e.texture = s.texture;
+  e.startSize = s.startSize;
+  e.endSize = s.endSize;
+  e.attachNode = s.attachNode;
+  e.duration = s.duration;
+  auto effect = std::make_unique<StandInEffect>(e);
+  effect->emitting = false;
+  EffectSwitch* handle = effect.get();
+  owner->AddEffect(std::move(effect));
+  return handle;
+}
