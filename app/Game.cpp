@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/GameApp.h"
+#include "app/GameMatchServices.h"
 #include "app/GameRendererHost.h"
 #include "app/GameRobotServices.h"
 #include "app/PhysicsStatsOverlay.h"
@@ -181,7 +182,7 @@ GameParts GameParts::Defaults() {
   p.screens->SetScreenFactory(CreateScreen);
   p.input = new InputManager();
   p.setup = new GameSetup();
-  p.match = new MatchWorld();
+  p.match = new MatchWorld(GameMatchServicesInstance());
   return p;
 }
 

@@ -1,6 +1,7 @@
 #include "app/GameRobotServices.h"
 
 #include "app/Game.h"
+#include "match/MatchWorld.h"
 #include "robots/GameSetup.h"
 #include "robots/RobotServices.h"
 
@@ -32,6 +33,28 @@ class GameRobotServices : public RobotServices {
   bool IsSinglePlayer() override {
     Game* game = Game::Existing();
     return !game || !game->Setup() || game->Setup()->IsSinglePlayer();
+  }
+
+  // The match world answers for the fight.
+  bool StartPoint(int index, Vector3& position) override {
+    MatchWorld* match = Match();
+    return match && match->StartPointPosition(index, position);
+  }
+  Bot* OtherBot(const Bot* bot) override {
+    MatchWorld* match = Match();
+    return match ? match->OtherBot(bot) : nullptr;
+  }
+  void QueueTimedExplosion(Bot* owner, BotComponent* component, int delay, bool flag) override {
+    if (MatchWorld* match = Match()) match->QueueTimedExplosion(owner, component, static_cast<float>(delay), flag);
+  }
+  void NotifyAmbience(const GameMessage& message) override {
+    if (MatchWorld* match = Match()) match->NotifyAmbience(message);
+  }
+
+ private:
+  static MatchWorld* Match() {
+    Game* game = Game::Existing();
+    return game ? game->Match() : nullptr;
   }
 };
 
