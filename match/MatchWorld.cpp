@@ -62,11 +62,12 @@ void PlaceAt(GameObject* body, const Vector3& position, float heading) {
   body->SetHeading(heading);
 }
 
-// Where an object's node 0 is in the world; its position when no node was placed.
+// Where an object's node 0 is in the world; where the fallback object (the
+// robot's body) stands when the object has no node.
 Matrix4 NodeOrigin(GameObject* object, const GameObject* fallback) {
   ModelInstance* instance = object ? object->GetRenderObject() : nullptr;
   if (const Matrix4* world = instance ? instance->NodeWorld(0) : nullptr) return *world;
-  return Translation(PositionOf(object ? object : fallback));
+  return Translation(PositionOf(fallback));
 }
 
 }  // namespace

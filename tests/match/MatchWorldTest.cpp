@@ -467,6 +467,19 @@ TEST(MatchExplosions, APartQueuedTwiceExplodesOnceAndARobotThatLeftDropsItsRecor
   EXPECT_EQ(f.world.ExplosionCount(), 2);
 }
 
+TEST(MatchExplosions, APartWithoutAModelExplodesWhereItsRobotStands) {
+  Fight f(2);
+  ASSERT_TRUE(f.Start());
+  Bot* bot = f.Theirs();
+  BotComponent* flag = bot->AddComponent(std::make_unique<TestFlag>(), false);
+  ASSERT_EQ(bot->FindPartObject(flag)->GetRenderObject()->NodeWorld(0), nullptr) << "no node to start from";
+  f.world.QueueTimedExplosion(bot, flag, 0, true);
+  f.world.Update(false, 0.01f);
+  ASSERT_EQ(f.world.ExplosionCount(), 1);
+  const Matrix4& origin = f.world.ExplosionAt(0)->Origin();
+  EXPECT_EQ(Vector3(origin.m[12], origin.m[13], origin.m[14]), Where(bot));
+}
+
 TEST(MatchExplosions, TheLosersChassisFliesApartAndItsPartsFollowWithinASecond) {
   Fight f(2);
   ASSERT_TRUE(f.Start());
