@@ -30,14 +30,6 @@ Vector3 RandomTriple(float max, float offset) {
   return Vector3(x, y, z);
 }
 
-Matrix4 Translate(const Vector3& t) {
-  Matrix4 m = Matrix4::Identity();
-  m.m[12] = t.x;
-  m.m[13] = t.y;
-  m.m[14] = t.z;
-  return m;
-}
-
 Matrix4 RotationOf(int axis, float angle) {
   Matrix4 m = Matrix4::Identity();
   if (axis == 0) m.SetRotationX(angle);
@@ -47,6 +39,14 @@ Matrix4 RotationOf(int axis, float angle) {
 }
 
 }  // namespace
+
+Matrix4 TranslationMatrix(const Vector3& p) {
+  Matrix4 m = Matrix4::Identity();
+  m.m[12] = p.x;
+  m.m[13] = p.y;
+  m.m[14] = p.z;
+  return m;
+}
 
 // ---------------------------------------------------------------- Fragment
 
@@ -120,11 +120,11 @@ void Fragment::Draw(MatrixStack& stack, MatchServices& services) {
     const Model* model = instance->GetModel();
     const VX_GeoObject* geo = model ? model->GeoObject(node_) : nullptr;
     if (geo && geo->mesh.typeId == VXID_MESH) {
-      Matrix4 m = Translate(Vector3() - geo->nodeTM.Translation());
+      Matrix4 m = TranslationMatrix(Vector3() - geo->nodeTM.Translation());
       m.Multiply(m, RotationOf(0, rotation.x));
       m.Multiply(m, RotationOf(1, -rotation.y));
       m.Multiply(m, RotationOf(2, rotation.z));
-      m.Multiply(m, Translate(position));
+      m.Multiply(m, TranslationMatrix(position));
       instance->SetNodeLocalMatrix(node_, m);
     }
   }

@@ -25,6 +25,9 @@ class ModelInstance;
 // World units per second squared, along -y; the floor is the plane y = 0.
 inline constexpr float kDebrisGravity = 100.0f;
 
+// The identity moved to p.
+Matrix4 TranslationMatrix(const Vector3& p);
+
 class Fragment {
  public:
   // A copy of the chunk object, thrown from start along direction x speed.

@@ -47,14 +47,6 @@ Vector3 PositionOf(const GameObject* object) {
   return object ? Vector3(object->PositionX(), object->PositionY(), object->PositionZ()) : Vector3();
 }
 
-Matrix4 Translation(const Vector3& p) {
-  Matrix4 m = Matrix4::Identity();
-  m.m[12] = p.x;
-  m.m[13] = p.y;
-  m.m[14] = p.z;
-  return m;
-}
-
 // Places the object's body (when it has one) and the object at a heading.
 void PlaceAt(GameObject* body, const Vector3& position, float heading) {
   body->SetPosition(position.x, position.y, position.z);
@@ -67,7 +59,7 @@ void PlaceAt(GameObject* body, const Vector3& position, float heading) {
 Matrix4 NodeOrigin(GameObject* object, const GameObject* fallback) {
   ModelInstance* instance = object ? object->GetRenderObject() : nullptr;
   if (const Matrix4* world = instance ? instance->NodeWorld(0) : nullptr) return *world;
-  return Translation(PositionOf(fallback));
+  return TranslationMatrix(PositionOf(fallback));
 }
 
 }  // namespace
@@ -696,7 +688,7 @@ void MatchWorld::NotifyAmbience(const GameMessage& event) {
 
 void MatchWorld::SpawnHitExplosion(BotComponent* component, int count, const Vector3& point,
                                    const Vector3* direction) {
-  const Matrix4 origin = Translation(point);
+  const Matrix4 origin = TranslationMatrix(point);
   hitExplosion_.SetOrigin(&origin);
   hitExplosion_.Reset();
   GameObject* source = component ? component->PartObject() : nullptr;

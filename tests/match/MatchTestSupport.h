@@ -1,31 +1,26 @@
 // Fixtures of the match tests: one stand-in for the game around the match
-// world and the robots (sounds with use counts, start points, models from
-// the generated program folder, drawing and camera calls recorded), and
-// robots made of the generated robot files.
+// world and the robots (drawing and camera calls recorded), and robots made
+// of the generated robot files.
 #pragma once
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "assets/vxf/ModelManager.h"
 #include "match/MatchServices.h"
 #include "match/MatchWorld.h"
 #include "robots/Bot.h"
 #include "robots/GameSetup.h"
 #include "robots/Player.h"
 #include "robots/RobotServices.h"
+#include "tests/robots/RobotTestSupport.h"
 
 namespace matchtest {
 
-class FakeGame : public MatchServices, public RobotServices {
+// The robots' recording services (sounds with use counts, start points,
+// models from the generated program folder), serving the match world too.
+class FakeGame : public MatchServices, public robottest::FakeServices {
  public:
-  struct SoundCall {
-    std::string what;
-    int index;
-    int value;
-  };
-
   FakeGame();
   ~FakeGame() override;
 
@@ -40,26 +35,26 @@ class FakeGame : public MatchServices, public RobotServices {
   bool IsSinglePlayer() override { return MatchServices::IsSinglePlayer(); }
   bool IsHosting() override { return MatchServices::IsHosting(); }
 
-  // ---- Scene: the start points below, for any arena object given.
-  int CountStartPoints(const GameObject* arena) override;
+  // ---- Scene: the start points of the robots' services, for any arena.
+  int CountStartPoints(const GameObject* arena) override { return static_cast<int>(startPoints.size()); }
   bool StartPoint(const GameObject* arena, int index, Matrix4& out) override;
-  bool StartPoint(int index, Vector3& position) override;
-  Model* LoadModel(const std::string& name) override;
-  int LoadTexture(const std::string& name) override { return 7; }
+  using FakeServices::StartPoint;
+  Model* LoadModel(const std::string& name) override { return FakeServices::LoadModel(name); }
+  int LoadTexture(const std::string& name) override { return FakeServices::LoadTexture(name); }
   bool ShadowsEnabled() override { return shadows; }
   void AddModelToScene(GameObject* object, MatrixStack* stack) override;
   void DrawTrail(const PositionTrail& trail) override { ++trailsDrawn; }
   void ForgetCameraSubject(GameObject* object) override { forgotten.push_back(object); }
   PhysicsWorld* Physics() override { return physics; }
 
-  // ---- Sounds (one table for the robots and the match).
-  int LoadSound(const std::string& name, int flags) override;
-  void PlaySound(int index, int flags) override;
-  void StopSound(int index) override;
-  bool IsSoundPlaying(int index) override;
-  void SetSoundVolume(int index, int volume) override;
-  void SetSoundFrequency(int index, int hertz) override {}
-  void ReleaseSound(int index) override;
+  // ---- One sound table for the robots and the match.
+  int LoadSound(const std::string& name, int flags) override { return FakeServices::LoadSound(name, flags); }
+  void PlaySound(int index, int flags) override { FakeServices::PlaySound(index, flags); }
+  void StopSound(int index) override { FakeServices::StopSound(index); }
+  bool IsSoundPlaying(int index) override { return FakeServices::IsSoundPlaying(index); }
+  void SetSoundVolume(int index, int volume) override { FakeServices::SetSoundVolume(index, volume); }
+  void ReleaseSound(int index) override { FakeServices::ReleaseSound(index); }
+  bool Playing(int index) const;
 
   // ---- The robots' match hooks go to the world.
   Bot* OtherBot(const Bot* bot) override { return world ? world->OtherBot(bot) : nullptr; }
@@ -69,38 +64,18 @@ class FakeGame : public MatchServices, public RobotServices {
   void NotifyAmbience(const GameMessage& message) override {
     if (world) world->NotifyAmbience(message);
   }
-  void ReportFileError(std::string_view text, std::string_view caption) override {}
-
-  int SoundIndex(const std::string& name) const;
-  int Uses(int index) const;
-  // Sounds with at least one use.
-  int LiveSounds() const;
-  std::vector<SoundCall> CallsOf(const std::string& what) const;
-  bool Playing(int index) const;
 
   MatchWorld* world = nullptr;
   Player* local = nullptr;
   GameSetup setup;
   int gameMode = 0;
   int matchType = 1;
-  bool hostArbitration = false;
   bool shadows = true;
   uint32_t tick = 0;
   NetGame* net = nullptr;
-  PhysicsWorld* physics = nullptr;
-  std::vector<Vector3> startPoints;
   std::vector<std::string> drawn;  // names of the objects queued
   int trailsDrawn = 0;
   std::vector<GameObject*> forgotten;
-  std::vector<SoundCall> calls;
-
- private:
-  ScopedRobotServices installed_{this};
-  ModelManager models_;
-  std::map<std::string, int> soundNames_;
-  std::map<int, int> uses_;
-  std::map<int, bool> playing_;
-  int nextSound_ = 0;
 };
 
 // A robot of a generated robot file (with the generated catalogue loaded).
