@@ -5,9 +5,20 @@
 #include "match/MatchServices.h"
 #include "match/protocol/NetGame.h"
 #include "render/SceneRenderer.h"
+#include "render/particles/ParticleEffect.h"
+#include "robots/ComponentEffect.h"
 #include "robots/GameSetup.h"
 
 namespace {
+
+// The fire-ball of an explosion: a particle effect that the explosion
+// switches on when it goes off.
+class ExplosionParticles : public ParticleEffect, public EffectSwitch {
+ public:
+  void SetEmitting(bool on) override { ParticleEffect::SetEmitting(on); }
+  void SetRate(float perSecond) override {}
+  bool Emitting() const override { return ParticleEffect::Emitting(); }
+};
 
 class GameMatchServices : public MatchServices {
  public:
@@ -49,6 +60,9 @@ class GameMatchServices : public MatchServices {
     Game* game = Game::Existing();
     return game ? game->LoadTexture(name.c_str()) : -1;
   }
+  void ApplyTexture(Model* model, const std::string& folder) override {
+    if (Game* game = Game::Existing()) game->ApplyTexture(model, folder.c_str());
+  }
   bool ShadowsEnabled() override {
     SceneRenderer* renderer = Game::Renderer();
     return renderer && renderer->Device3D() && renderer->GfxDetail() == 1;
@@ -56,6 +70,52 @@ class GameMatchServices : public MatchServices {
   bool SupportsZBias() override {
     SceneRenderer* renderer = Game::Renderer();
     return renderer && renderer->SupportsZBias();
+  }
+
+  int CountStartPoints(const GameObject* arena) override {
+    Game* game = Game::Existing();
+    return game ? game->CountStartPoints(arena) : 0;
+  }
+  bool StartPoint(const GameObject* arena, int index, Matrix4& out) override {
+    Game* game = Game::Existing();
+    return game && game->StartPoint(arena, index, out);
+  }
+  void AddModelToScene(GameObject* object, MatrixStack* stack) override {
+    Game* game = Game::Existing();
+    if (!game || !object) return;
+    if (stack) game->AddModelToSceneWithStack(object, *stack);
+    else game->AddModelToScene(object);
+  }
+  void DrawTrail(const PositionTrail& trail) override {
+    if (Game* game = Game::Existing()) game->DrawTrail(&trail);
+  }
+  EffectSwitch* AttachExplosionEffect(GameObject* owner, const ExplosionEffectSettings& s) override {
+    if (!owner || !Game::Renderer()) return MatchServices::AttachExplosionEffect(owner, s);
+    auto effect = std::make_unique<ExplosionParticles>();
+    effect->owner = owner;
+    ParticleEmitterSettings p;
+    p.position = s.position;
+    p.direction = s.direction;
+    p.count = s.perBurst;
+    p.rate = s.rate;
+    p.gravity = s.gravity;
+    p.lifetime = s.lifetime;
+    p.speed = s.speed;
+    p.burstInterval = s.burstInterval;
+    p.fade = s.fade;
+    p.texture = s.texture;
+    p.frameCount = s.frameCount;
+    p.startSize = s.startSize;
+    p.endSize = s.endSize;
+    p.attachNode = s.attachNode;
+    p.duration = s.duration;
+    effect->Setup(p);
+    effect->SetEmitting(false);
+    // Kept when it has burnt out: the explosion holds its switch.
+    effect->SetDeleteWhenDone(false);
+    EffectSwitch* handle = effect.get();
+    owner->AddEffect(std::move(effect));
+    return handle;
   }
 
   void ForgetCameraSubject(GameObject* object) override {
