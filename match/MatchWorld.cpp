@@ -269,6 +269,8 @@ bool MatchWorld::SetupOpponentPreset(GameSetup* setup, int localStart, int oppon
   }
 
   awaitingStart_ = false;
+  // The last fight's agreed winner is not this one's.
+  if (NetGame* net = services_->Net(); net && !single) net->ProposeWinner(std::nullopt);
   if (single) {
     RemoveOpponent();
     if (opponentBot) {
@@ -628,9 +630,8 @@ Player* MatchWorld::DetermineWinner() {
       candidate = p;
     }
   }
-  if (standing != 1) {
-    candidate = nullptr;
-    if (services_->MatchType() == 1) return nullptr;
+  if (standing != 1) candidate = nullptr;
+  if (standing != 1 && services_->MatchType() != 1) {
     // A flag match: whoever still has the flag.
     int keeping = 0;
     for (Player* p : players_) {
@@ -644,6 +645,8 @@ Player* MatchWorld::DetermineWinner() {
   }
   NetGame* net = services_->Net();
   if (services_->IsSinglePlayer() || !net) return candidate;
+  // Without a candidate of its own this program still reports the winner
+  // its peers agreed on, so that every machine ends the fight alike.
   if (Bot* bot = CurrentBotOf(candidate)) net->ProposeWinner(bot->MatchId());
   const std::optional<int32_t> agreed = net->ProposedWinner();
   if (!agreed) return nullptr;

@@ -391,8 +391,50 @@ TEST(MatchWinner, InANetworkGameTheWinnerCountsOnlyOnceEveryPeerAccepted) {
   NetMessage accepted = EncodeGameMessage(WinnerAcceptedMessage{});
   peerHandler->Dispatch(accepted);
   EXPECT_EQ(f.world.DetermineWinner(), f.local.get());
+  // The next fight's agreement starts afresh.
+  f.world.EndMatchCleanup();
+  ASSERT_TRUE(f.Start());
+  EXPECT_EQ(net.WinnerState(), WinnerAgreement::kNone);
+  EXPECT_EQ(net.ProposedWinner(), std::nullopt);
   f.world.RemovePlayer(peer.release());
   net.OnPlayerDestroyed(peerHandler);
+  f.game.net = nullptr;
+}
+
+// A client whose own frames have not yet seen the end takes the host's
+// proposal, accepts it, and reports the same winner as the host.
+TEST(MatchWinner, AClientReportsTheWinnerItAcceptedFromTheHost) {
+  Fight f(0);
+  f.game.setup.SetModeJoin();
+  NetGame net;
+  Log log;
+  LoggingEvents events(&log);
+  net.SetEvents(&events);
+  NetPlayer* host = net.OnPlayerCreated("host", {}, 0);
+  host->SetId(7);
+  f.game.net = &net;
+  auto peer = PlayerWith(LoadBot("Practice2.bot"), "host");
+  f.world.AddPlayer(peer.get());
+  f.world.SetSessionPlayer(peer.get(), 7);
+  f.world.SetSessionPlayer(f.local.get(), 3);
+  ASSERT_TRUE(f.Start());
+  StartPositionsMessage m;
+  m.entries.push_back(StartPosition{7, 5555, Vector3(10, 0, 20), 1.0f});
+  m.entries.push_back(StartPosition{3, 4444, Vector3(-10, 0, -20), 2.0f});
+  net.SetMessageHandler(&f.world);
+  NetMessage positions = EncodeGameMessage(m);
+  net.OnSessionMessage(positions);
+  ASSERT_FALSE(f.world.AwaitingStart());
+  EXPECT_EQ(f.world.DetermineWinner(), nullptr) << "both standing, nothing proposed";
+
+  NetMessage proposal = EncodeGameMessage(WinnerMessage{4444});
+  host->Dispatch(proposal);
+  EXPECT_EQ(f.world.DetermineWinner(), f.local.get()) << "the host's winner, agreed by the only peer";
+  // Its own frames now see the same end: the agreement stands.
+  peer->GetCurrentBot()->FindChassis()->health = 0;
+  EXPECT_EQ(f.world.DetermineWinner(), f.local.get());
+  f.world.RemovePlayer(peer.release());
+  net.OnPlayerDestroyed(host);
   f.game.net = nullptr;
 }
 
