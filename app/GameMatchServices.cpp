@@ -93,23 +93,7 @@ class GameMatchServices : public MatchServices {
     if (!owner || !Game::Renderer()) return MatchServices::AttachExplosionEffect(owner, s);
     auto effect = std::make_unique<ExplosionParticles>();
     effect->owner = owner;
-    ParticleEmitterSettings p;
-    p.position = s.position;
-    p.direction = s.direction;
-    p.count = s.perBurst;
-    p.rate = s.rate;
-    p.gravity = s.gravity;
-    p.lifetime = s.lifetime;
-    p.speed = s.speed;
-    p.burstInterval = s.burstInterval;
-    p.fade = s.fade;
-    p.texture = s.texture;
-    p.frameCount = s.frameCount;
-    p.startSize = s.startSize;
-    p.endSize = s.endSize;
-    p.attachNode = s.attachNode;
-    p.duration = s.duration;
-    effect->Setup(p);
+    effect->Setup(ExplosionEmitter<ParticleEmitterSettings>(s));
     effect->SetEmitting(false);
     // Kept when it has burnt out: the explosion holds its switch.
     effect->SetDeleteWhenDone(false);

@@ -40,21 +40,7 @@ std::unique_ptr<Player> MatchServices::MakeOpponent(OpponentKind, Bot*, const Ai
 
 EffectSwitch* MatchServices::AttachExplosionEffect(GameObject* owner, const ExplosionEffectSettings& s) {
   if (!owner) return nullptr;
-  EmitterSettings e;
-  e.position = s.position;
-  e.direction = s.direction;
-  e.count = s.perBurst;
-  e.rate = s.rate;
-  e.gravity = s.gravity;
-  e.lifetime = s.lifetime;
-  e.speed = s.speed;
-  e.burstInterval = s.burstInterval;
-  e.fade = s.fade;
-  e.texture = s.texture;
-  e.startSize = s.startSize;
-  e.endSize = s.endSize;
-  e.attachNode = s.attachNode;
-  e.duration = s.duration;
+  const EmitterSettings e = ExplosionEmitter<EmitterSettings>(s);
   auto effect = std::make_unique<StandInEffect>(e);
   effect->emitting = false;
   EffectSwitch* handle = effect.get();

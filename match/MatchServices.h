@@ -49,6 +49,29 @@ struct ExplosionEffectSettings {
   float duration = 0.5f;
 };
 
+// The emitter an explosion asks for, in the settings of whichever particle
+// system draws it (the robots' stand-in or the renderer's).
+template <class Emitter>
+Emitter ExplosionEmitter(const ExplosionEffectSettings& s) {
+  Emitter e;
+  e.position = s.position;
+  e.direction = s.direction;
+  e.count = s.perBurst;
+  e.rate = s.rate;
+  e.gravity = s.gravity;
+  e.lifetime = s.lifetime;
+  e.speed = s.speed;
+  e.burstInterval = s.burstInterval;
+  e.fade = s.fade;
+  e.texture = s.texture;
+  if constexpr (requires { e.frameCount; }) e.frameCount = s.frameCount;
+  e.startSize = s.startSize;
+  e.endSize = s.endSize;
+  e.attachNode = s.attachNode;
+  e.duration = s.duration;
+  return e;
+}
+
 class MatchServices {
  public:
   virtual ~MatchServices();

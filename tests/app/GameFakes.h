@@ -152,15 +152,18 @@ class FakeInput : public InputManager {
 
 class FakeMatch : public MatchWorld {
  public:
-  explicit FakeMatch(Log& log) : log_(log) {}
+  explicit FakeMatch(Log& log, MatchServices* services = nullptr) : MatchWorld(services), log_(log) {}
   ~FakeMatch() override { log_.push_back("delete match"); }
 
  private:
   Log& log_;
 };
 
-// A game object made of recording parts.
+// A game object made of recording parts; its match world runs on the
+// services given (the neutral ones without).
 struct FakeGame {
+  FakeGame() : FakeGame(nullptr) {}
+  explicit FakeGame(MatchServices* matchServices) : match(new FakeMatch(log, matchServices)) {}
   Log log;
   FakeRenderer* renderer = new FakeRenderer(log);
   FakeScreens* screens = new FakeScreens(log);
@@ -168,7 +171,7 @@ struct FakeGame {
   FakeSound* sound = new FakeSound(log);
   FakeInput* input = new FakeInput(log);
   GameSetup* setup = new GameSetup();
-  FakeMatch* match = new FakeMatch(log);
+  FakeMatch* match;
   Game game{GameParts{renderer, screens, sound, physics, input, setup, match}};
   ~FakeGame() { game.Shutdown(); }
 };

@@ -13,22 +13,8 @@
 namespace bwtest {
 namespace {
 
-// The recording parts around a real match world on the game's services.
-struct WiredGame {
-  Log log;
-  FakeRenderer* renderer = new FakeRenderer(log);
-  FakeScreens* screens = new FakeScreens(log);
-  FakePhysics* physics = new FakePhysics(log);
-  FakeSound* sound = new FakeSound(log);
-  FakeInput* input = new FakeInput(log);
-  GameSetup* setup = new GameSetup();
-  MatchWorld* match = new MatchWorld(GameMatchServicesInstance());
-  Game game{GameParts{renderer, screens, sound, physics, input, setup, match}};
-  ~WiredGame() { game.Shutdown(); }
-};
-
 TEST(GameMatchWiring, TheRobotsHooksReachTheMatchWorld) {
-  WiredGame g;
+  FakeGame g(GameMatchServicesInstance());
   auto player = std::make_unique<Player>();
   auto* bot = new Bot();
   player->AddBot(bot, true);
@@ -44,7 +30,7 @@ TEST(GameMatchWiring, TheRobotsHooksReachTheMatchWorld) {
 }
 
 TEST(GameMatchWiring, ExplosionsGetTheEightFrameFireBallSwitchedOff) {
-  WiredGame g;
+  FakeGame g(GameMatchServicesInstance());
   GameObject owner;
   ExplosionEffectSettings s;
   s.position = Vector3(1, 2, 3);
