@@ -8,7 +8,13 @@
 
 std::vector<HazardPointInfo> HazardPointsOf(const Model& arena) {
   std::vector<HazardPointInfo> points;
-  for (int i = 0; const VX_AttachmentPt* p = arena.HazardPoint(i); ++i) points.push_back({p->name, p->typeBits});
+  for (int n = 0; const VX_AttachmentPt* p = arena.HazardPoint(n); ++n) {
+    HazardPointInfo info{p->name, p->typeBits, Matrix4::Identity()};
+    for (int i = 0; i < arena.AttachmentPointCount(); ++i) {
+      if (arena.AttachmentPoint(i) == p) info.transform = arena.AttachmentPointMatrix(i);
+    }
+    points.push_back(std::move(info));
+  }
   return points;
 }
 
@@ -30,7 +36,7 @@ std::vector<HazardPlacement> PlacementsFromLayout(const HazardLayoutBlock& block
       // A bad code (-1) shares a bit with any point that has one; the pair it
       // gives is sent on and places nothing anywhere.
       if (points[i].name == entry.name && (points[i].typeBits & static_cast<uint32_t>(entry.typeBit)) != 0) {
-        out.push_back({entry.typeBit, static_cast<int>(i)});
+        out.push_back({static_cast<int32_t>(i), entry.typeBit});
       }
     }
   }
@@ -49,7 +55,7 @@ std::vector<HazardPlacement> RandomPlacements(const std::vector<HazardPointInfo>
     taken.push_back(index);
   }
   std::vector<HazardPlacement> out;
-  for (int index : taken) out.push_back({PickHazardBit(points[index].typeBits), index});
+  for (int index : taken) out.push_back({index, PickHazardBit(points[index].typeBits)});
   return out;
 }
 

@@ -2,32 +2,33 @@
 // hazards are made: from one layout of the arena's layout file chosen at
 // random, or, when the arena has no usable layout, on up to three hazard
 // points drawn at random, each with one of the kinds the point allows.
-// Plain data: the hazard points in, (kind bit, point index) pairs out, in
+// Plain data: the hazard points in, (point index, kind bit) pairs out, in
 // the order the hazards are added and sent to the other players.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/math/Matrix4.h"
 #include "match/HazardConfigFile.h"
+#include "match/protocol/GameMessages.h"
 
 class Model;
 
 // At most this many hazards are placed at random.
 inline constexpr int kMaxRandomHazards = 3;
 
-// A hazard point of the arena model: its name and the hazard kinds its data
-// allows (the attachment type bits).
+// A hazard point of the arena model: its name, the hazard kinds its data
+// allows (the attachment type bits) and where it stands (the hazard's
+// placement).
 struct HazardPointInfo {
   std::string name;
   uint32_t typeBits = 0;
+  Matrix4 transform = Matrix4::Identity();
 };
 
-struct HazardPlacement {
-  int typeBit = -1;  // the kind (HazardType bit); a value naming no kind places nothing
-  int pointIndex = -1;
-  bool operator==(const HazardPlacement&) const = default;
-};
+// A placement is the game message's record (point index, kind bit); a kind
+// bit naming no hazard kind places nothing.
 
 // The arena model's hazard points in model order (attachment points whose
 // name, upper-cased, holds "HAZARDPOINT").

@@ -1,6 +1,9 @@
 #include "match/MatchServices.h"
 
+#include "assets/vxf/Model.h"
+#include "core/DataFileLocator.h"
 #include "match/ai/AiArenaKnowledge.h"
+#include "match/protocol/NetGame.h"
 #include "platform/Time.h"
 #include "robots/ComponentEffect.h"
 #include "robots/GameSetup.h"
@@ -22,6 +25,26 @@ bool MatchServices::IsHosting() {
 std::string MatchServices::ArenaModelFile() {
   GameSetup* setup = Setup();
   return setup ? setup->CurrentArenaModelFile() : std::string();
+}
+
+std::vector<HazardPointInfo> MatchServices::HazardPoints(const GameObject* arena) {
+  const Model* model = arena ? arena->GetModel() : nullptr;
+  return model ? HazardPointsOf(*model) : std::vector<HazardPointInfo>();
+}
+
+std::string MatchServices::HazardLayoutPath() {
+  GameSetup* setup = Setup();
+  const std::string model = setup ? setup->CurrentArenaModelFile() : std::string();
+  if (model.empty()) return std::string();
+  return FindDataFile(setup->CurrentArenaFolder() + "\\" + HazardLayoutFileName(model));
+}
+
+void MatchServices::SendHazardList(const std::vector<HazardPlacement>& placements) {
+  if (NetGame* net = Net()) net->SendHazardList(placements);
+}
+
+void MatchServices::SendHazardTrigger(const Vector3& position) {
+  if (NetGame* net = Net()) net->SendHazardTrigger(position.x, position.z);
 }
 
 uint32_t MatchServices::TickCount() { return platform::TickCount(); }

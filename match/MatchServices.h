@@ -9,13 +9,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/math/Matrix4.h"
 #include "core/math/Vector3.h"
+#include "match/HazardPlacement.h"
 #include "world/GameObject.h"
 
 class EffectSwitch;
 class Bot;
+class Hazard;
 class BotComponent;
 class GameSetup;
 class MatrixStack;
@@ -101,6 +104,19 @@ class MatchServices {
   // False, out untouched, when the arena has no such start point.
   virtual bool StartPoint(const GameObject* arena, int index, Matrix4& out) { return false; }
 
+  // ---- Hazards.
+  // The arena's hazard points in model order; the neutral answer reads the
+  // arena's model.
+  virtual std::vector<HazardPointInfo> HazardPoints(const GameObject* arena);
+  // The file-system path of the current arena's hazard layout file (beside
+  // its model); empty when there is none.
+  virtual std::string HazardLayoutPath();
+  // The host's hazards and triggers, to every other program.
+  virtual void SendHazardList(const std::vector<HazardPlacement>& placements);
+  virtual void SendHazardTrigger(const Vector3& position);
+  // A computer opponent is told where a hazard stands.
+  virtual void TellOpponentOfHazard(Player* opponent, const Vector3& position) {}
+
   // ---- Models and textures (data names); null or -1 when missing.
   virtual Model* LoadModel(const std::string& name) { return nullptr; }
   virtual void ApplyTexture(Model* model, const std::string& folder) {}
@@ -139,6 +155,9 @@ class MatchServices {
   virtual std::unique_ptr<ImpactHandler> MakeImpactHandler(BotComponent* component, bool damageIsLocal) {
     return nullptr;
   }
+  // The contact handler of a hazard (it deals the hazard's contact damage);
+  // none from the neutral services.
+  virtual std::unique_ptr<ImpactHandler> MakeHazardImpactHandler(Hazard* hazard) { return nullptr; }
   // The fire-ball effect hung on owner (which owns it), not emitting yet;
   // its switch, or null for no effect.
   virtual EffectSwitch* AttachExplosionEffect(GameObject* owner, const ExplosionEffectSettings& settings);

@@ -465,14 +465,6 @@ void MatchWorld::PrepareMatchObjects() {
 
 void MatchWorld::LoadComponentCatalogue() { ComponentCatalogue::Shared().LoadDefault(); }
 
-// ---------------------------------------------------------------- hazards
-
-void MatchWorld::AddHazard(std::unique_ptr<GameObject> hazard) {
-  if (hazard) hazards_.push_back(std::move(hazard));
-}
-
-void MatchWorld::ClearHazards() { hazards_.clear(); }
-
 // ---------------------------------------------------------------- frames
 
 void MatchWorld::Update(bool frozen) { Update(frozen, static_cast<float>(FrameMilliseconds * 0.001)); }

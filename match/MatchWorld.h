@@ -25,6 +25,8 @@
 #include "core/net/NetPlayer.h"
 #include "match/CrowdController.h"
 #include "match/ExplodingObject.h"
+#include "match/Hazard.h"
+#include "match/HazardPlacement.h"
 #include "match/MatchServices.h"
 #include "match/ai/AiArenaKnowledge.h"
 #include "match/protocol/GameMessageDispatcher.h"
@@ -124,14 +126,34 @@ class MatchWorld : public GameMessageHandler {
   void LoadComponentCatalogue();
   static OpponentKind OpponentKindFor(int gameMode, const std::string& robotName);
 
-  // ---- Hazards (made by the hazard layout, updated and drawn here).
-  void LoadHazardLayout() {}
-  void AddHazard(std::unique_ptr<GameObject> hazard);
+  // ---- Hazards (MatchHazards.cpp): placed alone or on the host from the
+  // arena's layout file or at random, sent to the clients, which place the
+  // same ones; updated and drawn here.
+  void LoadHazardLayout();
+  void PlaceLayoutHazards(const HazardLayoutBlock& block);
+  void PlaceRandomHazards();
+  void PlaceHazards(const std::vector<HazardPlacement>& placements);
+  // The hazard of the kind on the arena's hazard point; nothing for a point
+  // the arena lacks or a bit that names no kind.
+  void AddHazard(int pointIndex, int kindBit);
+  // Stands a made hazard in the match as it is.
+  void AddHazard(std::unique_ptr<Hazard> hazard);
   void ClearHazards();
   int HazardCount() const { return static_cast<int>(hazards_.size()); }
-  GameObject* HazardAt(int i) const {
+  Hazard* HazardAt(int i) const {
     return i >= 0 && i < HazardCount() ? hazards_[static_cast<size_t>(i)].get() : nullptr;
   }
+  // Triggers the first hazard standing exactly at (x, z) that is ready to
+  // fire, or, when none is, the first standing there; false when none stands there.
+  bool TriggerHazardAt(float x, float z);
+  // The robots hazards react to, by match id (a robot that left is no
+  // longer found): the local robot and its opponent.
+  void ClearWatchedBots() { watchedBots_.clear(); }
+  void WatchBot(const Bot* bot);
+  const std::vector<int32_t>& WatchedBots() const { return watchedBots_; }
+  int32_t HazardPointCount() const override;
+  void OnHazardList(const HazardListMessage& message) override;
+  void OnHazardTrigger(const HazardTriggerMessage& message) override;
 
   // ---- Every frame.
   // One frame of the game's frame time; see Update(frozen, dt).
@@ -196,7 +218,9 @@ class MatchWorld : public GameMessageHandler {
   std::shared_ptr<GameObject> debrisChunks_[4];
   std::shared_ptr<GameObject> fragmentGroups_[2];
   bool awaitingStart_ = false;
-  std::vector<std::unique_ptr<GameObject>> hazards_;
+  std::vector<std::unique_ptr<Hazard>> hazards_;
+  std::vector<int32_t> watchedBots_;
+  void RefillWatchedBots();
   std::vector<TimedExplosion> timedExplosions_;
   CrowdController crowd_;
   SilentAmbience secondAmbience_;

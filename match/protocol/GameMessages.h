@@ -94,6 +94,7 @@ struct StartPositionsMessage {
 struct HazardPlacement {
   int32_t point = 0;
   int32_t kind = 0;
+  bool operator==(const HazardPlacement&) const = default;
 };
 struct HazardListMessage {
   std::vector<HazardPlacement> entries;

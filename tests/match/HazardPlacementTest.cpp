@@ -17,9 +17,9 @@ namespace {
 // Three points: flames or blades on the first, a puddle (and a mounting bit
 // that is no hazard) on the second, nothing on the third.
 const std::vector<HazardPointInfo> kPoints = {
-    {"HazardPoint01", HAZARD_FLAMETHROWER | HAZARD_SAW_BLADES},
-    {"HazardPoint02", HAZARD_WATER_PUDDLE | ATTACH_N},
-    {"HazardPoint03", 0},
+    {"HazardPoint01", HAZARD_FLAMETHROWER | HAZARD_SAW_BLADES, {}},
+    {"HazardPoint02", HAZARD_WATER_PUDDLE | ATTACH_N, {}},
+    {"HazardPoint03", 0, {}},
 };
 
 HazardLayoutBlock Block(std::vector<HazardLayoutEntry> entries) { return HazardLayoutBlock{0, std::move(entries)}; }
@@ -32,15 +32,15 @@ TEST(HazardPlacement, LayoutEntriesMatchNamesAndAllowedKinds) {
   } cases[] = {
       {"allowed kinds in entry order",
        {{"HazardPoint02", HAZARD_WATER_PUDDLE}, {"HazardPoint01", HAZARD_FLAMETHROWER}},
-       {{HAZARD_WATER_PUDDLE, 1}, {HAZARD_FLAMETHROWER, 0}}},
+       {{1, HAZARD_WATER_PUDDLE}, {0, HAZARD_FLAMETHROWER}}},
       {"a kind the point does not allow", {{"HazardPoint01", HAZARD_HARPOON}}, {}},
       {"a point the arena lacks", {{"HazardPoint09", HAZARD_SAW_BLADES}}, {}},
       {"names are case-sensitive", {{"hazardpoint01", HAZARD_SAW_BLADES}}, {}},
       {"two entries on one point place both",
        {{"HazardPoint01", HAZARD_SAW_BLADES}, {"HazardPoint01", HAZARD_FLAMETHROWER}},
-       {{HAZARD_SAW_BLADES, 0}, {HAZARD_FLAMETHROWER, 0}}},
+       {{0, HAZARD_SAW_BLADES}, {0, HAZARD_FLAMETHROWER}}},
       {"a bad code still pairs with a point that has bits", {{"HazardPoint02", -1}, {"HazardPoint03", -1}},
-       {{-1, 1}}},
+       {{1, -1}}},
       {"an empty entry", {{"", -1}}, {}},
   };
   for (const auto& c : cases) {
@@ -49,7 +49,7 @@ TEST(HazardPlacement, LayoutEntriesMatchNamesAndAllowedKinds) {
   // Two points of one name both take the entry.
   const std::vector<HazardPointInfo> twins = {{"P", HAZARD_OIL_SLICK}, {"P", HAZARD_OIL_SLICK}};
   EXPECT_EQ(PlacementsFromLayout(Block({{"P", HAZARD_OIL_SLICK}}), twins),
-            (std::vector<HazardPlacement>{{HAZARD_OIL_SLICK, 0}, {HAZARD_OIL_SLICK, 1}}));
+            (std::vector<HazardPlacement>{{0, HAZARD_OIL_SLICK}, {1, HAZARD_OIL_SLICK}}));
 }
 
 TEST(HazardPlacement, RandomPlacementTakesDistinctPointsWithAllowedKinds) {
@@ -65,16 +65,16 @@ TEST(HazardPlacement, RandomPlacementTakesDistinctPointsWithAllowedKinds) {
       ASSERT_EQ(got.size(), std::min<size_t>(points->size(), kMaxRandomHazards));
       std::set<int> indices;
       for (const HazardPlacement& p : got) {
-        ASSERT_GE(p.pointIndex, 0);
-        ASSERT_LT(p.pointIndex, static_cast<int>(points->size()));
-        indices.insert(p.pointIndex);
-        seen.insert(p.pointIndex);
-        const uint32_t bits = (*points)[p.pointIndex].typeBits & kHazardTypeMask;
+        ASSERT_GE(p.point, 0);
+        ASSERT_LT(p.point, static_cast<int>(points->size()));
+        indices.insert(p.point);
+        seen.insert(p.point);
+        const uint32_t bits = (*points)[p.point].typeBits & kHazardTypeMask;
         if (bits == 0) {
-          EXPECT_EQ(p.typeBit, -1);
+          EXPECT_EQ(p.kind, -1);
         } else {
-          EXPECT_NE(bits & static_cast<uint32_t>(p.typeBit), 0u);
-          EXPECT_EQ(std::popcount(static_cast<uint32_t>(p.typeBit)), 1);
+          EXPECT_NE(bits & static_cast<uint32_t>(p.kind), 0u);
+          EXPECT_EQ(std::popcount(static_cast<uint32_t>(p.kind)), 1);
         }
       }
       EXPECT_EQ(indices.size(), got.size()) << "a point drawn twice";
@@ -106,7 +106,7 @@ TEST(HazardPlacement, OneOfTheLayoutsOrAtRandom) {
     GameSrand(seed);
     const std::vector<HazardPlacement> got = ChooseHazardPlacements(&three, kPoints);
     ASSERT_EQ(got.size(), 1u);
-    ++chosen[got[0].typeBit];
+    ++chosen[got[0].kind];
   }
   EXPECT_EQ(chosen.size(), 3u);
   for (const auto& [bit, n] : chosen) EXPECT_NEAR(n, 1000, 150) << bit;

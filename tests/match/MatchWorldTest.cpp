@@ -68,6 +68,19 @@ class LoggingObject : public GameObject {
   std::string tag_;
 };
 
+class LoggingHazard : public Hazard {
+ public:
+  LoggingHazard(Log* log, MatchWorld* world) : Hazard(&world->Services(), ""), log_(log), world_(world) {}
+  void Update(float dt) override {
+    log_->push_back("hazard " + std::to_string(world_->ExplosionCount()));
+    Hazard::Update(dt);
+  }
+
+ private:
+  Log* log_;
+  MatchWorld* world_;
+};
+
 class LoggingEvents : public NetGameEvents {
  public:
   explicit LoggingEvents(Log* log) : log_(log) {}
@@ -269,7 +282,7 @@ TEST(MatchFrame, RunsInItsFixedOrderAndFrozenOnlyExplosionsAndTheCrowdMove) {
   world.SetSessionPlayer(peer.get(), 7);
   auto arena = std::make_unique<LoggingObject>(&log, &world, "arena");
   ASSERT_TRUE(world.StartMatch(std::move(arena), local.get(), &game.setup)) << world.SetupError();
-  world.AddHazard(std::make_unique<LoggingObject>(&log, &world, "hazard"));
+  world.AddHazard(std::make_unique<LoggingHazard>(&log, &world));
   Bot* theirs = peer->GetCurrentBot();
   world.QueueTimedExplosion(theirs, theirs->Component(1), 0, false);
 

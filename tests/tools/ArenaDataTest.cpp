@@ -103,9 +103,9 @@ TEST(DatasetArenas, TournamentArenasHaveCompleteFolders) {
       const std::vector<HazardPlacement> placed = PlacementsFromLayout(block, points);
       ASSERT_EQ(placed.size(), block.entries.size()) << "an entry that places nothing, or twice";
       for (size_t i = 0; i < placed.size(); ++i) {
-        EXPECT_EQ(placed[i].typeBit, block.entries[i].typeBit);
-        EXPECT_NE(placed[i].typeBit & kHazardTypeMask & ~HAZARD_NO_MODEL, 0u) << block.entries[i].name;
-        kinds.insert(placed[i].typeBit);
+        EXPECT_EQ(placed[i].kind, block.entries[i].typeBit);
+        EXPECT_NE(placed[i].kind & kHazardTypeMask & ~HAZARD_NO_MODEL, 0u) << block.entries[i].name;
+        kinds.insert(placed[i].kind);
       }
     }
 
