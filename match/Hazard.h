@@ -70,8 +70,7 @@ class Hazard : public GameObject {
   int RandomOdds() const;
 
   int State() const { return state_; }
-  // A stopped hazard has rested, or an idle one waits: a trigger now starts
-  // a strike rather than cutting one short.
+  // Idle: a trigger now starts a strike rather than cutting one short.
   bool ReadyToFire() const { return state_ == kHazardIdle; }
   float TriggerDelay() const { return triggerDelay_; }
   float TriggerRadius() const { return triggerRadius_; }

@@ -70,20 +70,23 @@ void MatchWorld::AddHazard(std::unique_ptr<Hazard> hazard) {
 void MatchWorld::ClearHazards() { hazards_.clear(); }
 
 bool MatchWorld::TriggerHazardAt(float x, float z) {
-  // Two hazards may share a point: the host fires them one at a time, so the
-  // one here that is ready is the one it fired.
-  Hazard* first = nullptr;
+  // Two hazards may share a point and the host fires them one at a time: the
+  // one fired is the first there that is ready (idle), else the first still
+  // resting (this machine's rest may end a little after the host's), else
+  // the first there at all.
+  Hazard* chosen = nullptr;
+  int rank = 3;
   for (auto& hazard : hazards_) {
     const Vector3& p = hazard->Position();
     if (p.x != x || p.z != z) continue;
-    if (hazard->ReadyToFire()) {
-      hazard->Trigger();
-      return true;
+    const int r = hazard->State() == kHazardIdle ? 0 : hazard->State() == kHazardStopped ? 1 : 2;
+    if (r < rank) {
+      chosen = hazard.get();
+      rank = r;
     }
-    if (!first) first = hazard.get();
   }
-  if (first) first->Trigger();
-  return first != nullptr;
+  if (chosen) chosen->Trigger();
+  return chosen != nullptr;
 }
 
 void MatchWorld::WatchBot(const Bot* bot) {

@@ -143,8 +143,8 @@ class MatchWorld : public GameMessageHandler {
   Hazard* HazardAt(int i) const {
     return i >= 0 && i < HazardCount() ? hazards_[static_cast<size_t>(i)].get() : nullptr;
   }
-  // Triggers the first hazard standing exactly at (x, z) that is ready to
-  // fire, or, when none is, the first standing there; false when none stands there.
+  // Triggers a hazard standing exactly at (x, z): the first there that is
+  // idle, else the first resting, else the first; false when none stands there.
   bool TriggerHazardAt(float x, float z);
   // The robots hazards react to, by match id (a robot that left is no
   // longer found): the local robot and its opponent.
