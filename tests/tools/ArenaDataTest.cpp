@@ -197,4 +197,28 @@ TEST(DatasetHazards, SinkingPartsHideBelowTheFloorAtRest) {
   EXPECT_LE(HighestPoint(*saw, "hz_sawblade01") - 17, 0.3f);
 }
 
+uint32_t Word(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+  return v;
+}
+
+TEST(DatasetHazards, EveryKindHasItsSounds) {
+  // What the hazards load: the strike sounds, and the flamethrower's crackle.
+  for (const char* name : {"firehazard.wav", "firecrackle.wav", "hazard_harpoon.wav", "hazard_spikes.wav",
+                           "hazard_saw_spinupdown.wav", "hazard_hammer.wav"}) {
+    SCOPED_TRACE(name);
+    const std::string wav = dataset::Read(std::string("sounds/") + name);
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(Word(wav, 20) & 0xFFFF, 1u) << "PCM";
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    const uint32_t bytesPerSecond = Word(wav, 28);
+    // Long enough to be heard, short enough to be a strike.
+    EXPECT_GT(Word(wav, 40), bytesPerSecond / 10);
+    EXPECT_LT(Word(wav, 40), bytesPerSecond * 8);
+  }
+}
+
 }  // namespace
