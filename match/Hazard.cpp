@@ -100,6 +100,10 @@ void Hazard::Place(const Matrix4& placement, const Vector3& position) {
   position_ = position;
   SetPosition(position.x, position.y, position.z);
   Orientation().FromMatrix(placement);
+  // The angles the body would write, for a hazard drawn without one.
+  float pitch, heading, roll;
+  Orientation().ToEuler(pitch, heading, roll);
+  SetRotation(pitch, heading, roll);
   if (RigidBody* body = Body()) body->SetTransform(placement, position);
 }
 
