@@ -4,11 +4,13 @@
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
 #include "robots/ComponentEffect.h"
+#include "robots/MatchEvent.h"
 
 namespace {
 
 RobotServices g_neutral;
 RobotServices* g_current = nullptr;
+MatchEventListener* g_listener = nullptr;
 
 SoundManager* Sounds() { return SoundManager::Current(); }
 
@@ -74,7 +76,12 @@ bool RobotServices::IsSinglePlayer() { return true; }
 
 Bot* RobotServices::OtherBot(const Bot*) { return nullptr; }
 void RobotServices::QueueTimedExplosion(Bot*, BotComponent*, int, bool) {}
-void RobotServices::NotifyAmbience(const GameMessage&) {}
+void RobotServices::NotifyAmbience(const MatchEvent& event) {
+  if (g_listener) g_listener->OnMatchEvent(event);
+}
+
+void SetMatchEventListener(MatchEventListener* listener) { g_listener = listener; }
+MatchEventListener* CurrentMatchEventListener() { return g_listener; }
 
 std::unique_ptr<AttachedEffect> RobotServices::MakeEffect(const EmitterSettings& settings, GameObject*) {
   return std::make_unique<StandInEffect>(settings);

@@ -14,7 +14,7 @@
 class AttachedEffect;
 class Bot;
 class BotComponent;
-class GameMessage;
+class MatchEvent;
 class GameObject;
 class Model;
 class PhysicsWorld;
@@ -61,7 +61,8 @@ class RobotServices {
   // local robot), null without one.
   virtual Bot* OtherBot(const Bot* bot);
   virtual void QueueTimedExplosion(Bot* owner, BotComponent* component, int delay, bool flag);
-  virtual void NotifyAmbience(const GameMessage& message);
+  // Hands a match event to the installed listener (robots/MatchEvent.h).
+  virtual void NotifyAmbience(const MatchEvent& event);
 
   // ---- Effects: a new effect with these settings for a component to hang
   // on owner; it implements EffectSwitch. The neutral one is a StandInEffect.

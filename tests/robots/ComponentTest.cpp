@@ -142,7 +142,7 @@ TEST(ComponentDamage, ResistancesScaleEveryChannel) {
     EXPECT_EQ(part.health, c.left) << c.hit.pierce << " " << c.hit.slash << " " << c.hit.batter;
     EXPECT_TRUE(part.Damaged());
     ASSERT_EQ(services.events.size(), 1u);
-    EXPECT_EQ(services.events[0].kind, GameMessage::kDamage);
+    EXPECT_EQ(services.events[0].kind, MatchEvent::kDamage);
     EXPECT_EQ(services.events[0].amount, c.announced);
     EXPECT_EQ(services.events[0].second, "Цель");
   }
@@ -162,6 +162,30 @@ TEST(ComponentDamage, DestructionHappensOnce) {
   }
   ASSERT_EQ(services.explosions.size(), 1u);
   EXPECT_EQ(services.explosions[0].second, &bomb);
+}
+
+// The game's own services hand every event to the match world's listener,
+// which keeps its own copy (the event is dropped after the call).
+TEST(MatchEvents, DamageReachesTheListenerEvenWhenAllIsResisted) {
+  struct Crowd : MatchEventListener {
+    void OnMatchEvent(const MatchEvent& e) override { heard.push_back(e); }
+    std::vector<MatchEvent> heard;
+  } crowd;
+  Exploding part(false);
+  part.stats.baseHealth = 10;
+  part.RestoreHealth();
+  {
+    ScopedMatchEventListener listening(&crowd);
+    part.TakeDamage(Damage(4, 5, 6));  // every resistance 0
+    RobotServices::Current().NotifyAmbience(MatchEvent::EndOfFight());
+  }
+  part.TakeDamage(Damage(1, 1, 1));
+  ASSERT_EQ(crowd.heard.size(), 2u) << "nothing is heard once the listener has gone";
+  EXPECT_EQ(crowd.heard[0].kind, MatchEvent::kDamage);
+  EXPECT_EQ(crowd.heard[0].amount, 0);
+  EXPECT_EQ(crowd.heard[0].first, "");
+  EXPECT_EQ(crowd.heard[0].second, "Цель");
+  EXPECT_EQ(crowd.heard[1].kind, MatchEvent::kEndOfFight);
 }
 
 TEST(ComponentControls, DefaultKeysAndBindings) {

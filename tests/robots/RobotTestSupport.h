@@ -9,7 +9,7 @@
 
 #include "assets/vxf/ModelManager.h"
 #include "robots/Bot.h"
-#include "robots/GameMessage.h"
+#include "robots/MatchEvent.h"
 #include "robots/RobotServices.h"
 #include "robots/components/Armor.h"
 #include "robots/components/Chassis.h"
@@ -54,7 +54,7 @@ class FakeServices : public RobotServices {
 
   Bot* OtherBot(const Bot* bot) override;
   void QueueTimedExplosion(Bot* owner, BotComponent* component, int delay, bool flag) override;
-  void NotifyAmbience(const GameMessage& message) override { events.push_back(message); }
+  void NotifyAmbience(const MatchEvent& message) override { events.push_back(message); }
   void ReportFileError(std::string_view text, std::string_view caption) override;
 
   // Sound slots: name -> index, uses per index.
@@ -72,7 +72,7 @@ class FakeServices : public RobotServices {
   std::vector<Bot*> bots;  // OtherBot answers the other one of two
   std::vector<Vector3> startPoints;
   std::vector<std::pair<Bot*, BotComponent*>> explosions;
-  std::vector<GameMessage> events;
+  std::vector<MatchEvent> events;
   std::vector<std::string> reports;
   std::vector<SoundCall> calls;
   std::map<int, bool> playing;
