@@ -5,6 +5,7 @@
 
 #include "assets/vxf/Model.h"
 #include "robots/ComponentCatalogue.h"
+#include "robots/ImpactHandlers.h"
 #include "robots/MoneyAmount.h"
 #include "robots/NameRules.h"
 #include "robots/RobotServices.h"
@@ -113,6 +114,11 @@ void Bot::DetachInternal(BotComponent* c, bool unlink) {
     c->DeletePartObject();
   }
   c->OnDetach(this);
+  // The body's handler and tag stand for its chassis: they go with it.
+  if (auto* h = dynamic_cast<ComponentImpactHandler*>(body_->GetImpactHandler()); h && h->Component() == c) {
+    body_->SetImpactHandler(nullptr);
+  }
+  if (body_->tag == c) body_->tag = nullptr;
   driveParts_.erase(std::remove(driveParts_.begin(), driveParts_.end(), c), driveParts_.end());
   if (unlink) {
     components_.erase(components_.begin() + slot);

@@ -37,6 +37,17 @@ int32_t TruncateToInt(double value) {
   return static_cast<int32_t>(value);
 }
 
+void SetBodyMass(RigidBody* body, float mass) {
+  if (!body) return;
+  body->mass = mass;
+  body->inverseMass = mass != 0.0f ? 1.0f / mass : 0.0f;
+}
+
+int32_t ContactFilterOf(const RigidBody* body, std::string_view geometryName) {
+  const CollisionGeometry* g = body ? body->FindGeometry(geometryName) : nullptr;
+  return g ? g->sourceIndex : -1;
+}
+
 int KindOf(BotComponent* component) {
   if (!component) return kKindAccessory;
   ComponentKindVisitor v;
@@ -88,10 +99,7 @@ void BotComponent::Control(Bot* bot, const ComponentControl& control, bool relea
 }
 
 void BotComponent::SetupPhysics(ModelInstance* instance, RigidBody* body) {
-  if (!body) return;
-  const float mass = static_cast<float>(Weight());
-  body->mass = mass;
-  body->inverseMass = mass != 0.0f ? 1.0f / mass : 0.0f;
+  SetBodyMass(body, static_cast<float>(Weight()));
 }
 
 void BotComponent::ReportImpact(const Vector3* impulse) {

@@ -227,3 +227,11 @@ class BotComponent {
 
 // A float taken to an int by truncation, held to the int32 range (NaN: 0).
 int32_t TruncateToInt(double value);
+
+// A body's mass and its inverse (0 for a mass of 0); nothing without a body.
+void SetBodyMass(RigidBody* body, float mass);
+// The contact filter of a part whose hits are the contacts of the named
+// geometry: that geometry's index among the model's collision objects (the
+// index contacts carry, also once a part tree has moved the geometry into a
+// body of its own); -1 when the body has no such geometry.
+int32_t ContactFilterOf(const RigidBody* body, std::string_view geometryName);

@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 
+#include "core/math/ColorRGBA.h"
 #include "core/math/Vector3.h"
 #include "world/GameObject.h"
 
@@ -14,6 +15,8 @@ struct EmitterSettings {
   Vector3 position;
   Vector3 direction{0.0f, 1.0f, 0.0f};
   Vector3 spread;
+  // Drawn in the space of the owner's node 0 instead of facing the camera.
+  uint8_t localSpace = 0;
   int count = 0;
   float rate = 0.0f;
   float gravity = 0.0f;
@@ -29,6 +32,10 @@ struct EmitterSettings {
   int attachNode = 0;
   float duration = 1.0f;
   int streakPoints = 0;
+  ColorRGBA startColour{1, 1, 1, 1};
+  ColorRGBA endColour{1, 1, 1, 1};
+  // Red, green and blue ranges of a random addition.
+  ColorRGBA colourVariation{0, 0, 0, 0};
 };
 
 // What a component does to an effect it keeps: switch emission and set the

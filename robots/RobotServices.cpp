@@ -1,7 +1,10 @@
 #include "robots/RobotServices.h"
 
 #include "core/sound/SoundManager.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/MessageBox.h"
+#include "platform/Time.h"
+#include "robots/Bot.h"
 #include "platform/Window.h"
 #include "robots/ComponentEffect.h"
 #include "robots/MatchEvent.h"
@@ -38,6 +41,14 @@ void RobotServices::ApplyTextureFolder(Model*, const std::string&) {}
 int RobotServices::LoadTexture(const std::string&) { return -1; }
 bool RobotServices::StartPoint(int, Vector3&) { return false; }
 PhysicsWorld* RobotServices::Physics() { return nullptr; }
+
+float RobotServices::RayFraction(const Vector3& from, const Vector3& to, GameObject* excluded, uint32_t mask) {
+  PhysicsWorld* world = Physics();
+  return world ? world->CreatePointBody(from, to, excluded, mask) : 1.0f;
+}
+
+void RobotServices::AddImpactDecal(GameObject*, const Vector3&, const Vector3&, int, float, float) {}
+uint32_t RobotServices::TickCount() { return platform::TickCount(); }
 
 int RobotServices::LoadSound(const std::string& name, int flags) {
   SoundManager* s = Sounds();
@@ -76,6 +87,17 @@ bool RobotServices::IsSinglePlayer() { return true; }
 
 Bot* RobotServices::OtherBot(const Bot*) { return nullptr; }
 void RobotServices::QueueTimedExplosion(Bot*, BotComponent*, int, bool) {}
+Bot* RobotServices::OpponentBot() { return nullptr; }
+Bot* RobotServices::LocalBot() { return nullptr; }
+
+Bot* RobotServices::JamOpponent(Bot* bot) {
+  Bot* other = OtherBot(bot);
+  if (other) other->Jam(2.0f);
+  return other;
+}
+
+void RobotServices::SpawnHitExplosion(BotComponent*, int, const Vector3&, const Vector3&) {}
+void RobotServices::SendComponentDamage(BotComponent*, const Damage&) {}
 void RobotServices::NotifyAmbience(const MatchEvent& event) {
   if (g_listener) g_listener->OnMatchEvent(event);
 }

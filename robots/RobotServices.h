@@ -5,11 +5,13 @@
 // started sound manager if any), so robots work on their own in tools and
 // tests.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/math/Vector3.h"
+#include "world/Damage.h"
 
 class AttachedEffect;
 class Bot;
@@ -38,6 +40,15 @@ class RobotServices {
   // The position of a start point of the current arena; false without one.
   virtual bool StartPoint(int index, Vector3& position);
   virtual PhysicsWorld* Physics();
+  // The free fraction of the segment from -> to before the first body whose
+  // category has a bit in mask (the excluded object's bodies left out); 1
+  // without physics.
+  virtual float RayFraction(const Vector3& from, const Vector3& to, GameObject* excluded, uint32_t mask);
+  // A damage mark on the object between two points (the renderer's decals).
+  virtual void AddImpactDecal(GameObject* object, const Vector3& start, const Vector3& end, int texture, float size,
+                              float angle);
+  // The system tick count in milliseconds (the impact handlers' hit intervals).
+  virtual uint32_t TickCount();
 
   // ---- Sounds: indices of the sound manager, -1 for none. Nothing is done
   // for -1 (the callers need not test).
@@ -61,6 +72,17 @@ class RobotServices {
   // local robot), null without one.
   virtual Bot* OtherBot(const Bot* bot);
   virtual void QueueTimedExplosion(Bot* owner, BotComponent* component, int delay, bool flag);
+  // The local player's opponent in the match, and the local player's
+  // current robot; null without one.
+  virtual Bot* OpponentBot();
+  virtual Bot* LocalBot();
+  // A radio jammer of bot hits: the other robot (OtherBot) is jammed for
+  // 2 s; it is returned (null without one).
+  virtual Bot* JamOpponent(Bot* bot);
+  // Debris flying off a hit part: pieces at point, toward direction.
+  virtual void SpawnHitExplosion(BotComponent* component, int pieces, const Vector3& point, const Vector3& direction);
+  // ---- The network game: a part's damage to the other players.
+  virtual void SendComponentDamage(BotComponent* component, const Damage& damage);
   // Hands a match event to the installed listener (robots/MatchEvent.h).
   virtual void NotifyAmbience(const MatchEvent& event);
 

@@ -93,12 +93,6 @@ float WrapOffset(float v) {
   return v < 0.0f ? v + 1.0f : v;
 }
 
-void SetBodyMass(RigidBody* body, float mass) {
-  if (!body) return;
-  body->mass = mass;
-  body->inverseMass = mass != 0.0f ? 1.0f / mass : 0.0f;
-}
-
 }  // namespace
 
 // ---- StandardDrive.

@@ -3,8 +3,15 @@
 #include <algorithm>
 
 #include "assets/vxf/Model.h"
+#include "core/FrameTime.h"
 #include "platform/Files.h"
+#include "core/math/Quaternion.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/RigidBody.h"
 #include "robots/ComponentCatalogue.h"
+#include "robots/ImpactHandlers.h"
+#include "world/ModelInstance.h"
+#include "world/GameObject.h"
 #include "tests/support/TestSupport.h"
 
 namespace robottest {
@@ -17,7 +24,15 @@ Model* FakeServices::LoadModel(const std::string& name) {
   return path.empty() ? nullptr : models_.Load(path.c_str());
 }
 
-int FakeServices::LoadTexture(const std::string& name) { return 7; }
+int FakeServices::LoadTexture(const std::string& name) {
+  auto it = textures_.try_emplace(name, 100 + static_cast<int>(textures_.size())).first;
+  return it->second;
+}
+
+float FakeServices::RayFraction(const Vector3& from, const Vector3& to, GameObject* excluded, uint32_t mask) {
+  rays.push_back({from, to, excluded, mask});
+  return physics ? RobotServices::RayFraction(from, to, excluded, mask) : rayAnswer;
+}
 
 bool FakeServices::StartPoint(int index, Vector3& position) {
   if (index < 0 || index >= static_cast<int>(startPoints.size())) return false;
@@ -134,6 +149,119 @@ std::unique_ptr<Bot> MakeTestBot(bool armour) {
   }
   bot->Rebuild();
   return bot;
+}
+
+std::unique_ptr<Bot> BuildRobot(std::unique_ptr<BotComponent> chassis, std::unique_ptr<BotComponent> (*drive)(),
+                                std::vector<Mount> parts) {
+  auto bot = std::make_unique<Bot>();
+  bot->SetName("Боец");
+  bot->AttachComponent(std::move(chassis), -1, 0, nullptr);
+  bot->LoadModel();
+  if (drive) {
+    const int type = drive()->TypeCode();
+    const uint32_t bits = type == 2 ? ATTACH_W : type == 4 ? ATTACH_T : type == 8 ? ATTACH_S : 0;
+    for (int i = 0; bits && i < bot->AttachmentPointCount(); ++i) {
+      if (bot->TestAttachmentPoint(i, bits)) bot->AttachComponent(drive(), i, 0, nullptr);
+    }
+    if (!bits) bot->AttachComponent(drive(), -1, 0, nullptr);
+  }
+  for (Mount& m : parts) {
+    BotComponent* c = bot->AttachComponent(std::move(m.part), m.point, static_cast<int>(m.extras.size()),
+                                           m.extras.data());
+    if (c) bot->SetComponentRotation(c, m.angle);
+  }
+  bot->Rebuild();
+  return bot;
+}
+
+namespace {
+
+Matrix4 LocalMatrix(const ModelInstance& instance) {
+  Matrix4 s = Matrix4::Identity();
+  s.m[0] = instance.scale.x;
+  s.m[5] = instance.scale.y;
+  s.m[10] = instance.scale.z;
+  Matrix4 x, y, z, out;
+  x.SetRotationX(instance.rotation.x);
+  y.SetRotationY(-instance.rotation.y);
+  z.SetRotationZ(instance.rotation.z);
+  out.Multiply(s, x);
+  out.Multiply(out, y);
+  out.Multiply(out, z);
+  out.m[12] = instance.position.x;
+  out.m[13] = instance.position.y;
+  out.m[14] = instance.position.z;
+  return out;
+}
+
+}  // namespace
+
+void PlaceNodes(GameObject* object, const Matrix4& parent) {
+  ModelInstance* instance = object ? object->GetRenderObject() : nullptr;
+  if (!instance) return;
+  Matrix4 local = LocalMatrix(*instance);
+  if (instance->explicitMatrixOn) local.MultiplyRotation(local, instance->explicitMatrix);
+  Matrix4 world;
+  world.MultiplyRotation(local, parent);
+  for (int i = 0; i < instance->NodeCount(); ++i) {
+    Matrix4 node = *instance->NodeLocal(i);
+    node.m[12] += instance->NodeVectorX(i);
+    node.m[13] += instance->NodeVectorY(i);
+    node.m[14] += instance->NodeVectorZ(i);
+    Matrix4 placed;
+    placed.MultiplyRotation(node, world);
+    instance->SetNodeWorldMatrix(i, placed);
+  }
+  for (int i = 0; i < object->ChildCount(); ++i) PlaceNodes(object->Child(i), world);
+}
+
+Fight::Fight() : world_(std::make_unique<PhysicsWorld>()) {
+  world = world_.get();
+  world->SetSimulationEnabled(1);
+  services.physics = world;
+  ComponentCatalogue::Shared().Clear();
+  ComponentCatalogue::Shared().LoadFile(bwtest::ProgramDir() + "/Components.txt");
+}
+
+Fight::~Fight() {
+  // Robots that are still in the fight may already be gone: only the world is cleared.
+  world_->RemoveAllBodies();
+  ComponentCatalogue::Shared().Clear();
+}
+
+void Fight::Enter(Bot& bot, const Vector3& at, float heading) {
+  bots.push_back(&bot);
+  services.bots = bots;
+  services.startPoints.push_back(at);
+  bot.ResetForMatch(true);
+  bot.SetupForMatch(static_cast<int>(services.startPoints.size()) - 1);
+  GameObject* body = bot.Body();
+  body->SetRotation(0.0f, heading, 0.0f);
+  if (body->Body()) world->RemoveBody(body);
+  world->AddBody(body, nullptr);
+  bot.SetupComponentPhysics();
+  body->Body()->SetCollisionMasks(collision::kRobot, collision::kRobotMask);
+  body->SyncPhysicsPose();
+  InstallComponentImpactHandlers(bot, true);
+  PlaceNodes(body, Matrix4::Identity());
+}
+
+void Fight::Frame(float dt) {
+  FrameMilliseconds = static_cast<int32_t>(dt * 1000.0f);
+  services.clock += static_cast<uint32_t>(dt * 1000.0f);
+  for (Bot* bot : bots) bot->Update(dt);
+  world->Step(dt);
+  for (Bot* bot : bots) PlaceNodes(bot->Body(), Matrix4::Identity());
+}
+
+void Fight::Leave(Bot& bot) {
+  bot.StopMatchEffects();
+  bot.ReleaseComponentParts();
+  bot.ResetForMatch(true);
+  bot.Body()->DeleteParts();
+  world->RemoveBody(bot.Body());
+  bots.erase(std::remove(bots.begin(), bots.end(), &bot), bots.end());
+  services.bots = bots;
 }
 
 }  // namespace robottest

@@ -10,6 +10,7 @@
 #include "assets/vxf/ModelManager.h"
 #include "robots/Bot.h"
 #include "robots/MatchEvent.h"
+#include "robots/ComponentEffect.h"
 #include "robots/RobotServices.h"
 #include "robots/components/Armor.h"
 #include "robots/components/Chassis.h"
@@ -17,6 +18,7 @@
 #include "robots/components/Locomotion.h"
 #include "robots/components/PowerSource.h"
 
+class GameObject;
 class PhysicsWorld;
 
 namespace robottest {
@@ -35,9 +37,17 @@ class FakeServices : public RobotServices {
   ~FakeServices() override;
 
   Model* LoadModel(const std::string& name) override;
+  // A texture index of its own for every name (from 100).
   int LoadTexture(const std::string& name) override;
   bool StartPoint(int index, Vector3& position) override;
   PhysicsWorld* Physics() override { return physics; }
+  // Recorded; the physics world answers when there is one, else rayAnswer.
+  float RayFraction(const Vector3& from, const Vector3& to, GameObject* excluded, uint32_t mask) override;
+  void AddImpactDecal(GameObject* object, const Vector3& start, const Vector3& end, int texture, float size,
+                      float angle) override {
+    decals.push_back({object, start, end, texture, size});
+  }
+  uint32_t TickCount() override { return clock; }
 
   int LoadSound(const std::string& name, int flags) override;
   void PlaySound(int index, int flags) override;
@@ -55,6 +65,23 @@ class FakeServices : public RobotServices {
   Bot* OtherBot(const Bot* bot) override;
   void QueueTimedExplosion(Bot* owner, BotComponent* component, int delay, bool flag) override;
   void NotifyAmbience(const MatchEvent& message) override { events.push_back(message); }
+  Bot* OpponentBot() override { return opponent; }
+  Bot* LocalBot() override { return local; }
+  Bot* JamOpponent(Bot* bot) override {
+    jams.push_back(bot);
+    return RobotServices::JamOpponent(bot);
+  }
+  void SpawnHitExplosion(BotComponent* component, int pieces, const Vector3& point, const Vector3& direction) override {
+    debris.push_back({component, pieces});
+  }
+  void SendComponentDamage(BotComponent* component, const Damage& damage) override {
+    sentDamage.push_back({component, damage});
+  }
+  // Recorded, then the stand-in.
+  std::unique_ptr<AttachedEffect> MakeEffect(const EmitterSettings& settings, GameObject* owner) override {
+    effects.push_back(settings);
+    return RobotServices::MakeEffect(settings, owner);
+  }
   void ReportFileError(std::string_view text, std::string_view caption) override;
 
   // Sound slots: name -> index, uses per index.
@@ -64,7 +91,29 @@ class FakeServices : public RobotServices {
   std::vector<SoundCall> CallsOf(const std::string& what) const;
   void ClearCalls() { calls.clear(); }
 
+  struct Ray {
+    Vector3 from, to;
+    GameObject* excluded;
+    uint32_t mask;
+  };
+  struct Decal {
+    GameObject* object;
+    Vector3 start, end;
+    int texture;
+    float size;
+  };
+
   PhysicsWorld* physics = nullptr;
+  uint32_t clock = 100000;
+  float rayAnswer = 1.0f;
+  std::vector<Ray> rays;
+  std::vector<Decal> decals;
+  Bot* opponent = nullptr;
+  Bot* local = nullptr;
+  std::vector<Bot*> jams;
+  std::vector<std::pair<BotComponent*, int>> debris;
+  std::vector<std::pair<BotComponent*, Damage>> sentDamage;
+  std::vector<EmitterSettings> effects;
   bool forces = false;
   bool hostArbitration = false;
   bool hosting = false;
@@ -81,6 +130,7 @@ class FakeServices : public RobotServices {
   ScopedRobotServices installed_{this};
   ModelManager models_;
   std::map<std::string, int> soundNames_;
+  std::map<std::string, int> textures_;
   std::map<int, int> uses_;
   int nextSound_ = 0;
 };
@@ -155,5 +205,43 @@ class TestBattery : public PowerSource {
 // A robot of the kinds above: a chassis (with armour when asked), four
 // wheels on the chassis model's wheel points, a gadget on the first N point.
 std::unique_ptr<Bot> MakeTestBot(bool armour = true);
+
+// A robot of the game's own kinds on the generated models: the chassis, its
+// drive on every point of the drive's type (none for a null drive), then
+// the parts as given.
+struct Mount {
+  std::unique_ptr<BotComponent> part;
+  int point = -1;
+  std::vector<int> extras = {};
+  float angle = 0.0f;
+};
+std::unique_ptr<Bot> BuildRobot(std::unique_ptr<BotComponent> chassis, std::unique_ptr<BotComponent> (*drive)(),
+                                std::vector<Mount> parts);
+
+// Node world matrices as the renderer leaves them after a frame (the
+// weapons' reach tests and the jammer's beam read node 0 of their parts).
+void PlaceNodes(GameObject* object, const Matrix4& parent);
+
+// A fight in a real physics world with the generated catalogue: robots
+// enter as the match world sets them up (impact handlers on every part),
+// and frames run the robots and then the physics step.
+class Fight {
+ public:
+  Fight();
+  ~Fight();
+  // The robot stands at the point facing heading (radians) when the fight begins.
+  void Enter(Bot& bot, const Vector3& at, float heading);
+  // Every robot's update, then the step; the node matrices are placed after it.
+  void Frame(float dt);
+  // What the match world does after a fight.
+  void Leave(Bot& bot);
+
+  FakeServices services;
+  PhysicsWorld* world;
+  std::vector<Bot*> bots;
+
+ private:
+  std::unique_ptr<PhysicsWorld> world_;
+};
 
 }  // namespace robottest
