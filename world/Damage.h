@@ -8,7 +8,11 @@ struct Damage {
       : pierce(pierce_), slash(slash_), batter(batter_), speedScaled(speedScaled_) {}
 
   void Clear() { *this = Damage(); }
-  int32_t Total() const { return pierce + slash + batter; }
+  // Held to the int32 range (channels come from files and peers).
+  int32_t Total() const {
+    const int64_t t = static_cast<int64_t>(pierce) + slash + batter;
+    return t > INT32_MAX ? INT32_MAX : t < INT32_MIN ? INT32_MIN : static_cast<int32_t>(t);
+  }
   // Each channel times f, truncated toward zero; the flag is kept.
   Damage Scaled(float f) const { return Damage(ScaledChannel(pierce, f), ScaledChannel(slash, f), ScaledChannel(batter, f), speedScaled); }
   // The decal family of the hurt: 0 batter, 1 pierce, 2 slash; ties go to
