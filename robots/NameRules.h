@@ -6,9 +6,14 @@
 #include <string_view>
 
 inline constexpr size_t kMaxNameBytes = 255;
+inline constexpr size_t kMaxPlainSoundNameBytes = 64;
 
-// A plain file name ending in ".wav" (any case): no folder separators, no
-// drive, no "..", no control characters, at most kMaxNameBytes.
+// The one rule for the sound names robots bring (robot files, peers, the
+// network sound transfer): a data name under "sounds", never a path. A bare
+// name of letters (ASCII and the Cyrillic letters of code page 1251),
+// digits, "_", "-", "." and blanks, ending in ".wav" (any case), at most
+// kMaxPlainSoundNameBytes, with no ".." and no leading "."; anything else is
+// refused before any file is touched.
 bool IsPlainSoundName(std::string_view name);
 // A relative data name ("Models\Bots\Maps\x.bmp"): no drive, no "..", no
 // leading separator, no control characters, at most kMaxNameBytes.

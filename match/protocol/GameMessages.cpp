@@ -3,6 +3,8 @@
 #include <cmath>
 #include <set>
 
+#include "robots/NameRules.h"
+
 namespace {
 
 // ---------------------------------------------------------------- writing
@@ -328,10 +330,4 @@ GameMessageFault DecodeGameMessage(const uint8_t* bytes, size_t size, WireMessag
   return GameMessageFault::None;
 }
 
-bool IsSafeSoundName(const std::string& name) {
-  if (name.size() < 5 || name.size() > kMaxSoundNameBytes || name[0] == '.' || HasControlByte(name)) return false;
-  if (name.find_first_of("/\\:") != std::string::npos || name.find("..") != std::string::npos) return false;
-  std::string ext = name.substr(name.size() - 4);
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return ext == ".wav";
-}
+bool IsSafeSoundName(const std::string& name) { return IsPlainSoundName(name); }

@@ -172,6 +172,6 @@ const char* GameMessageFaultName(GameMessageFault fault);
 // normalised.
 GameMessageFault DecodeGameMessage(const uint8_t* bytes, size_t size, WireMessage& out);
 
-// A sound file's name as a peer may give it: a bare ".wav" file name in the
-// sounds folder (no folders, drives or "..", no control characters).
+// A sound file's name as a peer may give it: the robots' one rule for sound
+// names (IsPlainSoundName, robots/NameRules.h).
 bool IsSafeSoundName(const std::string& name);

@@ -35,7 +35,13 @@ class PlexiglassArmor : public ArmorKind {
 };
 
 // The chassis skin an armour gives: "Models\Bots\Maps\" + the first nine
-// characters of the chassis model + "_color_" + the armour's texture name,
-// ".tga" for a model whose ninth character is '5' (the ultralight), ".bmp"
-// for the others.
+// characters of the chassis model + "_color_" + the armour's texture name +
+// the extension the table below gives that chassis (".tga" for the
+// ultralight, ".bmp" for the others).
 std::string ArmourSkinTexture(const std::string& chassisModel, const std::string& textureName);
+
+struct ArmourSkinFile {
+  const char* stem;       // the chassis model's first nine characters
+  const char* extension;  // of the skin file the game loads
+};
+extern const ArmourSkinFile kArmourSkinFiles[6];

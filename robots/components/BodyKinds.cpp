@@ -93,10 +93,24 @@ AluminumArmor::AluminumArmor() : ArmorKind(kAluminum, 1.0f, "aluminum1") {}
 TitaniumArmor::TitaniumArmor() : ArmorKind(kTitanium, 1.6f, "titanium1") {}
 PlexiglassArmor::PlexiglassArmor() : ArmorKind(kPlexiglass, 0.4f, "plastic1") {}
 
+// Which file of an armour skin the game loads, by the chassis model's first
+// nine characters. The data set holds every skin as a ".bmp" and a ".tga":
+// the armour kinds name the ultralight chassis's skins ".tga" and the others
+// ".bmp", while the Bot Lab's composition has it the other way round. The
+// game loads the armour kinds' names, from this table alone.
+const ArmourSkinFile kArmourSkinFiles[] = {
+    {"ch_type01", ".bmp"}, {"ch_type02", ".bmp"}, {"ch_type03", ".bmp"},
+    {"ch_type04", ".bmp"}, {"ch_type05", ".tga"}, {"ch_type06", ".bmp"},
+};
+
 std::string ArmourSkinTexture(const std::string& chassisModel, const std::string& textureName) {
   const std::string stem = chassisModel.substr(0, 9);
-  const bool ultralight = stem.size() == 9 && stem[8] == '5';
-  return "Models\\Bots\\Maps\\" + stem + "_color_" + textureName + (ultralight ? ".tga" : ".bmp");
+  // A chassis outside the table takes the common ".bmp".
+  const char* extension = ".bmp";
+  for (const ArmourSkinFile& f : kArmourSkinFiles) {
+    if (stem == f.stem) extension = f.extension;
+  }
+  return "Models\\Bots\\Maps\\" + stem + "_color_" + textureName + extension;
 }
 
 Box1Chassis::Box1Chassis() : ChassisKind(kBox1, "Models\\Bots\\ch_type01_shadow.vxf", 20.0f) {}

@@ -166,7 +166,7 @@ TEST(BotFile, WritesWhatItReads) {
   EXPECT_EQ(bot.Component(0)->skins.size(), 1u);
   ASSERT_EQ(bot.Component(4)->sounds.size(), 2u);
   EXPECT_EQ(bot.Component(4)->sounds[1].file, "hiss.WAV");
-  EXPECT_EQ(bot.Component(4)->sounds[1].index, -1);
+  EXPECT_EQ(bot.Component(4)->sounds[1].index, services.SoundIndex("sounds\\hiss.WAV")) << "the speaker loads its taunts";
 
   // An empty robot: 41 bytes; an empty name is one zero byte.
   Bot empty;

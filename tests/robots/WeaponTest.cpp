@@ -211,6 +211,15 @@ TEST(Weapons, RamStrokeInThePhysicsWorld) {
   fight.world->RemoveBody(bot->Body());
   bot->Update(dt);
   EXPECT_EQ(ram->state, Weapon::kReady);
+  // With no part tree at all a press does not start a stroke.
+  for (bool harpoon : {false, true}) {
+    Loose l = harpoon ? Loose::Of<AirHarpoon>() : Loose::Of<AirRam>();
+    l.weapon->Control(l.bot.get(), l.Control(), false);
+    EXPECT_EQ(l.weapon->state, Weapon::kReady);
+    l.weapon->state = Weapon::kStriking;
+    l.weapon->Update(l.bot.get(), dt);
+    EXPECT_EQ(l.weapon->state, Weapon::kReady);
+  }
 }
 
 // A head that meets a robot before it is fully out starts back at once.
