@@ -151,7 +151,7 @@ std::unique_ptr<Bot> MakeTestBot(bool armour) {
   return bot;
 }
 
-std::unique_ptr<Bot> BuildRobot(std::unique_ptr<BotComponent> chassis, std::unique_ptr<BotComponent> (*drive)(),
+std::unique_ptr<Bot> BuildRobot(std::unique_ptr<BotComponent> chassis, const std::function<std::unique_ptr<BotComponent>()>& drive,
                                 std::vector<Mount> parts) {
   auto bot = std::make_unique<Bot>();
   bot->SetName("Боец");

@@ -2,6 +2,7 @@
 // the game, models from the generated program folder, a small catalogue and
 // component kinds of the tests' own.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -215,7 +216,7 @@ struct Mount {
   std::vector<int> extras = {};
   float angle = 0.0f;
 };
-std::unique_ptr<Bot> BuildRobot(std::unique_ptr<BotComponent> chassis, std::unique_ptr<BotComponent> (*drive)(),
+std::unique_ptr<Bot> BuildRobot(std::unique_ptr<BotComponent> chassis, const std::function<std::unique_ptr<BotComponent>()>& drive,
                                 std::vector<Mount> parts);
 
 // Node world matrices as the renderer leaves them after a frame (the
