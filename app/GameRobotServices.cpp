@@ -2,10 +2,48 @@
 
 #include "app/Game.h"
 #include "match/MatchWorld.h"
+#include "render/particles/ParticleEffect.h"
+#include "robots/ComponentEffect.h"
 #include "robots/GameSetup.h"
 #include "robots/RobotServices.h"
 
 namespace {
+
+// A particle effect made for a component: the chassis's smoke and the
+// jammer's waves are switched and paced through it.
+class ComponentParticleEffect : public ParticleEffect, public EffectSwitch {
+ public:
+  void SetEmitting(bool on) override { ParticleEffect::SetEmitting(on); }
+  void SetRate(float perSecond) override { ParticleEffect::SetRate(perSecond); }
+  bool Emitting() const override { return ParticleEffect::Emitting(); }
+};
+
+ParticleEmitterSettings ToParticleSettings(const EmitterSettings& e) {
+  ParticleEmitterSettings p;
+  p.position = e.position;
+  p.direction = e.direction;
+  p.spread = e.spread;
+  p.localSpace = e.localSpace;
+  p.count = e.count;
+  p.rate = e.rate;
+  p.gravity = e.gravity;
+  p.radius = e.radius;
+  p.lifetime = e.lifetime;
+  p.speed = e.speed;
+  p.speedVariation = e.speedVariation;
+  p.burstInterval = e.burstInterval;
+  p.fade = e.fade;
+  p.texture = e.texture;
+  p.startSize = e.startSize;
+  p.endSize = e.endSize;
+  p.attachNode = e.attachNode;
+  p.duration = e.duration;
+  p.streakPoints = e.streakPoints;
+  p.startColour = e.startColour;
+  p.endColour = e.endColour;
+  p.colourVariation = e.colourVariation;
+  return p;
+}
 
 class GameRobotServices : public RobotServices {
  public:
@@ -18,6 +56,20 @@ class GameRobotServices : public RobotServices {
     return game ? game->LoadTexture(name.c_str()) : -1;
   }
   PhysicsWorld* Physics() override { return Game::Physics(); }
+  float RayFraction(const Vector3& from, const Vector3& to, GameObject* excluded, uint32_t mask) override {
+    Game* game = Game::Existing();
+    return game ? game->RayFraction(from, to, excluded, mask) : 1.0f;
+  }
+  void AddImpactDecal(GameObject* object, const Vector3& start, const Vector3& end, int texture, float size,
+                      float angle) override {
+    if (Game* game = Game::Existing()) game->AddImpactDecal(object, start, end, texture, size, angle);
+  }
+  std::unique_ptr<AttachedEffect> MakeEffect(const EmitterSettings& settings, GameObject* owner) override {
+    auto effect = std::make_unique<ComponentParticleEffect>();
+    effect->owner = owner;
+    effect->Setup(ToParticleSettings(settings));
+    return effect;
+  }
   bool Forces() override {
     Game* game = Game::Existing();
     return game && game->Forces() != 0;

@@ -111,6 +111,8 @@ class ParticleEffect : public AttachedEffect {
 
   bool Emitting() const { return running; }
   void SetEmitting(bool on) { running = on; }
+  // Particles a second from now on (the chassis's smoke follows its damage).
+  void SetRate(float perSecond) { settings_.rate = perSecond; }
   bool DeleteWhenDone() const { return deleteWhenFinished; }
   void SetDeleteWhenDone(bool on) { deleteWhenFinished = on; }
 
