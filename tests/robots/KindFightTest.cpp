@@ -5,8 +5,12 @@
 // robots, their effects deleted in between as the match world does.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "core/math/Random.h"
 #include "physics/RigidBody.h"
+#include "platform/Files.h"
 #include "robots/ComponentEffect.h"
 #include "robots/ComponentFactory.h"
 #include "robots/components/AccessoryKinds.h"
@@ -16,6 +20,7 @@
 #include "robots/components/PowerSourceKinds.h"
 #include "robots/components/WeaponKinds.h"
 #include "tests/robots/RobotTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "world/GameObject.h"
 
 namespace {
@@ -59,6 +64,8 @@ TEST(KindFight, EveryKindDoesItsThing) {
   std::vector<std::unique_ptr<BotComponent>> kinds;
   ComponentFactory().BuildPrototypes(kinds);
   ASSERT_EQ(kinds.size(), 39u);
+  // Every data file a kind asks for in its fight.
+  std::set<std::string> dataNames;
   for (const auto& prototype : kinds) {
     const std::string what = prototype->DisplayName();
     SCOPED_TRACE(prototype->Name());
@@ -176,6 +183,19 @@ TEST(KindFight, EveryKindDoesItsThing) {
     EXPECT_EQ(fight.services.explosions.size(), explodes ? 1u : 0u);
     fight.Leave(*bot);
     fight.Leave(*target);
+
+    for (const auto& call : fight.services.calls) {
+      if (call.what.rfind("load ", 0) == 0) dataNames.insert(call.what.substr(5));
+    }
+    for (const auto& [name, index] : fight.services.TextureNames()) dataNames.insert(name);
+    for (const EmitterSettings& e : fight.services.effects) {
+      if (!e.texture.empty()) dataNames.insert(e.texture);
+    }
+  }
+  // The generated data set carries all of them.
+  EXPECT_GT(dataNames.size(), 20u);
+  for (const std::string& name : dataNames) {
+    EXPECT_FALSE(platform::ResolveDataPath(bwtest::ProgramDir(), name).empty()) << name << " is generated";
   }
 }
 

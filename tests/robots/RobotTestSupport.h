@@ -91,6 +91,8 @@ class FakeServices : public RobotServices {
   int LiveSounds() const;
   std::vector<SoundCall> CallsOf(const std::string& what) const;
   void ClearCalls() { calls.clear(); }
+  // Every texture name asked for.
+  const std::map<std::string, int>& TextureNames() const { return textures_; }
 
   struct Ray {
     Vector3 from, to;
