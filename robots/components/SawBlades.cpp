@@ -10,33 +10,20 @@
 #include "physics/RigidBody.h"
 #include "robots/Bot.h"
 #include "robots/components/WeaponKinds.h"
+#include "robots/components/WeaponMath.h"
 #include "world/ModelInstance.h"
 
 namespace {
+
+using weaponmath::RotationX;
+using weaponmath::Turned;
+using weaponmath::RotationZ;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr char kEmptySound[] = "sounds\\power_empty.wav";
 constexpr char kGrindSound[] = "sounds\\sawblade_hitsloop.wav";
 // Seconds without a bite after which the grinding stops.
 constexpr float kGrindPause = 0.25f;
-
-Matrix4 RotationX(float angle) {
-  Matrix4 m;
-  m.SetRotationX(angle);
-  return m;
-}
-
-Matrix4 RotationZ(float angle) {
-  Matrix4 m;
-  m.SetRotationZ(angle);
-  return m;
-}
-
-Vector3 Turned(const Vector3& v, const Matrix4& r) {
-  Vector3 out;
-  TransformPoint4x3(out, v, r.m);
-  return out;
-}
 
 void Pose(RigidBody* body, const Matrix4& rotation, float seconds) {
   if (body) body->SetTargetPose(rotation, Vector3(), seconds, false);

@@ -11,26 +11,17 @@
 #include "robots/Bot.h"
 #include "robots/SenseRecord.h"
 #include "robots/components/WeaponKinds.h"
+#include "robots/components/WeaponMath.h"
 #include "world/ModelInstance.h"
 #include "world/GameObject.h"
 
 namespace {
 
+using weaponmath::RotationX;
+using weaponmath::Turned;
+
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kReturnTime = 0.5f;
-
-Matrix4 RotationX(float angle) {
-  Matrix4 m;
-  m.SetRotationX(angle);
-  return m;
-}
-
-// v x R (R holds no translation).
-Vector3 Turned(const Vector3& v, const Matrix4& r) {
-  Vector3 out;
-  TransformPoint4x3(out, v, r.m);
-  return out;
-}
 
 }  // namespace
 
