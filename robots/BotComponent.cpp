@@ -10,7 +10,7 @@
 #include "platform/Files.h"
 #include "physics/RigidBody.h"
 #include "robots/Bot.h"
-#include "robots/MatchEvent.h"
+#include "robots/GameMessage.h"
 #include "robots/RobotServices.h"
 #include "robots/NameRules.h"
 #include "world/GameObject.h"
@@ -130,7 +130,7 @@ void BotComponent::TakeDamage(const Damage& damage) {
     destroyed_ = true;
     if (ExplodesWhenDestroyed()) RobotServices::Current().QueueTimedExplosion(owner_, this, 0, true);
   }
-  const MatchEvent event(static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)), std::string(), DisplayName());
+  const GameMessage event(static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)), std::string(), DisplayName());
   RobotServices::Current().NotifyAmbience(event);
 }
 

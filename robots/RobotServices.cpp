@@ -7,7 +7,7 @@
 #include "robots/Bot.h"
 #include "platform/Window.h"
 #include "robots/ComponentEffect.h"
-#include "robots/MatchEvent.h"
+#include "robots/GameMessage.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ Bot* RobotServices::JamOpponent(Bot* bot) {
 
 void RobotServices::SpawnHitExplosion(BotComponent*, int, const Vector3&, const Vector3&) {}
 void RobotServices::SendComponentDamage(BotComponent*, const Damage&) {}
-void RobotServices::NotifyAmbience(const MatchEvent& event) {
+void RobotServices::NotifyAmbience(const GameMessage& event) {
   if (g_listener) g_listener->OnMatchEvent(event);
 }
 

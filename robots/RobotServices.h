@@ -16,7 +16,7 @@
 class AttachedEffect;
 class Bot;
 class BotComponent;
-class MatchEvent;
+class GameMessage;
 class GameObject;
 class Model;
 class PhysicsWorld;
@@ -83,8 +83,8 @@ class RobotServices {
   virtual void SpawnHitExplosion(BotComponent* component, int pieces, const Vector3& point, const Vector3& direction);
   // ---- The network game: a part's damage to the other players.
   virtual void SendComponentDamage(BotComponent* component, const Damage& damage);
-  // Hands a match event to the installed listener (robots/MatchEvent.h).
-  virtual void NotifyAmbience(const MatchEvent& event);
+  // Hands a match event to the installed listener (robots/GameMessage.h).
+  virtual void NotifyAmbience(const GameMessage& event);
 
   // ---- Effects: a new effect with these settings for a component to hang
   // on owner; it implements EffectSwitch. The neutral one is a StandInEffect.

@@ -142,7 +142,7 @@ TEST(ComponentDamage, ResistancesScaleEveryChannel) {
     EXPECT_EQ(part.health, c.left) << c.hit.pierce << " " << c.hit.slash << " " << c.hit.batter;
     EXPECT_TRUE(part.Damaged());
     ASSERT_EQ(services.events.size(), 1u);
-    EXPECT_EQ(services.events[0].kind, MatchEvent::kDamage);
+    EXPECT_EQ(services.events[0].kind, GameMessage::kDamage);
     EXPECT_EQ(services.events[0].amount, c.announced);
     EXPECT_EQ(services.events[0].second, "Цель");
   }
@@ -168,8 +168,8 @@ TEST(ComponentDamage, DestructionHappensOnce) {
 // which keeps its own copy (the event is dropped after the call).
 TEST(MatchEvents, DamageReachesTheListenerEvenWhenAllIsResisted) {
   struct Crowd : MatchEventListener {
-    void OnMatchEvent(const MatchEvent& e) override { heard.push_back(e); }
-    std::vector<MatchEvent> heard;
+    void OnMatchEvent(const GameMessage& e) override { heard.push_back(e); }
+    std::vector<GameMessage> heard;
   } crowd;
   Exploding part(false);
   part.stats.baseHealth = 10;
@@ -177,15 +177,15 @@ TEST(MatchEvents, DamageReachesTheListenerEvenWhenAllIsResisted) {
   {
     ScopedMatchEventListener listening(&crowd);
     part.TakeDamage(Damage(4, 5, 6));  // every resistance 0
-    RobotServices::Current().NotifyAmbience(MatchEvent::EndOfFight());
+    RobotServices::Current().NotifyAmbience(GameMessage::EndOfFight());
   }
   part.TakeDamage(Damage(1, 1, 1));
   ASSERT_EQ(crowd.heard.size(), 2u) << "nothing is heard once the listener has gone";
-  EXPECT_EQ(crowd.heard[0].kind, MatchEvent::kDamage);
+  EXPECT_EQ(crowd.heard[0].kind, GameMessage::kDamage);
   EXPECT_EQ(crowd.heard[0].amount, 0);
   EXPECT_EQ(crowd.heard[0].first, "");
   EXPECT_EQ(crowd.heard[0].second, "Цель");
-  EXPECT_EQ(crowd.heard[1].kind, MatchEvent::kEndOfFight);
+  EXPECT_EQ(crowd.heard[1].kind, GameMessage::kEndOfFight);
 }
 
 TEST(ComponentControls, DefaultKeysAndBindings) {

@@ -10,7 +10,7 @@
 
 #include "assets/vxf/ModelManager.h"
 #include "robots/Bot.h"
-#include "robots/MatchEvent.h"
+#include "robots/GameMessage.h"
 #include "robots/ComponentEffect.h"
 #include "robots/RobotServices.h"
 #include "robots/components/Armor.h"
@@ -65,7 +65,7 @@ class FakeServices : public RobotServices {
 
   Bot* OtherBot(const Bot* bot) override;
   void QueueTimedExplosion(Bot* owner, BotComponent* component, int delay, bool flag) override;
-  void NotifyAmbience(const MatchEvent& message) override { events.push_back(message); }
+  void NotifyAmbience(const GameMessage& message) override { events.push_back(message); }
   Bot* OpponentBot() override { return opponent; }
   Bot* LocalBot() override { return local; }
   Bot* JamOpponent(Bot* bot) override {
@@ -124,7 +124,7 @@ class FakeServices : public RobotServices {
   std::vector<Bot*> bots;  // OtherBot answers the other one of two
   std::vector<Vector3> startPoints;
   std::vector<std::pair<Bot*, BotComponent*>> explosions;
-  std::vector<MatchEvent> events;
+  std::vector<GameMessage> events;
   std::vector<std::string> reports;
   std::vector<SoundCall> calls;
   std::map<int, bool> playing;

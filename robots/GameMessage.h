@@ -2,28 +2,25 @@
 // ambience: a part took damage (kind 1: the amount after its resistances and
 // the part's shown name), a fight is over (kind 2). An event is built on the
 // stack, handed over and dropped; the listener copies what it keeps.
-//
-// (The game protocol's messages already go by the name GameMessage; these
-// are the ambience's events.)
 #pragma once
 #include <cstdint>
 #include <string>
 
-class MatchEvent {
+class GameMessage {
  public:
   static constexpr int32_t kDamage = 1;
   static constexpr int32_t kEndOfFight = 2;
 
   // A plain record: no kind, both texts empty.
-  MatchEvent() = default;
+  GameMessage() = default;
   // The damage event.
-  MatchEvent(int32_t amount_, std::string first_, std::string second_)
+  GameMessage(int32_t amount_, std::string first_, std::string second_)
       : kind(kDamage), amount(amount_), first(std::move(first_)), second(std::move(second_)) {}
-  virtual ~MatchEvent() = default;
+  virtual ~GameMessage() = default;
 
   // The match screen's announcement at the end of a fight.
-  static MatchEvent EndOfFight() {
-    MatchEvent e;
+  static GameMessage EndOfFight() {
+    GameMessage e;
     e.kind = kEndOfFight;
     return e;
   }
@@ -38,7 +35,7 @@ class MatchEvent {
 class MatchEventListener {
  public:
   virtual ~MatchEventListener() = default;
-  virtual void OnMatchEvent(const MatchEvent& event) = 0;
+  virtual void OnMatchEvent(const GameMessage& event) = 0;
 };
 
 // The listener the robots' services hand events to (RobotServices::NotifyAmbience);
