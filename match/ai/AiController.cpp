@@ -57,17 +57,21 @@ int AiController::SelectBot(Bot* bot) {
 
 bool AiController::Update(float dt) {
   Player::Update(dt);
+  Think();
+  return true;
+}
+
+void AiController::Think() {
   const uint32_t now = platform::TickCount();
-  if (now - lastSensing_ <= kSenseIntervalMs) return true;
+  if (now - lastSensing_ <= kSenseIntervalMs) return;
   Bot* own = GetCurrentBot();
   // Nothing to sense without both robots (the fight has not begun or is over).
-  if (!own || !own->Body() || !world_->TargetOf(own)) return true;
+  if (!own || !own->Body() || !world_->TargetOf(own)) return;
   AiSenseRecord sense;
   AiFeeler feeler(*world_, knowledge_, sense);
   BuildSenseRecord(sense, feeler);
   brain_->Decide(sense, feeler);
   lastSensing_ = now;
-  return true;
 }
 
 void AiController::BuildSenseRecord(AiSenseRecord& sense, AiFeeler& feeler) {

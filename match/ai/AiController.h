@@ -31,7 +31,11 @@ class AiController : public Player {
 
   // Player::SelectBot, then the robot's controls become commands.
   int SelectBot(Bot* bot) override;
+  // The robot's update, then Think.
   bool Update(float dt) override;
+  // Senses and lets the brain decide, when more than 100 ms have passed
+  // since the last sensing.
+  void Think();
   int PlayerKind() const override { return kComputer; }
 
   // Poses, the hazard distance and the probes.
