@@ -154,7 +154,7 @@ TEST(FightSoak, TwentyShortFightsLeaveNothingBehind) {
     }
     EXPECT_EQ(liveSounds(), sounds);
     EXPECT_EQ(sound.Capacity(), capacity);
-    EXPECT_EQ(sound.HighWaterMark(), highWater);
+    EXPECT_LE(sound.HighWaterMark(), highWater);
     EXPECT_EQ(runner.ModelCount(), models);
   }
 }

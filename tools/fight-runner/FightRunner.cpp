@@ -23,6 +23,7 @@
 #include "robots/Bot.h"
 #include "robots/ComponentCatalogue.h"
 #include "robots/GameSetup.h"
+#include "robots/ImpactHandlers.h"
 #include "robots/Player.h"
 #include "robots/RobotServices.h"
 #include "tools/fight-runner/FightClock.h"
@@ -112,6 +113,13 @@ struct FightRunner::Impl {
     bool StartPoint(int index, Vector3& position) override { return f_.match.StartPointPosition(index, position); }
     PhysicsWorld* Physics() override { return &f_.physics; }
     Bot* OtherBot(const Bot* bot) override { return f_.match.OtherBot(bot); }
+    Bot* OpponentBot() override { return f_.match.OpponentBot(); }
+    Bot* LocalBot() override { return f_.match.LocalBot(); }
+    Bot* JamOpponent(Bot* bot) override { return f_.match.JamOpponent(bot); }
+    void SpawnHitExplosion(BotComponent* component, int pieces, const Vector3& point,
+                           const Vector3& direction) override {
+      f_.match.SpawnHitExplosion(component, pieces, point, &direction);
+    }
     void QueueTimedExplosion(Bot* owner, BotComponent* component, int delay, bool flag) override {
       f_.match.QueueTimedExplosion(owner, component, static_cast<float>(delay), flag);
     }
@@ -142,6 +150,10 @@ struct FightRunner::Impl {
     }
     Model* LoadModel(const std::string& name) override { return f_.LoadModel(name); }
     PhysicsWorld* Physics() override { return &f_.physics; }
+    // The parts' handlers deal the hits.
+    std::unique_ptr<ImpactHandler> MakeImpactHandler(BotComponent* component, bool local) override {
+      return std::make_unique<ComponentImpactHandler>(component, local);
+    }
     std::unique_ptr<Player> MakeOpponent(OpponentKind, Bot*, const AiArenaKnowledge& knowledge) override {
       return std::make_unique<FightController>(knowledge, f_.profiling ? &f_.profile : nullptr);
     }
