@@ -2,6 +2,7 @@
 
 #include "screens/ControlOptionsScreen.h"
 #include "screens/CreditsScreen.h"
+#include "screens/FrontEndScreens.h"
 #include "screens/GraphicsOptionsScreen.h"
 #include "screens/HelpScreen.h"
 #include "screens/OptionsScreen.h"
@@ -11,6 +12,7 @@
 #include "ui/ScreenManager.h"
 
 UiWindow* CreateScreen(int id) {
+  if (UiWindow* frontEnd = CreateFrontEndScreen(id)) return frontEnd;
   switch (id) {
     case SCREEN_INTRO: return new IntroScreen();
     case SCREEN_OPTIONS: return new OptionsScreen();

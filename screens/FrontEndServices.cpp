@@ -1,0 +1,37 @@
+#include "screens/FrontEndServices.h"
+
+#include <cstdio>
+
+#include "ui/controls/UiWindow.h"
+
+namespace {
+
+FrontEndServices* g_installed = nullptr;
+
+FrontEndServices& Plain() {
+  static FrontEndServices plain;
+  return plain;
+}
+
+}  // namespace
+
+GameSetup* FrontEndServices::Setup() {
+  UiServices* services = GetUiServices();
+  return services ? services->Setup() : nullptr;
+}
+
+void FrontEndServices::SetupCurrentPlayer() {
+  if (UiServices* services = GetUiServices()) services->SetupCurrentPlayer();
+}
+
+std::string FrontEndServices::TimeLimitText() {
+  const int minutes = TimeLimit();
+  if (minutes == 0) return "Нет";
+  char text[40];
+  std::snprintf(text, sizeof text, "%d мин.", minutes);
+  return text;
+}
+
+void SetFrontEndServices(FrontEndServices* services) { g_installed = services; }
+
+FrontEndServices& FrontEnd() { return g_installed ? *g_installed : Plain(); }
