@@ -55,16 +55,22 @@ class Manager : public ScreenManager {
 class Services : public UiServices, public FrontEndServices {
  public:
   bool PumpPendingMessage() override {
-    if (!steps.empty()) {
-      auto step = std::move(steps.front());
-      steps.pop_front();
-      step();
-      return true;
-    }
+    // The text of each message box, once while it is open.
     ScreenManager* m = ScreenManager::Active();
     MessageDialog* box = m ? m->GetMessageDialog() : nullptr;
-    if (box && box->running && box->textLabel) messages.push_back(box->textLabel->GetCaption());
-    return false;
+    const bool open = box && box->running && box->textLabel;
+    if (open && !boxRecorded) messages.push_back(box->textLabel->GetCaption());
+    boxRecorded = open;
+    // Without a step the box ends now.
+    if (steps.empty()) {
+      boxRecorded = false;
+      return false;
+    }
+    auto step = std::move(steps.front());
+    steps.pop_front();
+    step();
+    if (!box || !box->running) boxRecorded = false;
+    return true;
   }
   GameSetup* Setup() override { return &setup; }
   Player* CurrentPlayer() override { return player.get(); }
@@ -92,6 +98,7 @@ class Services : public UiServices, public FrontEndServices {
   Log messages;
   Log drawnViews;
   int playerSetups = 0;
+  bool boxRecorded = false;
 };
 
 class FrontEndTest : public uitest::UiTest {

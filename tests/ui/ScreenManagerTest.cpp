@@ -151,6 +151,7 @@ TEST_F(ScreenTest, ButtonSetsAndCommonPicturesAreCachedOnceAndRefusedOutsideThei
 
 TEST_F(ScreenTest, TheGamesScreensAndTheCursorAreDrawnAtKnownPixels) {
   Picture("Graphics/main menu/UI_MainTitle.bmp", 100, 40, 0xAA5500);
+  Picture("graphics/main menu/UI_MainBackground.bmp", 640, 480, 0x1C232B);
   manager = std::make_unique<TestScreenManager>();
   manager->SetScreenFactory(CreateScreen);
   ASSERT_EQ(manager->Init(), 1);
