@@ -36,6 +36,10 @@ class GameFrontEnd : public FrontEndServices {
     g->SetCameraEye(0.0f, 35.0f, -50.0f);
     g->SetCameraOffset(-0.5235988f, 0.0f, 0.0f);
     g->EnablePhysics(0);
+    g->ResetLight();
+  }
+  void DrawModelInViewport(GameObject* object, int x, int y, int width, int height) override {
+    if (Game* g = Game::Existing(); g && object) g->DrawModelInViewport(object, x, y, width, height, 0);
   }
   void RenderScene() override {
     if (Game* g = Game::Existing()) g->RenderScene();

@@ -41,13 +41,13 @@ class PlayerSelectTest : public FrontEndTest {
   // Types a name into the new-player box and presses OK.
   void Create(const std::string& name) {
     PlayerSelectScreen* s = Menu()->playerSelect;
-    game.steps.push_back([=] { Click(s->newPlayerDialog->nameBox, 1); });
-    game.steps.push_back([=] {
+    game.steps.push_back([=, this] { Click(s->newPlayerDialog->nameBox, 1); });
+    game.steps.push_back([=, this] {
       Type(name);
       Type(28);
       Type(28);
     });
-    game.steps.push_back([=] { Type(1); });  // a dialog left open by a refusal is cancelled
+    game.steps.push_back([=, this] { Type(1); });  // a dialog left open by a refusal is cancelled
     Click(s->newButton, 1);
   }
 };
