@@ -16,7 +16,6 @@
 #include "ui/controls/UiScrollBar.h"
 #include "ui/controls/UiToggleButton.h"
 
-const char ChooseArenaScreen::kNoFlag[] = "Ты не можешь начать битву за флаги - у твоего робота нет флага!";
 const char ChooseArenaScreen::kNoArena[] = "Нет ни одной арены: бой начать нельзя.";
 const char ChooseArenaScreen::kFirstArena[] = "th1L1";
 
@@ -150,12 +149,9 @@ void ChooseArenaScreen::ShowArena(int step) {
 }
 
 bool ChooseArenaScreen::FlagCheck() {
-  FrontEndServices& game = FrontEnd();
-  if (game.MatchType() != 0) return true;
-  Player* player = game.CurrentPlayer();
-  Bot* own = player ? player->GetCurrentBot() : nullptr;
-  if (own && own->HasComponentNamed("Флаг")) return true;
-  ShowMessageDialog(kNoFlag, 0x10);
+  Player* player = FrontEnd().CurrentPlayer();
+  if (FitsMatchType(player ? player->GetCurrentBot() : nullptr)) return true;
+  ShowMessageDialog(kNoFlagMessage, 0x10);
   return false;
 }
 

@@ -13,7 +13,6 @@ class UiToggleButton;
 
 class ChooseArenaScreen : public UiWindow {
  public:
-  static const char kNoFlag[];
   static const char kNoArena[];
   // The arena chosen before the first practice fight.
   static const char kFirstArena[];

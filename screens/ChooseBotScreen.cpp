@@ -30,7 +30,6 @@ const OpponentRow& LadderRow(int level) { return OpponentTable[std::clamp(level,
 
 const char ChooseBotScreen::kNeedParts[] =
     "Ты должен добавить компоненты к этому роботу в Лаборатории перед сражением.";
-const char ChooseBotScreen::kNoFlag[] = "Ты не можешь начать битву за флаги - у твоего робота нет флага!";
 const char ChooseBotScreen::kDestroyed[] = "Ты не можешь сразиться с этим роботом, он уничтожен.";
 const char ChooseBotScreen::kOpponentMissing[] = "Соперник не готов к бою: файла \"%s\" нет.";
 const char ChooseBotScreen::kOpponentBroken[] = "Соперник не готов к бою: файл \"%s\" повреждён.";
@@ -349,8 +348,8 @@ void ChooseBotScreen::OnBegin() {
     Refuse(kNeedParts);
     return;
   }
-  if (game.MatchType() == 0 && !own->HasComponentNamed("Флаг")) {
-    Refuse(kNoFlag);
+  if (!FitsMatchType(own)) {
+    Refuse(kNoFlagMessage);
     return;
   }
   if (own->Flag()) {

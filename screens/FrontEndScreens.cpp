@@ -4,7 +4,6 @@
 #include "screens/ChooseBotScreen.h"
 #include "screens/GameSetupScreen.h"
 #include "screens/MainMenuScreen.h"
-#include "screens/MatchStandInScreen.h"
 #include "screens/WagerScreen.h"
 #include "ui/ScreenManager.h"
 
@@ -15,7 +14,6 @@ UiWindow* CreateFrontEndScreen(int id) {
     case SCREEN_CHOOSE_BOT: return new ChooseBotScreen();
     case SCREEN_CHOOSE_ARENA: return new ChooseArenaScreen();
     case SCREEN_WAGER_SCREEN: return new WagerScreen();
-    case SCREEN_MAIN_GAME: return new MatchStandInScreen();
     default: return nullptr;
   }
 }

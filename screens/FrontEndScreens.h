@@ -1,5 +1,5 @@
 // The front end's screens by id: the main menu, the game setup, the robot,
-// arena and wager choices, and the stand-in of the match screen.
+// arena and wager choices.
 #pragma once
 
 class UiWindow;

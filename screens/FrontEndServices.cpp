@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "robots/Bot.h"
 #include "ui/controls/UiWindow.h"
+
+const char kNoFlagMessage[] = "Ты не можешь начать битву за флаги - у твоего робота нет флага!";
 
 namespace {
 
@@ -35,3 +38,7 @@ std::string FrontEndServices::TimeLimitText() {
 void SetFrontEndServices(FrontEndServices* services) { g_installed = services; }
 
 FrontEndServices& FrontEnd() { return g_installed ? *g_installed : Plain(); }
+
+bool FitsMatchType(const Bot* robot) {
+  return FrontEnd().MatchType() != 0 || (robot && robot->HasComponentNamed("Флаг"));
+}

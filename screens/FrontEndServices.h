@@ -6,6 +6,7 @@
 #pragma once
 #include <string>
 
+class Bot;
 class GameObject;
 class GameSetup;
 class Player;
@@ -52,6 +53,12 @@ class FrontEndServices {
   int timeLimit_ = 5;
   int hazardsEnabled_ = 1;
 };
+
+// Shown when a flag battle would begin with a robot that carries no flag.
+extern const char kNoFlagMessage[];
+// Whether the robot can go into a fight of the chosen match type: a flag
+// battle needs a part named "Флаг".
+bool FitsMatchType(const Bot* robot);
 
 // The installed services (null: a plain instance again); the services in use.
 void SetFrontEndServices(FrontEndServices* services);

@@ -5,6 +5,7 @@
 #include "screens/FrontEndScreens.h"
 #include "screens/GraphicsOptionsScreen.h"
 #include "screens/HelpScreen.h"
+#include "screens/MatchStandInScreen.h"
 #include "screens/OptionsScreen.h"
 #include "screens/PlaceholderScreen.h"
 #include "screens/SoundOptionsScreen.h"
@@ -20,6 +21,9 @@ UiWindow* CreateScreen(int id) {
     case SCREEN_OPTIONS_GRAPHICS: return new GraphicsOptionsScreen();
     case SCREEN_OPTIONS_SOUND: return new SoundOptionsScreen();
     case SCREEN_OPTIONS_CONTROLS: return new ControlOptionsScreen();
+    // Every fight of the front end begins here: the match screen takes this
+    // entry once it is there.
+    case SCREEN_MAIN_GAME: return new MatchStandInScreen();
     case SCREEN_END_FIGHT: return new EndFightScreen();
     case SCREEN_GAME_HELP: return new HelpScreen();
     case SCREEN_GAME_CREDITS: return new CreditsScreen();

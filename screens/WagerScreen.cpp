@@ -12,7 +12,6 @@
 #include "ui/controls/UiLabel.h"
 #include "ui/controls/UiResources.h"
 
-const char WagerScreen::kNoFlag[] = "Ты не можешь начать битву за флаги - у твоего робота нет флага!";
 const char WagerScreen::kDestroyed[] = "Ты не можешь сразиться с этим роботом, он уничтожен.";
 const char WagerScreen::kNoMoney[] = "У тебя не хватает денег на это соревнование.";
 
@@ -87,8 +86,8 @@ void WagerScreen::OnBegin() {
   Bot* own = player ? player->GetCurrentBot() : nullptr;
   GameSetup* setup = game.Setup();
   if (!player || !setup) return;
-  if (game.MatchType() == 0 && !(own && own->HasComponentNamed("Флаг"))) {
-    ShowMessageDialog(kNoFlag, 0x10);
+  if (!FitsMatchType(own)) {
+    ShowMessageDialog(kNoFlagMessage, 0x10);
     return;
   }
   if (own && own->Flag()) {

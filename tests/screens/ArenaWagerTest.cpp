@@ -76,7 +76,7 @@ TEST_F(ArenaWagerTest, TheArenaScreenKeepsTheSettingsAndChecksTheFlag) {
   EXPECT_EQ(game.MatchType(), 0);
   EXPECT_FALSE(s->deathMatchRadio->IsOn());
   Click(s->beginButton);
-  EXPECT_EQ(TakeMessages(), Log{ChooseArenaScreen::kNoFlag});
+  EXPECT_EQ(TakeMessages(), Log{kNoFlagMessage});
   EXPECT_EQ(Current<ChooseArenaScreen>(), s);
   // A challenge goes on to the wager, which checks again.
   game.SetGameMode(1);
@@ -87,7 +87,7 @@ TEST_F(ArenaWagerTest, TheArenaScreenKeepsTheSettingsAndChecksTheFlag) {
   auto* w = Current<WagerScreen>();
   ASSERT_NE(w, nullptr) << CurrentName();
   Click(w->beginButton);
-  EXPECT_EQ(TakeMessages(), Log{WagerScreen::kNoFlag});
+  EXPECT_EQ(TakeMessages(), Log{kNoFlagMessage});
 }
 
 TEST_F(ArenaWagerTest, WithoutArenasThereIsNothingToBegin) {
