@@ -15,6 +15,9 @@ int MatchStandInScreen::Activate(int transition) {
     fightLabel = CreateBoldLabel("", 40, 200, 560, 120, this);
     fightLabel->align = 1;
     fightLabel->wordBreak = 1;
+    UiLabel* hint = CreateBoldLabel("Щёлкни мышью или нажми клавишу, чтобы вернуться в главное меню.", 40, 330, 560, 20,
+                                    this);
+    hint->align = 1;
   }
   startedFrom = transition;
   if (SurfaceImage* shared = SharedScreenImage()) SetBackground(shared);
@@ -28,7 +31,8 @@ int MatchStandInScreen::Activate(int transition) {
   text += (own ? own->Name() : std::string("?")) + " против ";
   text += setup && setup->Opponent() ? setup->Opponent()->Name() : std::string("?");
   text += ". Арена: " + (setup && setup->CurrentArena() ? setup->CurrentArena()->DisplayName() : std::string("?"));
-  text += ". Время: " + game.TimeLimitText() + ".";
+  // The time limit's text ends with its own point ("5 мин.") or is "Нет".
+  text += ". Время: " + game.TimeLimitText();
   if (mode == 1 && setup) text += " Ставка: " + setup->WagerText() + ".";
   fightLabel->SetCaption(text.c_str());
   return 1;
