@@ -30,7 +30,6 @@ const OpponentRow& LadderRow(int level) { return OpponentTable[std::clamp(level,
 
 const char ChooseBotScreen::kNeedParts[] =
     "Ты должен добавить компоненты к этому роботу в Лаборатории перед сражением.";
-const char ChooseBotScreen::kDestroyed[] = "Ты не можешь сразиться с этим роботом, он уничтожен.";
 const char ChooseBotScreen::kOpponentMissing[] = "Соперник не готов к бою: файла \"%s\" нет.";
 const char ChooseBotScreen::kOpponentBroken[] = "Соперник не готов к бою: файл \"%s\" повреждён.";
 const char ChooseBotScreen::kRobotName[] = "Робот";
@@ -353,7 +352,7 @@ void ChooseBotScreen::OnBegin() {
     return;
   }
   if (own->Flag()) {
-    Refuse(kDestroyed);
+    Refuse(kDestroyedMessage);
     return;
   }
   if (!own->FindChassis()) {

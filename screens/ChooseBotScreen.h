@@ -33,7 +33,6 @@ const OpponentRow& LadderRow(int level);
 class ChooseBotScreen : public UiWindow {
  public:
   static const char kNeedParts[];
-  static const char kDestroyed[];
   // "%s": the opponent's file.
   static const char kOpponentMissing[];
   static const char kOpponentBroken[];

@@ -6,6 +6,7 @@
 #include "ui/controls/UiWindow.h"
 
 const char kNoFlagMessage[] = "Ты не можешь начать битву за флаги - у твоего робота нет флага!";
+const char kDestroyedMessage[] = "Ты не можешь сразиться с этим роботом, он уничтожен.";
 
 namespace {
 

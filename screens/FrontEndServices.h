@@ -54,8 +54,10 @@ class FrontEndServices {
   int hazardsEnabled_ = 1;
 };
 
-// Shown when a flag battle would begin with a robot that carries no flag.
+// Shown when a flag battle would begin with a robot that carries no flag,
+// and when the player's robot is destroyed.
 extern const char kNoFlagMessage[];
+extern const char kDestroyedMessage[];
 // Whether the robot can go into a fight of the chosen match type: a flag
 // battle needs a part named "Флаг".
 bool FitsMatchType(const Bot* robot);

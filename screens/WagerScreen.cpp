@@ -12,7 +12,6 @@
 #include "ui/controls/UiLabel.h"
 #include "ui/controls/UiResources.h"
 
-const char WagerScreen::kDestroyed[] = "Ты не можешь сразиться с этим роботом, он уничтожен.";
 const char WagerScreen::kNoMoney[] = "У тебя не хватает денег на это соревнование.";
 
 namespace {
@@ -91,7 +90,7 @@ void WagerScreen::OnBegin() {
     return;
   }
   if (own && own->Flag()) {
-    ShowMessageDialog(kDestroyed, 0x10);
+    ShowMessageDialog(kDestroyedMessage, 0x10);
     return;
   }
   // A player in debt stakes 0, which is more than they have.

@@ -17,7 +17,6 @@ int ClampWager(int money, int wager);
 
 class WagerScreen : public UiWindow {
  public:
-  static const char kDestroyed[];
   static const char kNoMoney[];
 
   // The wager one step up or down (before ClampWager).

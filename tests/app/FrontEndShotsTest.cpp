@@ -126,21 +126,28 @@ class FrontEndShots : public ::testing::Test {
     const std::string command = "DISPLAY=:" + std::to_string(display) + " xdotool " + args + " >/dev/null 2>&1";
     (void)std::system(command.c_str());
   }
-  // The game reads the mouse in relative mode, once a frame: the pointer
-  // goes to the corner, and in a later frame by steps to the point (moves
-  // of one frame add up), and the button is held long enough for a frame
-  // to see it.
+  // The game reads the mouse in relative mode, by state once a frame (moves
+  // of one frame add up, a press and release within one frame are lost):
+  // each step waits for a frame of its own, which the screenshot key shows,
+  // however slowly the game runs. The pointer goes to the corner, then by
+  // steps to the point, and the button is pressed and released.
+  void WaitFrame() {
+    Xdo("key F8");
+    if (WaitFor([&] { return NextShotReady(); }, 30)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      fs::remove(ShotPath(shotNumber));
+      ++shotNumber;
+    }
+  }
   void ClickAt(int x, int y) {
-    // The steps are long: the test build's game runs slowly.
-    const auto step = std::chrono::milliseconds(600);
     Xdo("mousemove_relative -- -2000 -2000");
-    std::this_thread::sleep_for(step);
+    WaitFrame();
     Xdo("mousemove_relative -- " + std::to_string(x) + " " + std::to_string(y));
-    std::this_thread::sleep_for(step);
+    WaitFrame();
     Xdo("mousedown 1");
-    std::this_thread::sleep_for(step);
+    WaitFrame();
     Xdo("mouseup 1");
-    std::this_thread::sleep_for(step);
+    WaitFrame();
   }
   // The middle of a picture file of the data set placed at (x, y).
   void ClickPicture(int x, int y, const std::string& file) {
@@ -228,7 +235,7 @@ TEST_F(FrontEndShots, EachScreenShowsItsPanelsAsThePlayerReachesIt) {
   ClickAt(116 + 70 + 48 + 100, 116 + 130 + 43 + 9);
   Xdo("type --delay 100 ada");  // capitals need a shift held across frames
   for (int i = 0; i < 2; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    WaitFrame();
     Xdo("key Return");
   }
   Screen("player_made", {{116, 116, "Graphics/Player/UI_SelectPlayer.bmp"}});
@@ -259,7 +266,6 @@ TEST_F(FrontEndShots, EachScreenShowsItsPanelsAsThePlayerReachesIt) {
   Screen("game_setup_again", {{290, 420, "Graphics/Common/UI_NavBar.bmp"}});
   for (int i = 0; i < 2; ++i) {
     ClickPicture(156 + 240, 70 + 225, "Graphics/Common/UI_ArrowRBig_N.bmp");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
   Screen("game_setup_challenge", {{156 + 56, 70 + 77, "Graphics/Select Game/UI_ChallengePreview.bmp"}});
   ClickPicture(290 + 212, 420 + 10, nav);

@@ -127,7 +127,7 @@ TEST_F(ArenaWagerTest, TheWagerScreenStepsTheStakeAndChecksBeforeTheFight) {
   game.player->SetMoney(50);
   game.setup.SetWager(1000);
   Click(w->beginButton);
-  EXPECT_EQ(TakeMessages(), Log{WagerScreen::kDestroyed});
+  EXPECT_EQ(TakeMessages(), Log{kDestroyedMessage});
   bot->SetFlag(false);
 
   // In debt: the stake shows 0, and there is no challenge to begin.
