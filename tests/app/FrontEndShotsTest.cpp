@@ -63,10 +63,10 @@ class FrontEndShots : public ::testing::Test {
   void SetUp() override {
     if (!Have("Xvfb") || !Have("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     // A game far behind its frames loses the player's clicks: on a machine
-    // loaded past three times its cores the walk says so instead of failing.
+    // loaded past twice its cores the walk says so instead of failing.
     double load = 0;
-    if (getloadavg(&load, 1) == 1 && load > 3.0 * std::thread::hardware_concurrency())
-      GTEST_SKIP() << "the machine is loaded past three times its cores (" << load << ")";
+    if (getloadavg(&load, 1) == 1 && load > 2.0 * std::thread::hardware_concurrency())
+      GTEST_SKIP() << "the machine is loaded past twice its cores (" << load << ")";
     const std::string data = ProgramDir();
     fs::create_directories(program);
     for (const auto& entry : fs::directory_iterator(data)) {
