@@ -121,11 +121,15 @@ void GameSetup::SelectPlayer(const std::string& name) {
 std::string GameSetup::DeletePlayer(const std::string& name) {
   for (const auto& e : roster_) {
     if (e->Name() != name || !IsValidPlayerName(e->Name())) continue;
+    // Only a real folder directly under "save": a player folder that is a
+    // link to somewhere else is left alone, with what it leads to.
+    const std::string folder = platform::ResolveDataPath("", e->Folder());
+    struct stat st;
+    if (folder.empty() || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
     const std::string file = platform::ResolveDataPath("", e->Folder() + "\\" + e->FileName());
     if (!file.empty()) ::unlink(file.c_str());
-    const std::string folder = platform::ResolveDataPath("", e->Folder());
     // Only an empty folder goes.
-    if (!folder.empty()) ::rmdir(folder.c_str());
+    ::rmdir(folder.c_str());
   }
   return name;
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -153,7 +154,9 @@ PlayerReadResult Player::ReadFromStream(ByteReader& in) {
     int32_t counter = 0, ladder = 0;
     if (!in.Int(counter) || !in.Int(ladder)) return ended();
     counter_ = counter;
-    ladderLevel_ = ladder;
+    // The level picks a row of the ladder: an edited or damaged file cannot
+    // point past it.
+    ladderLevel_ = std::clamp(ladder, 1, kLadderSteps);
   }
   int32_t count = 0;
   if (!in.Int(count)) return ended();

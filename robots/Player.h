@@ -28,6 +28,8 @@ class Player {
  public:
   static constexpr int32_t kFileVersion = 103;
   static constexpr int kMaxRobots = 256;
+  // The tournament ladder's steps; the ladder level is 1 to this.
+  static constexpr int kLadderSteps = 7;
   // The largest player file read.
   static constexpr size_t kMaxFileBytes = 64u << 20;
   enum Kind { kHuman = 0, kComputer = 1, kHouseRobot = 2, kNetworkPeer = 3 };

@@ -2,8 +2,10 @@
 
 #include "screens/ControlOptionsScreen.h"
 #include "screens/CreditsScreen.h"
+#include "screens/FrontEndScreens.h"
 #include "screens/GraphicsOptionsScreen.h"
 #include "screens/HelpScreen.h"
+#include "screens/MatchStandInScreen.h"
 #include "screens/OptionsScreen.h"
 #include "screens/PlaceholderScreen.h"
 #include "screens/SoundOptionsScreen.h"
@@ -11,6 +13,7 @@
 #include "ui/ScreenManager.h"
 
 UiWindow* CreateScreen(int id) {
+  if (UiWindow* frontEnd = CreateFrontEndScreen(id)) return frontEnd;
   switch (id) {
     case SCREEN_INTRO: return new IntroScreen();
     case SCREEN_OPTIONS: return new OptionsScreen();
@@ -18,6 +21,9 @@ UiWindow* CreateScreen(int id) {
     case SCREEN_OPTIONS_GRAPHICS: return new GraphicsOptionsScreen();
     case SCREEN_OPTIONS_SOUND: return new SoundOptionsScreen();
     case SCREEN_OPTIONS_CONTROLS: return new ControlOptionsScreen();
+    // Every fight of the front end begins here: the match screen takes this
+    // entry once it is there.
+    case SCREEN_MAIN_GAME: return new MatchStandInScreen();
     case SCREEN_END_FIGHT: return new EndFightScreen();
     case SCREEN_GAME_HELP: return new HelpScreen();
     case SCREEN_GAME_CREDITS: return new CreditsScreen();

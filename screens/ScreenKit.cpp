@@ -8,6 +8,7 @@
 #include "ui/controls/UiButton.h"
 #include "ui/controls/UiLabel.h"
 #include "ui/controls/UiResources.h"
+#include "ui/controls/UiScrollBar.h"
 #include "ui/controls/UiToggleButton.h"
 #include "ui/controls/UiWindow.h"
 
@@ -32,6 +33,13 @@ int SetKeyedPicture(UiWindow* window, const char* path) {
   if (!window->LoadBackground(path)) return 0;
   window->Background()->SetColorKey(kMagenta);
   return 1;
+}
+
+UiWindow* CreateCommonPicture(int x, int y, int image, UiWindow* parent) {
+  auto* window = new UiWindow();
+  window->CreateWithImage(x, y, GetCommonImage(image), parent, nullptr, WS_UI_VISIBLE | WS_UI_CHILD, 1,
+                          NextControlId());
+  return window;
 }
 
 UiWindow* CreatePicture(UiWindow* parent, const char* namePrefix, int x, int y, int width, int height,
@@ -113,4 +121,43 @@ SceneRenderer* OptionsRenderer() {
 SoundManager* OptionsSound() {
   UiServices* services = GetUiServices();
   return services ? services->Sound() : nullptr;
+}
+
+UiScrollBar* CreateTextScrollBar(int x, int y, int trackHeight, bool rollover, UiWindow* parent) {
+  UiScrollBarPictures p;
+  const std::string common = "\\graphics\\Common\\";
+  p.decreaseNormal = common + "UI_ScrollUpArrow_N.bmp";
+  p.decreaseClicked = common + "UI_ScrollUpArrow_C.bmp";
+  p.decreaseDisabled = common + "UI_ScrollUpArrow_D.bmp";
+  p.increaseNormal = common + "UI_ScrollDownArrow_N.bmp";
+  p.increaseClicked = common + "UI_ScrollDownArrow_C.bmp";
+  p.increaseDisabled = common + "UI_ScrollDownArrow_D.bmp";
+  if (rollover) {
+    p.decreaseRollover = common + "UI_ScrollUpArrow_R.bmp";
+    p.increaseRollover = common + "UI_ScrollDownArrow_R.bmp";
+  }
+  p.thumbNormal = common + "UI_ScrollSlider_N.bmp";
+  p.thumbDisabled = common + "UI_ScrollSlider_D.bmp";
+  auto* bar = new UiScrollBar(x, y, p, 1, parent);
+  bar->SetColorKey(kMagenta);
+  bar->Layout(20, trackHeight);
+  return bar;
+}
+
+void SlideWindow(UiWindow* window, uint32_t durationMs, int fromX, int fromY, int toX, int toY) {
+  if (!window) return;
+  window->StartSlide(durationMs);
+  window->slideStartX = fromX;
+  window->slideStartY = fromY;
+  window->slideTargetX = toX;
+  window->slideTargetY = toY;
+}
+
+UiLabel* CreateBoldLabel(const char* caption, int x, int y, int width, int height, UiWindow* parent) {
+  auto* label = new UiLabel(caption, x, y, width, height, parent);
+  label->normalFont = UiFontBoldWhite;
+  label->hoverFont = UiFontBoldWhite;
+  label->currentFont = UiFontBoldWhite;
+  label->SetCaption(caption);
+  return label;
 }

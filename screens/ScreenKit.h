@@ -1,6 +1,6 @@
 // Pieces the front-end screens are put together from: the full-screen
 // window, keyed pictures, buttons of picture sets, radio buttons and check
-// boxes, and the shared screen picture.
+// boxes, slides, and the shared screen picture.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,6 +27,9 @@ int LoadSharedScreenPicture(const char* path);
 // The picture file becomes the window's own background, keyed magenta; 0
 // when it cannot be loaded (the window keeps no background then).
 int SetKeyedPicture(UiWindow* window, const char* path);
+// A visible child window showing a shared common picture (GetCommonImage),
+// as large as the picture.
+UiWindow* CreateCommonPicture(int x, int y, int image, UiWindow* parent);
 // A visible child window of that size showing the keyed picture (none when
 // the file cannot be loaded), named "<prefix>Control%d" with its id.
 UiWindow* CreatePicture(UiWindow* parent, const char* namePrefix, int x, int y, int width, int height,
@@ -51,3 +54,15 @@ void SetRadioPair(UiToggleButton* on, UiToggleButton* off);
 // What the options change, from the interface's services (null: none).
 SceneRenderer* OptionsRenderer();
 SoundManager* OptionsSound();
+
+// The vertical scroll bar of a text or a list: the common arrow and thumb
+// pictures (with the arrows' rollover pictures when asked), keyed, over a
+// track 20 wide and that high.
+class UiScrollBar;
+UiScrollBar* CreateTextScrollBar(int x, int y, int trackHeight, bool rollover, UiWindow* parent);
+
+// Starts the window's slide from one absolute point to another (a slide
+// already running keeps its time and takes the new ends).
+void SlideWindow(UiWindow* window, uint32_t durationMs, int fromX, int fromY, int toX, int toY);
+// A label of the bold white font (normal and hover) with a caption.
+UiLabel* CreateBoldLabel(const char* caption, int x, int y, int width, int height, UiWindow* parent);

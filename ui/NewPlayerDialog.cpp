@@ -1,6 +1,7 @@
 #include "ui/NewPlayerDialog.h"
 
 #include "robots/GameSetup.h"
+#include "robots/NameRules.h"
 #include "ui/ScreenManager.h"
 #include "ui/controls/UiButton.h"
 #include "ui/controls/UiResources.h"
@@ -8,6 +9,9 @@
 
 const char NewPlayerDialog::kPlaceholder[] = "Имя игрока";
 const char NewPlayerDialog::kNameRefused[] = "Нужно ввести имя игрока.";
+const char NewPlayerDialog::kNameInvalid[] = "Такое имя игроку дать нельзя: без пробелов в начале и в конце, без запятых и знаков '='.";
+const char NewPlayerDialog::kNameTaken[] = "Игрок с таким именем уже есть.";
+const char NewPlayerDialog::kNotCreated[] = "Не удалось создать папку игрока. Игрок не создан.";
 
 namespace {
 
@@ -42,19 +46,23 @@ int NewPlayerDialog::Activate(int) {
   return 1;
 }
 
-bool NewPlayerDialog::NameAcceptable(const std::string& name) {
-  return name.find_first_not_of(' ') != std::string::npos;
-}
+bool NewPlayerDialog::NameAcceptable(const std::string& name) { return IsValidPlayerName(name); }
 
 int NewPlayerDialog::Confirm() {
   const std::string name = nameBox->GetText();
   if (!NameAcceptable(name)) {
-    ShowMessageDialog(kNameRefused, 0x10);
+    const bool blank = name.find_first_not_of(' ') == std::string::npos;
+    ShowMessageDialog(blank ? kNameRefused : kNameInvalid, 0x10);
     return 0;
   }
   UiServices* services = GetUiServices();
   GameSetup* setup = services ? services->Setup() : nullptr;
-  if (setup) setup->CreatePlayer(name);
+  if (setup && !setup->CreatePlayer(name)) {
+    bool taken = false;
+    for (const std::string& other : setup->PlayerNames()) taken = taken || CompareNoCase(other, name) == 0;
+    ShowMessageDialog(taken ? kNameTaken : kNotCreated, 0x10);
+    return 0;
+  }
   if (parent_) parent_->WindowProc(MSG_NAME_ENTERED, 0, 0);
   if (setup) setup->SelectPlayer(name);
   if (services) services->SetupCurrentPlayer();

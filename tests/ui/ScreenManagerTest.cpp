@@ -151,6 +151,7 @@ TEST_F(ScreenTest, ButtonSetsAndCommonPicturesAreCachedOnceAndRefusedOutsideThei
 
 TEST_F(ScreenTest, TheGamesScreensAndTheCursorAreDrawnAtKnownPixels) {
   Picture("Graphics/main menu/UI_MainTitle.bmp", 100, 40, 0xAA5500);
+  Picture("graphics/main menu/UI_MainBackground.bmp", 640, 480, 0x1C232B);
   manager = std::make_unique<TestScreenManager>();
   manager->SetScreenFactory(CreateScreen);
   ASSERT_EQ(manager->Init(), 1);
@@ -163,12 +164,13 @@ TEST_F(ScreenTest, TheGamesScreensAndTheCursorAreDrawnAtKnownPixels) {
   EXPECT_EQ(Pixel(*target, 304, 204), 0x00FF00u);
   EXPECT_EQ(Pixel(*target, 300, 200), 0x1C232Bu) << "the cursor's key";
 
-  // Another screen has a page of its own colour; an inactive manager draws
-  // no cursor and a drawing without a target draws nothing.
+  // Another screen is drawn in its place (over the picture the main menu
+  // left in the shared image, without the menu's title); a drawing without
+  // a target draws nothing.
   manager->Switch("OPTIONS", 0);
   manager->DrawScreen(target.get(), nullptr, 0);
-  const uint32_t options = Pixel(*target, 5, 470);
-  EXPECT_NE(options, 0x1C232Bu);
+  EXPECT_EQ(Pixel(*target, 5, 470), 0x1C232Bu);
+  EXPECT_NE(Pixel(*target, 150, 50), 0xAA5500u);
   EXPECT_EQ(manager->DrawScreen(nullptr, nullptr, 0), 0);
 }
 
