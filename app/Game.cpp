@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/GameApp.h"
+#include "app/GameLabServices.h"
 #include "app/GameMatchServices.h"
 #include "app/GameRendererHost.h"
 #include "app/GameRobotServices.h"
@@ -223,6 +224,7 @@ void Game::Construct(const GameParts& parts) {
   SetUiServices(&g_uiServices);
   RegisterPhysicsStatsOverlay(physics_, renderer_);
   InstallGameRobotServices(true);
+  InstallGameLabServices(true);
 }
 
 Game::~Game() {
@@ -235,6 +237,7 @@ Game::~Game() {
   if (g_game == this) {
     g_game = nullptr;
     InstallGameRobotServices(false);
+    InstallGameLabServices(false);
   }
 }
 
