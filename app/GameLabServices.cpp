@@ -19,6 +19,23 @@ class GameLabServices : public LabServices {
     g->SetCameraEye(eyeX, eyeY, eyeZ);
     g->SetCameraOffset(pitch, yaw, roll);
     g->EnablePhysics(0);
+    g->ResetLight();
+  }
+  void DrawModelInViewport(GameObject* object, int x, int y, int width, int height, int flags) override {
+    if (Game* g = Game::Existing()) g->DrawModelInViewport(object, x, y, width, height, flags);
+  }
+  void DrawModelAtScreenPoint(ModelInstance* instance, int x, int y, int width, int height, int screenX, int screenY,
+                              int mode) override {
+    if (Game* g = Game::Existing()) g->DrawModelAtScreenPoint(instance, x, y, width, height, screenX, screenY, mode);
+  }
+  int WorldToScreen(const Vector3& point, Vector3& out, float width, float height) override {
+    return Game::Existing() ? Game::Existing()->WorldToScreen(point, out, width, height) : 0;
+  }
+  void DrawQuadList(HudQuad* quad, float x, float y) override {
+    if (Game* g = Game::Existing()) g->DrawQuadList(quad, x, y);
+  }
+  void DrawRectOutlines(const ZoomRect* rings) override {
+    if (Game* g = Game::Existing()) g->DrawRectOutlines(rings);
   }
   void RenderScene() override {
     if (Game* g = Game::Existing()) g->RenderScene();
