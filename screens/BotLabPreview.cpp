@@ -395,8 +395,12 @@ int BotLabScreen::Update(Image2D* surface, const Rect* destination, int extra) {
   const uint32_t ms = UiFrameTime();
   const float seconds = static_cast<float>(ms) * 0.001f;
   Bot* bot = CurrentBot();
+  // The pointer stays on the point up to the end of the turn: the frame
+  // that ends it moves the point too.
+  bool turnedThisFrame = false;
   if (bot) {
     GameObject* body = bot->Body();
+    turnedThisFrame = body->BlendDuration() != 0.0f;
     body->UpdateRotation(static_cast<int32_t>(ms));
     lab.DrawModelInViewport(body, viewport.left, viewport.top, kViewWidth, kViewHeight, 0);
     lab.RenderScene();
@@ -417,7 +421,8 @@ int BotLabScreen::Update(Image2D* surface, const Rect* destination, int extra) {
   if (bot && hoverPoint >= 0) {
     int px = 0, py = 0;
     if (PointScreenPosition(hoverPoint, px, py)) {
-      if (bot->Body()->BlendDuration() != 0.0f && cursorFollowsPoint) lab.SetMousePosition(px, py);
+      const bool turning = turnedThisFrame || bot->Body()->BlendDuration() != 0.0f;
+      if (turning && cursorFollowsPoint) lab.SetMousePosition(px, py);
       PlaceHeldPartAt(hoverPoint);
       dial.Update(seconds);
       dial.x = static_cast<float>(px) - 1.25f * dial.width + dial.width / 2;

@@ -182,6 +182,7 @@ class FrontEndTest : public ::testing::Test {
     switch (id) {
       case SCREEN_INTRO: case SCREEN_OPTIONS: case SCREEN_OPTIONS_GRAPHICS: case SCREEN_OPTIONS_CONTROLS:
       case SCREEN_OPTIONS_SOUND: case SCREEN_END_FIGHT: case SCREEN_GAME_HELP: case SCREEN_GAME_CREDITS:
+      case SCREEN_BOT_LAB: case SCREEN_BOT_MANAGER:
         return true;
       default:
         return false;
