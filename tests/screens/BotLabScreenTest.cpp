@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "robots/Bot.h"
 #include "robots/ComponentCatalogue.h"
@@ -30,6 +31,7 @@
 #include "ui/controls/UiLabel.h"
 #include "ui/controls/UiList.h"
 #include "ui/controls/UiScrollBar.h"
+#include "ui/controls/NewBotDialog.h"
 #include "ui/controls/UiTextBox.h"
 
 namespace frontend {
@@ -358,6 +360,50 @@ TEST_F(LabTest, TheInformationBoxShowsThePartsDescriptionOrSaysThereIsNone) {
   EXPECT_EQ(box->scrollBar->maximum, 0);
   manager->DispatchInput(WM_CHAR, 1, 0);
   EXPECT_FALSE(box->IsVisible()) << "Escape closes it";
+}
+
+TEST_F(LabTest, TheStableMakesNamesAndDeletesRobotsAndKeepsDestroyedOnesOutOfTheLab) {
+  Start();
+  auto* stable = Show<BotManagerScreen>("BOT_MANAGER");
+  ASSERT_NE(stable, nullptr);
+  Frames(2);
+  ASSERT_EQ(player->BotCount(), 1);
+  const std::vector<std::string> details = BotManagerScreen::DetailLines(*player->GetCurrentBot());
+  ASSERT_EQ(details.size(), 7u);
+  EXPECT_EQ(details[5], "Вес: 0 фнт");
+  EXPECT_EQ(details[6], "Цена: $0");
+
+  // A new robot named in the dialog becomes current and is saved.
+  services.steps.push_back([this, stable] {
+    stable->nameDialog->nameBox->SetCaption("Crusher");
+    Click(stable->nameDialog->okButton);
+  });
+  Click(stable->newButton);
+  ASSERT_EQ(player->BotCount(), 2);
+  EXPECT_EQ(player->GetCurrentBot()->Name(), "Crusher");
+  EXPECT_EQ(Player(setup.CurrentPlayerFilePath()).BotCount(), 2) << "saved";
+
+  // Deleting robot after robot always leaves one, "Робот", saved.
+  for (int i = 0; i < 2; ++i) {
+    services.steps.push_back([this, stable] { Click(stable->nameDialog->okButton); });
+    Click(stable->deleteButton);
+  }
+  ASSERT_EQ(player->BotCount(), 1);
+  EXPECT_EQ(player->GetCurrentBot()->Name(), "Робот");
+  Player reread(setup.CurrentPlayerFilePath());
+  ASSERT_EQ(reread.BotCount(), 1);
+  EXPECT_EQ(reread.GetCurrentBot()->Name(), "Робот");
+
+  // A robot destroyed in combat stays out of the lab.
+  player->GetCurrentBot()->SetFlag(true);
+  std::string said;
+  AnswerNextBox(said);
+  Click(stable->editButton);
+  EXPECT_EQ(said, "Ты не можешь взять этого робота в Лабораторию, он уничтожен.");
+  EXPECT_EQ(manager->CurrentScreen(), stable);
+  player->GetCurrentBot()->SetFlag(false);
+  Click(stable->editButton);
+  EXPECT_NE(dynamic_cast<BotLabScreen*>(manager->CurrentScreen()), nullptr);
 }
 
 }  // namespace
