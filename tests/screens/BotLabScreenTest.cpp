@@ -63,6 +63,7 @@ class LabTest : public FrontEndTest {
 
  protected:
   LabTest() : lab(*this) {
+    alsoBuilt = {SCREEN_BOT_LAB, SCREEN_BOT_MANAGER};
     for (const char* name : {"Models", "sounds", "Components.txt", "attachment_descriptions.txt"})
       fs::create_symlink(fs::path(bwtest::ProgramDir()) / name, fs::path(dir.Path()) / name);
     ComponentCatalogue::Shared().Clear();

@@ -7,6 +7,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -153,7 +154,8 @@ class FrontEndTest : public ::testing::Test {
     ASSERT_EQ(sound->Init("Brawlworks.cfg"), 1);
     manager = std::make_unique<Manager>();
     manager->SetScreenFactory([this](int id) -> UiWindow* {
-      if (UiWindow* mine = BuiltHere(id) ? CreateScreen(id) : nullptr) return mine;
+      const bool mine = BuiltHere(id) || std::find(alsoBuilt.begin(), alsoBuilt.end(), id) != alsoBuilt.end();
+      if (UiWindow* screen = mine ? CreateScreen(id) : nullptr) return screen;
       if (id == SCREEN_SPLASH || id == SCREEN_NONE) return nullptr;
       return new LoggedScreen(log, ScreenManager::ScreenName(id));
     });
@@ -182,7 +184,6 @@ class FrontEndTest : public ::testing::Test {
     switch (id) {
       case SCREEN_INTRO: case SCREEN_OPTIONS: case SCREEN_OPTIONS_GRAPHICS: case SCREEN_OPTIONS_CONTROLS:
       case SCREEN_OPTIONS_SOUND: case SCREEN_END_FIGHT: case SCREEN_GAME_HELP: case SCREEN_GAME_CREDITS:
-      case SCREEN_BOT_LAB: case SCREEN_BOT_MANAGER:
         return true;
       default:
         return false;
@@ -228,6 +229,8 @@ class FrontEndTest : public ::testing::Test {
   }
 
   bwtest::TempDir dir;
+  // Screens of the game a test runs as they are rather than logged.
+  std::vector<int> alsoBuilt;
   Log log;
   Host host;
   Services services;
