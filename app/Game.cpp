@@ -8,6 +8,7 @@
 
 #include "app/GameApp.h"
 #include "app/GameFrontEnd.h"
+#include "app/GameLabServices.h"
 #include "app/GameMatchServices.h"
 #include "app/GameRendererHost.h"
 #include "app/GameRobotServices.h"
@@ -225,6 +226,7 @@ void Game::Construct(const GameParts& parts) {
   RegisterPhysicsStatsOverlay(physics_, renderer_);
   InstallGameRobotServices(true);
   InstallGameFrontEnd(true);
+  InstallGameLabServices(true);
 }
 
 Game::~Game() {
@@ -238,6 +240,7 @@ Game::~Game() {
     g_game = nullptr;
     InstallGameRobotServices(false);
     InstallGameFrontEnd(false);
+    InstallGameLabServices(false);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "screens/ScreenFactory.h"
 
+#include "screens/BotLabScreen.h"
+#include "screens/BotManagerScreen.h"
 #include "screens/ControlOptionsScreen.h"
 #include "screens/CreditsScreen.h"
 #include "screens/FrontEndScreens.h"
@@ -27,6 +29,8 @@ UiWindow* CreateScreen(int id) {
     case SCREEN_END_FIGHT: return new EndFightScreen();
     case SCREEN_GAME_HELP: return new HelpScreen();
     case SCREEN_GAME_CREDITS: return new CreditsScreen();
+    case SCREEN_BOT_LAB: return new BotLabScreen();
+    case SCREEN_BOT_MANAGER: return new BotManagerScreen();
     default: break;
   }
   if (id < 0 || id >= SCREEN_COUNT || id == SCREEN_SPLASH || id == SCREEN_NONE) return nullptr;

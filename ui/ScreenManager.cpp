@@ -66,6 +66,7 @@ ScreenManager::~ScreenManager() {
     delete screen;
   }
   messageDialog_ = nullptr;
+  shownCursor_ = nullptr;
   cursor_.reset();
   uiSurface_.reset();
   if (fontsLoaded_) {
@@ -129,7 +130,8 @@ int ScreenManager::DrawScreen(Image2D* target, const Rect* destination, int extr
 }
 
 void ScreenManager::DrawCursor(Image2D* target, int x, int y) {
-  if (target && cursor_ && cursor_->Image() && active_) cursor_->Draw(target, x, y);
+  Sprite* cursor = Cursor();
+  if (target && cursor && cursor->Image() && active_) cursor->Draw(target, x, y);
 }
 
 void ScreenManager::SetCurrentScreen(int id) {
@@ -137,6 +139,7 @@ void ScreenManager::SetCurrentScreen(int id) {
   current_ = screens_[id];
   current_->ResetButtonStates();
   active_ = 1;
+  shownCursor_ = nullptr;
 }
 
 int ScreenManager::FocusScreen(int id) {

@@ -79,6 +79,11 @@ class ScreenManager {
   virtual int DrawScreen(Image2D* target, const Rect* destination, int extra);
   // The cursor at the point (minus its hot spot) while the manager is active.
   virtual void DrawCursor(Image2D* target, int x, int y);
+  // The picture drawn as the cursor (not owned; the screen that sets it
+  // sets null before it deletes it); null gives the default arrow back. A
+  // screen made current starts with the default.
+  void SetCursor(Sprite* cursor) { shownCursor_ = cursor; }
+  Sprite* Cursor() const { return shownCursor_ ? shownCursor_ : cursor_.get(); }
   // An id without a screen is ignored.
   virtual void SetCurrentScreen(int id);
   virtual int FocusScreen(int id);
@@ -133,6 +138,7 @@ class ScreenManager {
   UiWindow* screens_[SCREEN_COUNT] = {};
   UiWindow* current_ = nullptr;
   std::unique_ptr<Sprite> cursor_;
+  Sprite* shownCursor_ = nullptr;
   int active_ = 1;
   MessageDialog* messageDialog_ = nullptr;
   std::unique_ptr<SurfaceImage> uiSurface_;

@@ -122,6 +122,12 @@ class GameObject : public BodyOwner {
   // instance as its explicit matrix.
   void UpdateRotation(int32_t ms);
   float BlendDuration() const { return blendDuration_; }
+  float BlendElapsed() const { return blendElapsed_; }
+  float BlendDelay() const { return blendDelay_; }
+  // A blend under way: started, and past its delay.
+  bool Turning() const { return blendDuration_ != 0.0f && blendElapsed_ > blendDelay_; }
+  // Ends the blend where it is.
+  void StopRotation() { blendDuration_ = 0.0f; }
 
   // ---- Tree.
   GameObject* AddChild(std::unique_ptr<GameObject> child);

@@ -7,6 +7,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -153,7 +154,8 @@ class FrontEndTest : public ::testing::Test {
     ASSERT_EQ(sound->Init("Brawlworks.cfg"), 1);
     manager = std::make_unique<Manager>();
     manager->SetScreenFactory([this](int id) -> UiWindow* {
-      if (UiWindow* mine = BuiltHere(id) ? CreateScreen(id) : nullptr) return mine;
+      const bool mine = BuiltHere(id) || std::find(alsoBuilt.begin(), alsoBuilt.end(), id) != alsoBuilt.end();
+      if (UiWindow* screen = mine ? CreateScreen(id) : nullptr) return screen;
       if (id == SCREEN_SPLASH || id == SCREEN_NONE) return nullptr;
       return new LoggedScreen(log, ScreenManager::ScreenName(id));
     });
@@ -227,6 +229,8 @@ class FrontEndTest : public ::testing::Test {
   }
 
   bwtest::TempDir dir;
+  // Screens of the game a test runs as they are rather than logged.
+  std::vector<int> alsoBuilt;
   Log log;
   Host host;
   Services services;
