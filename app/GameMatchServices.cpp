@@ -2,12 +2,15 @@
 
 #include "app/Game.h"
 #include "core/net/NetSession.h"
+#include "match/Hazard.h"
 #include "match/MatchServices.h"
+#include "match/ai/AiController.h"
 #include "match/protocol/NetGame.h"
 #include "render/SceneRenderer.h"
 #include "render/particles/ParticleEffect.h"
 #include "robots/ComponentEffect.h"
 #include "robots/GameSetup.h"
+#include "robots/ImpactHandlers.h"
 
 namespace {
 
@@ -112,6 +115,20 @@ class GameMatchServices : public MatchServices {
     if (Game* game = Game::Existing()) game->ClearCameraSubjects();
   }
   PhysicsWorld* Physics() override { return Game::Physics(); }
+  // Contacts deal the game's damage: each part and chassis by its own
+  // handler, each hazard by its contact damage.
+  std::unique_ptr<ImpactHandler> MakeImpactHandler(BotComponent* component, bool damageIsLocal) override {
+    if (!component) return nullptr;
+    return std::make_unique<ComponentImpactHandler>(component, damageIsLocal);
+  }
+  // Every single-player opponent is driven by the computer.
+  std::unique_ptr<Player> MakeOpponent(OpponentKind, Bot*, const AiArenaKnowledge& knowledge) override {
+    return std::make_unique<AiController>(knowledge);
+  }
+  std::unique_ptr<ImpactHandler> MakeHazardImpactHandler(Hazard* hazard) override {
+    if (!hazard) return nullptr;
+    return std::make_unique<BangImpactHandler>(hazard);
+  }
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "core/math/Matrix4.h"
 #include "core/math/Vector3.h"
+#include "robots/ImpactHandlers.h"
 #include "world/GameObject.h"
 
 class BodyPartNode;
@@ -26,7 +27,7 @@ class MatchWorld;
 
 enum HazardState { kHazardIdle = 0, kHazardTriggered = 1, kHazardActive = 2, kHazardStopped = 3 };
 
-class Hazard : public GameObject {
+class Hazard : public GameObject, public ImpactHazard {
  public:
   static constexpr float kTriggerDelay = 0.5f;
   static constexpr float kTriggerRadius = 60.0f;
@@ -79,6 +80,12 @@ class Hazard : public GameObject {
   // The kind's sound in slot 0 (played on a strike and by hits) and slot 1; -1 for none.
   int Sound(int slot) const { return slot == 0 || slot == 1 ? sounds_[slot] : -1; }
   BodyPartNode* PartRoot() const { return partRoot_; }
+
+  // What the contact handler deals and plays.
+  GameObject* HazardObject() override { return this; }
+  int HazardHitInterval() const override { return HitInterval(); }
+  int HazardState() const override { return State(); }
+  int HazardHitSound() const override { return Sound(0); }
   // The frame time the last hazard update was given (seconds).
   static float LastFrameTime() { return lastFrameTime_; }
 

@@ -3,6 +3,7 @@
 #include "assets/vxf/Model.h"
 #include "core/DataFileLocator.h"
 #include "match/ai/AiArenaKnowledge.h"
+#include "match/ai/AiController.h"
 #include "match/protocol/NetGame.h"
 #include "platform/Time.h"
 #include "robots/ComponentEffect.h"
@@ -56,6 +57,11 @@ void MatchServices::StopSound(int index) { RobotServices::Current().StopSound(in
 bool MatchServices::IsSoundPlaying(int index) { return RobotServices::Current().IsSoundPlaying(index); }
 void MatchServices::SetSoundVolume(int index, int volume) { RobotServices::Current().SetSoundVolume(index, volume); }
 void MatchServices::ReleaseSound(int index) { RobotServices::Current().ReleaseSound(index); }
+
+// A computer opponent steers around the hazards it is told of.
+void MatchServices::TellOpponentOfHazard(Player* opponent, const Vector3& position) {
+  if (auto* computer = dynamic_cast<AiController*>(opponent)) computer->AddHazardPoint(position);
+}
 
 std::unique_ptr<Player> MatchServices::MakeOpponent(OpponentKind, Bot*, const AiArenaKnowledge&) {
   return std::make_unique<Player>();

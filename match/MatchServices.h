@@ -115,7 +115,7 @@ class MatchServices {
   virtual void SendHazardList(const std::vector<HazardPlacement>& placements);
   virtual void SendHazardTrigger(const Vector3& position);
   // A computer opponent is told where a hazard stands.
-  virtual void TellOpponentOfHazard(Player* opponent, const Vector3& position) {}
+  virtual void TellOpponentOfHazard(Player* opponent, const Vector3& position);
 
   // ---- Models and textures (data names); null or -1 when missing.
   virtual Model* LoadModel(const std::string& name) { return nullptr; }
