@@ -4,6 +4,7 @@
 #include "screens/CreditsScreen.h"
 #include "screens/GraphicsOptionsScreen.h"
 #include "screens/HelpScreen.h"
+#include "screens/MainGameScreen.h"
 #include "screens/OptionsScreen.h"
 #include "screens/PlaceholderScreen.h"
 #include "screens/SoundOptionsScreen.h"
@@ -21,6 +22,7 @@ UiWindow* CreateScreen(int id) {
     case SCREEN_END_FIGHT: return new EndFightScreen();
     case SCREEN_GAME_HELP: return new HelpScreen();
     case SCREEN_GAME_CREDITS: return new CreditsScreen();
+    case SCREEN_MAIN_GAME: return new MainGameScreen();
     default: break;
   }
   if (id < 0 || id >= SCREEN_COUNT || id == SCREEN_SPLASH || id == SCREEN_NONE) return nullptr;
