@@ -1,6 +1,7 @@
 #include "app/GameMatchScreenServices.h"
 
 #include "app/Game.h"
+#include "app/PracticeFight.h"
 #include "core/FrameTime.h"
 #include "core/input/InputManager.h"
 #include "core/net/NetSession.h"
@@ -21,7 +22,10 @@ class GameMatchScreenServices : public MatchScreenServices {
   Player* CurrentPlayer() override { return game() ? game()->CurrentPlayer() : nullptr; }
   GameSetup* Setup() override { return game() ? game()->Setup() : nullptr; }
   int GameMode() override { return game() ? game()->GameMode() : 0; }
-  int TimeLimit() override { return game() ? game()->TimeLimit() : 5; }
+  int TimeLimitSeconds() override {
+    if (const int practice = PracticeTimeLimitSeconds(); practice > 0) return practice;
+    return game() ? game()->TimeLimit() * 60 : 5 * 60;
+  }
   bool IsSinglePlayer() override { return !Setup() || Setup()->IsSinglePlayer(); }
   bool IsHosting() override { return Setup() && Setup()->IsHosting(); }
   NetGame* Net() override {

@@ -1,16 +1,20 @@
-// A practice fight started by a developer at the program's start
-// (BRAWLWORKS_START_SCREEN=MAIN_GAME[:OPPONENT[,ARENA]]), before and
-// besides the front-end screens that choose one.
+// A fight started by a developer at the program's start, before and besides
+// the front-end screens that choose one:
+//   BRAWLWORKS_START_SCREEN=MAIN_GAME[:KEY=VALUE,...]
+// with the keys opponent (a robot file of the program folder, default
+// "Practice1.bot"), robot (the player's robot for this run; by default the
+// current player's own, or "Practice2.bot" when the player has none), arena
+// (a name of the arena list, default its first), mode (practice, challenge or
+// tournament, default practice) and seconds (the fight's time limit in
+// seconds, default the game's setting).
 #pragma once
 #include <string>
 
 class Game;
 
-// Practice mode, a single-player game, the opponent read from its robot file
-// (default "Practice1.bot"), the arena chosen by name (default the first of
-// the list), and, when the current player has no robot, one read from
-// another practice file given to the player for this run only. False, with
-// the reason, when the fight cannot be set up.
+// Sets the game up for the fight. False, with the reason, when it cannot be.
 bool PreparePracticeFight(Game& game, const std::string& spec, std::string& why);
 // The opponent let go (before the physics world goes); the setup no longer names it.
 void ReleasePracticeFight(Game& game);
+// The time limit the developer asked for, 0 for the game's.
+int PracticeTimeLimitSeconds();

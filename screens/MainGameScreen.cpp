@@ -240,8 +240,8 @@ void MainGameScreen::SetUpHud() {
   helpPanel.SetVisible(false);
 
   SetQuad(matchClock, game, "Time.bmp", w - 150.0f, h - 40.0f, 128, 128, 128, 128);
-  const int limit = game.TimeLimit();
-  matchClock.SetTime(limit != 0 ? static_cast<float>(limit) * 60.0f : 10000.0f);
+  const int limit = game.TimeLimitSeconds();
+  matchClock.SetTime(limit != 0 ? static_cast<float>(limit) : 10000.0f);
   matchClock.visible = limit != 0;
   matchClock.running = false;
 

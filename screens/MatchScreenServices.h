@@ -26,8 +26,8 @@ class MatchScreenServices : public PanelPainter {
   virtual GameSetup* Setup() { return nullptr; }
   // 0 practice, 1 challenge, 2 tournament, 3 multiplayer.
   virtual int GameMode() { return 0; }
-  // Minutes, 0 for none.
-  virtual int TimeLimit() { return 5; }
+  // Seconds of a fight, 0 for no limit (the game's limit is in minutes).
+  virtual int TimeLimitSeconds() { return 5 * 60; }
   virtual bool IsSinglePlayer() { return true; }
   virtual bool IsHosting() { return false; }
   virtual NetGame* Net() { return nullptr; }
