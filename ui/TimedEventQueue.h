@@ -32,7 +32,9 @@ class TimedEventQueue {
       if (e.elapsed > e.delay + e.duration && !e.fired) {
         e.fired = true;
         const size_t before = generation_;
-        if (e.callback) e.callback(e.id);
+        // A copy: the callback may clear the queue, and the event with it.
+        const std::function<void(int)> callback = e.callback;
+        if (callback) callback(e.id);
         if (generation_ != before) return;
       }
     }
