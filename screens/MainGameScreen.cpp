@@ -515,25 +515,29 @@ void MainGameScreen::AdvanceFrame(float dt) {
 int MainGameScreen::JudgeByDamage() {
   Bot* own = LocalBot();
   Bot* other = OpponentBot();
-  // Damage in floating point: a robot that took none never divides.
   const double playerDamage = static_cast<double>(playerStartHealth) - (own ? own->TotalHealth() : playerStartHealth);
   const double opponentDamage =
       static_cast<double>(opponentStartHealth) - (other ? other->TotalHealth() : opponentStartHealth);
-  auto width = [](double part, double whole) {
+  return JudgeDamage(playerDamage, opponentDamage, damageDealtBar.width, damageTakenBar.width);
+}
+
+int MainGameScreen::JudgeDamage(double playerDamage, double opponentDamage, float& dealtWidth, float& takenWidth) {
+  // In floating point, and a share of a total that is not above 0 is none.
+  auto share = [](double part, double whole) {
     if (whole <= 0.0 || part <= 0.0) return 0.0f;
     return std::trunc(static_cast<float>(part / whole * 78.0));
   };
   if (playerDamage < opponentDamage) {
-    damageDealtBar.width = 78;
-    damageTakenBar.width = width(playerDamage, opponentDamage);
+    dealtWidth = 78;
+    takenWidth = share(playerDamage, opponentDamage);
     return kOutcomeWon;
   }
   if (opponentDamage < playerDamage) {
-    damageDealtBar.width = width(opponentDamage, playerDamage);
-    damageTakenBar.width = 78;
+    dealtWidth = share(opponentDamage, playerDamage);
+    takenWidth = 78;
     return kOutcomeLost;
   }
-  damageDealtBar.width = damageTakenBar.width = 0;
+  dealtWidth = takenWidth = 0;
   return kOutcomeTie;
 }
 

@@ -76,6 +76,9 @@ class MainGameScreen : public UiWindow {
   // Time-out: 1 the player took less damage, 2 more, 3 the same; sets the
   // damage bars' widths.
   int JudgeByDamage();
+  // The decision on two damage totals: the outcome, and the widths of the
+  // dealt and taken bars (the larger total gets the full 78 pixels).
+  static int JudgeDamage(double playerDamage, double opponentDamage, float& dealtWidth, float& takenWidth);
   void LeaveMatch(bool toMainMenu);
   // A pending result applied to the current player (also at shutdown).
   static void ApplyPendingResult();
