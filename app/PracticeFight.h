@@ -2,8 +2,10 @@
 // the front-end screens that choose one:
 //   BRAWLWORKS_START_SCREEN=MAIN_GAME[:KEY=VALUE,...]
 // with the keys opponent (a robot file of the program folder, default
-// "Practice1.bot"), robot (the player's robot for this run; by default the
-// current player's own, or "Practice2.bot" when the player has none), arena
+// "Practice1.bot"), robot (a robot file given to the current player for the
+// fight; by default the player's own robot, or "Practice2.bot" when the player
+// has none; saved with the player only when a challenge or tournament
+// result is applied), arena
 // (a name of the arena list, default its first), mode (practice, challenge or
 // tournament, default practice) and seconds (the fight's time limit in
 // seconds, default the game's setting).
