@@ -550,6 +550,8 @@ void MainGameScreen::EndMatch(bool prize, bool forced) {
   game.FreezeCamera();
   game.ClearCameraSubjects();
   game.PlaySoundOnce("sounds\\game_end.wav");
+  // The countdown's last stage may never come now: its panel goes with the fight.
+  readyPanel.visible = false;
 
   const bool won = result == kOutcomeWon;
   const bool tie = result == kOutcomeTie;
