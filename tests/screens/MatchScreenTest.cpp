@@ -40,6 +40,9 @@ class FakeGame : public MatchScreenServices {
     dy = mouseDy;
   }
   void PlaySoundOnce(const char* path) override { sounds.push_back(path); }
+  std::unique_ptr<GameObject> LoadTrophy() override {
+    return withTrophy ? std::make_unique<GameObject>() : nullptr;
+  }
 
   Player player;
   GameSetup setup;
@@ -51,6 +54,7 @@ class FakeGame : public MatchScreenServices {
   float pitch = 0, yaw = 0;
   int mouseDx = 0, mouseDy = 0;
   std::vector<std::string> sounds;
+  bool withTrophy = true;
 };
 
 class MatchScreenTest : public testing::Test {
@@ -155,6 +159,43 @@ TEST_F(MatchScreenTest, ALostStakeIsAppliedWhenTheProgramQuitsOnTheMatchScreen) 
 
   screen->WindowProc(MSG_MATCH_TIE, 0, 0);
   EXPECT_EQ(screen->result, kOutcomeLost) << "a tie message after the end changes nothing";
+}
+
+TEST_F(MatchScreenTest, AWinFadesToTheTrophyAndTheChampionGetsTheLastDialog) {
+  const struct {
+    int mode, ladder;
+    bool trophy;
+    bool finalDialog;
+  } cases[] = {{kModeChallenge, 1, true, false}, {kModeTournament, 7, true, true}, {kModeChallenge, 1, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.trophy ? "" : " without a trophy model"));
+    game.mode = c.mode;
+    game.withTrophy = c.trophy;
+    game.player.SetLadderLevel(c.ladder);
+    game.player.SetChampion(false);
+    ASSERT_EQ(screen->Activate(SCREEN_CHOOSE_BOT), 1);
+    EXPECT_EQ(screen->trophy != nullptr, c.trophy);
+    Run(3.0f);
+    screen->OnPeerLeft("Bob");
+    ASSERT_TRUE(MainGameScreen::MatchOver);
+    EXPECT_EQ(screen->chatPanel.FirstLine()->text, "<Announcer> Bob покинул игру! Ты выиграл.");
+    EXPECT_FALSE(screen->readyPanel.visible);
+    EXPECT_FALSE(screen->endGameDialog->IsVisible()) << "a win shows the trophy first";
+    Run(6.4f);
+    EXPECT_FALSE(MainGameScreen::EndPresentation);
+    Run(0.2f);
+    ASSERT_TRUE(MainGameScreen::EndPresentation);
+    EXPECT_TRUE(screen->trophyGlow.visible);
+    EXPECT_EQ(screen->finalWinDialog->IsVisible(), c.finalDialog);
+    EXPECT_EQ(game.player.Champion(), c.finalDialog) << "made champion at the top of the ladder's win";
+    EXPECT_EQ(screen->endGameDialog->IsVisible(), !c.finalDialog);
+    if (c.trophy) {
+      const float heading = screen->trophy->Heading();
+      Run(0.5f);
+      EXPECT_NE(screen->trophy->Heading(), heading) << "the trophy turns";
+    }
+    MainGameScreen::ApplyPendingResult();
+  }
 }
 
 TEST_F(MatchScreenTest, TheTimeOutJudgementDividesOnlyByDamageThatWasDone) {
