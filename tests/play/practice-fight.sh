@@ -75,6 +75,7 @@ finish() {
 for _ in $(seq 1 240); do
   win=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
   [ -n "$win" ] && break
+  kill -0 "$pid" 2>/dev/null || break
   sleep 0.5
 done
 [ -n "${win:-}" ] || { echo "no game window"; finish; exit 1; }
@@ -96,7 +97,15 @@ export RUN="$run" WORK="$work"
 export BRAWLWORKS_START_SCREEN="MAIN_GAME:robot=Practice3.bot,opponent=Practice1.bot,mode=challenge,seconds=20"
 unset SDL_VIDEODRIVER BRAWLWORKS_HEADLESS
 export SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
-timeout 900 xvfb-run -a -s "-screen 0 640x480x24" bash "$inner"; played=$?
+# A virtual server that another program's took the number of, or that did
+# not answer in time, is tried again.
+for attempt in 1 2 3; do
+  rm -rf "$run/save"
+  timeout 600 xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 640x480x24" bash "$inner"; played=$?
+  grep -q "No display was found" "$work/game.log" 2>/dev/null || break
+  echo "practice-fight: no display on attempt $attempt"
+  sleep $((attempt * 3))
+done
 [ -n "$shots" ] && mkdir -p "$shots" && cp "$work"/*.png "$shots"/ 2>/dev/null
 [ $played = 0 ] || { echo "--- game log"; cat "$work/game.log"; exit 1; }
 . "$work/lib.sh"
