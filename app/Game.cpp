@@ -9,10 +9,12 @@
 #include "app/GameApp.h"
 #include "app/GameFrontEnd.h"
 #include "app/GameLabServices.h"
+#include "app/GameMatchScreenServices.h"
 #include "app/GameMatchServices.h"
 #include "app/GameRendererHost.h"
 #include "app/GameRobotServices.h"
 #include "app/PhysicsStatsOverlay.h"
+#include "app/PracticeFight.h"
 #include "core/ConfigFile.h"
 #include "core/DataFileLocator.h"
 #include "core/input/InputManager.h"
@@ -35,6 +37,7 @@
 #include "robots/BotComponent.h"
 #include "robots/GameSetup.h"
 #include "robots/Player.h"
+#include "screens/MainGameScreen.h"
 #include "screens/MultiplayHostScreen.h"
 #include "screens/ScreenFactory.h"
 #include "ui/HudQuad.h"
@@ -169,6 +172,16 @@ void OpenStartScreen(ScreenManager* screens) {
   }
   // The picture the main menu leaves behind for the screens after it.
   screens->LoadScreenPicture("\\graphics\\main menu\\UI_MainBackground.bmp");
+  if (name == "MAIN_GAME") {
+    // A practice fight: the value names the opponent's robot file and arena.
+    const char* colon = std::strchr(value, ':');
+    std::string why;
+    if (!Game::Existing() || !PreparePracticeFight(*Game::Existing(), colon ? colon + 1 : "", why)) {
+      std::fprintf(stderr, "BRAWLWORKS_START_SCREEN: no practice fight: %s\n", why.c_str());
+      return;
+    }
+    transition = SCREEN_MAIN_MENU;
+  }
   screens->Switch(name.c_str(), transition);
 }
 
@@ -227,6 +240,7 @@ void Game::Construct(const GameParts& parts) {
   InstallGameRobotServices(true);
   InstallGameFrontEnd(true);
   InstallGameLabServices(true);
+  InstallGameMatchScreenServices();
 }
 
 Game::~Game() {
@@ -334,9 +348,12 @@ void Game::Shutdown() {
   // failed early never overwrites the player's settings with defaults.
   if (setup_ && setup_->GameParameterConfigRead()) setup_->WriteGameParameterConfig(kConfigPath);
   EndNetSession();
+  // A fight decided on the match screen counts even when the program quits there.
+  MainGameScreen::ApplyPendingResult();
   ReleaseCurrentPlayer();
   delete match_;
   match_ = nullptr;
+  ReleasePracticeFight(*this);
   delete screens_;
   screens_ = nullptr;
   delete renderer_;

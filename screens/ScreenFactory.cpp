@@ -7,7 +7,7 @@
 #include "screens/FrontEndScreens.h"
 #include "screens/GraphicsOptionsScreen.h"
 #include "screens/HelpScreen.h"
-#include "screens/MatchStandInScreen.h"
+#include "screens/MainGameScreen.h"
 #include "screens/OptionsScreen.h"
 #include "screens/PlaceholderScreen.h"
 #include "screens/SoundOptionsScreen.h"
@@ -25,12 +25,12 @@ UiWindow* CreateScreen(int id) {
     case SCREEN_OPTIONS_CONTROLS: return new ControlOptionsScreen();
     // Every fight of the front end begins here: the match screen takes this
     // entry once it is there.
-    case SCREEN_MAIN_GAME: return new MatchStandInScreen();
     case SCREEN_END_FIGHT: return new EndFightScreen();
     case SCREEN_GAME_HELP: return new HelpScreen();
     case SCREEN_GAME_CREDITS: return new CreditsScreen();
     case SCREEN_BOT_LAB: return new BotLabScreen();
     case SCREEN_BOT_MANAGER: return new BotManagerScreen();
+    case SCREEN_MAIN_GAME: return new MainGameScreen();
     default: break;
   }
   if (id < 0 || id >= SCREEN_COUNT || id == SCREEN_SPLASH || id == SCREEN_NONE) return nullptr;

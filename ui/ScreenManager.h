@@ -126,6 +126,8 @@ class ScreenManager {
   UiWindow* Screen(int id) const { return id >= 0 && id < SCREEN_COUNT ? screens_[id] : nullptr; }
   MessageDialog* GetMessageDialog() const { return messageDialog_; }
   int IsActive() const { return active_; }
+  // The interface cursor shown (1) or hidden (0), as the match screen wants it.
+  void SetActive(int on) { active_ = on; }
 
  protected:
   ScreenManager();

@@ -23,8 +23,8 @@ class NetPlayer {
 
   // Called once the player is registered under its id.
   virtual void OnJoined() {}
-  // A chat line addressed to this (local) player; the session passes 0 for
-  // the other three values.
+  // A chat line addressed to this (local) player; a is the sending player's
+  // id (as the host vouches for it), the session passes 0 for b and c.
   virtual void OnChat(int32_t a, int32_t b, const std::string& text, int32_t c) {}
   // One game message from this player, holding exactly that message's bytes.
   virtual void Dispatch(NetMessage& message) {}

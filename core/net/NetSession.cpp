@@ -211,12 +211,12 @@ struct NetSession::Impl {
       case Type::Chat:
         if (ev.to != kNetAllPlayers) {
           NetPlayer* player = Find(ev.to);
-          if (player && IsLocal(ev.to)) player->OnChat(0, 0, ev.text, 0);
+          if (player && IsLocal(ev.to)) player->OnChat(static_cast<int32_t>(ev.from), 0, ev.text, 0);
         } else {
           const std::vector<NetPlayer*> list = players;
           for (NetPlayer* p : list) {
             if (generation != gen) return false;
-            if (Has(p) && IsLocal(p->Id())) p->OnChat(0, 0, ev.text, 0);
+            if (Has(p) && IsLocal(p->Id())) p->OnChat(static_cast<int32_t>(ev.from), 0, ev.text, 0);
           }
         }
         break;

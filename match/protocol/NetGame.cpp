@@ -8,8 +8,30 @@
 
 // ---------------------------------------------------------------- handlers
 
-void NetMessageHandler::OnChat(int32_t, int32_t, const std::string& text, int32_t) {
-  if (game_) game_->Events().OnChatLine(text);
+namespace {
+
+// Chat from outside: no control bytes, at most max bytes.
+std::string CleanChat(const std::string& text, size_t max) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) continue;
+    if (out.size() == max) break;
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Senders send their bare text; the name comes from the session's record of
+// the sending player, so that no peer can speak as another.
+void NetMessageHandler::OnChat(int32_t from, int32_t, const std::string& text, int32_t) {
+  if (!game_) return;
+  NetMessageHandler* sender = game_->FindHandler(static_cast<NetPlayerId>(from));
+  if (!sender || sender->IsLocal()) return;
+  game_->Events().OnChatLine("<" + CleanChat(sender->PlayerName(), kMaxChatName) + "> " +
+                             CleanChat(text, kMaxChatText));
 }
 
 void NetMessageHandler::Dispatch(NetMessage& message) {

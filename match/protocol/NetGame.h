@@ -27,8 +27,11 @@ class NetMessageHandler : public NetPlayer {
 
   // A peer is announced once the session has registered it under its id.
   void OnJoined() override;
-  // A chat line addressed to the local player.
-  void OnChat(int32_t a, int32_t b, const std::string& text, int32_t c) override;
+  // Chat lines as the events get them: "<sender's name> text", both cut.
+  static constexpr size_t kMaxChatName = 40;
+  static constexpr size_t kMaxChatText = 120;
+  // A chat line from the player `from` to the local player.
+  void OnChat(int32_t from, int32_t b, const std::string& text, int32_t c) override;
   // One game message from this peer, on its own bytes.
   void Dispatch(NetMessage& message) override;
 
@@ -107,7 +110,8 @@ class NetGame : public NetEventHandler {
   bool RequestSoundFile(NetPlayerId peer, const std::string& name);
   bool SendSoundHeader(NetPlayerId peer, const SoundHeaderMessage& header);
   bool SendSoundBlock(NetPlayerId peer, const SoundBlockMessage& block);
-  // A chat line from the local player to everyone; throws
+  // A chat line from the local player to everyone, its bare text (the
+  // receivers add the name); throws
   // std::runtime_error("No local player") without one.
   void SendChat(const std::string& text);
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "screens/ChooseArenaScreen.h"
-#include "screens/MatchStandInScreen.h"
+#include "tests/screens/MatchStandInScreen.h"
 #include "screens/WagerScreen.h"
 #include "tests/screens/FrontEndTestSupport.h"
 #include "ui/controls/UiButton.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "screens/ChooseBotScreen.h"
-#include "screens/MatchStandInScreen.h"
+#include "tests/screens/MatchStandInScreen.h"
 #include "tests/screens/FrontEndTestSupport.h"
 #include "ui/controls/UiButton.h"
 #include "ui/controls/UiTextBox.h"

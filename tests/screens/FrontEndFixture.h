@@ -21,6 +21,7 @@
 #include "render/BitmapWriter.h"
 #include "render/Image2D.h"
 #include "screens/ScreenFactory.h"
+#include "tests/screens/MatchStandInScreen.h"
 #include "tests/render/DisplayTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/ScreenManager.h"
@@ -156,6 +157,8 @@ class FrontEndTest : public ::testing::Test {
     manager->SetScreenFactory([this](int id) -> UiWindow* {
       const bool mine = BuiltHere(id) || std::find(alsoBuilt.begin(), alsoBuilt.end(), id) != alsoBuilt.end();
       if (UiWindow* screen = mine ? CreateScreen(id) : nullptr) return screen;
+      // Where a fight begins the walks stop: the stand-in notes who started it.
+      if (id == SCREEN_MAIN_GAME) return new MatchStandInScreen();
       if (id == SCREEN_SPLASH || id == SCREEN_NONE) return nullptr;
       return new LoggedScreen(log, ScreenManager::ScreenName(id));
     });

@@ -7,7 +7,7 @@
 #include "screens/ChooseBotScreen.h"
 #include "screens/GameSetupScreen.h"
 #include "screens/MainMenuScreen.h"
-#include "screens/MatchStandInScreen.h"
+#include "tests/screens/MatchStandInScreen.h"
 #include "screens/PlayerSelectScreen.h"
 #include "tests/screens/FrontEndTestSupport.h"
 #include "ui/NewPlayerDialog.h"

@@ -23,6 +23,8 @@ struct Events : NetGameEvents {
   void OnPeerJoined(NetMessageHandler& p) override { log.push_back("joined " + p.PlayerName()); }
   void OnPlayerLeft(NetMessageHandler& p) override { log.push_back("left " + p.PlayerName()); }
   void OnMatchTie() override { log.push_back("tie"); }
+  void OnChatLine(const std::string& text) override { chat.push_back(text); }
+  std::vector<std::string> chat;
   void OnNetworkProblem(const std::string& text) override { log.push_back("problem " + text); }
 };
 
@@ -107,6 +109,18 @@ class NetGameLoopbackTest : public ::testing::Test {
 
   std::unique_ptr<Program> host_, a_, b_;
 };
+
+TEST_F(NetGameLoopbackTest, AChatLineCarriesTheSendersNameFromTheSessionNotFromItsText) {
+  a_->game->SendChat("<Host> I give up\x1b[2J\r\n" + std::string(500, 'z'));
+  ASSERT_TRUE(PollUntil(All(), [&] { return !host_->events.chat.empty() && !b_->events.chat.empty(); }));
+  for (Program* p : {host_.get(), b_.get()}) {
+    ASSERT_EQ(1u, p->events.chat.size());
+    const std::string& line = p->events.chat[0];
+    EXPECT_EQ(line.substr(0, 23), "<A> <Host> I give up[2J");
+    EXPECT_EQ(line.size(), 4 + NetMessageHandler::kMaxChatText);
+  }
+  EXPECT_TRUE(a_->events.chat.empty()) << "no echo to the sender";
+}
 
 TEST_F(NetGameLoopbackTest, EveryMessageReachesTheProgramsItIsFor) {
   EXPECT_EQ((std::vector<std::string>{"joined Host", "joined B"}), a_->events.log);

@@ -1,7 +1,7 @@
-// Where a fight begins until the match screen is there: it names the fight
-// the front end set up (the player's robot, the opponent, the arena, the
-// mode and the time limit) and goes back to the main menu on a click or a
-// key, as the match screen's Main Menu does.
+// Where a fight begins, for the front end's walks: it names the fight the
+// front end set up (the player's robot, the opponent, the arena, the mode and
+// the time limit) and goes back to the main menu on a click or a key, as the
+// match screen's Main Menu does.
 #pragma once
 
 #include "ui/controls/UiWindow.h"

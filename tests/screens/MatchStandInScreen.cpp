@@ -1,4 +1,4 @@
-#include "screens/MatchStandInScreen.h"
+#include "tests/screens/MatchStandInScreen.h"
 
 #include "core/ScreenSwitch.h"
 #include "robots/Bot.h"

@@ -1,0 +1,29 @@
+#include "screens/MatchScreenServices.h"
+
+#include "core/math/Random.h"
+#include "robots/GameSetup.h"
+#include "ui/ScreenManager.h"
+#include "ui/controls/UiWindow.h"
+
+std::string MatchScreenServices::CurrentPlayerFilePath() {
+  GameSetup* setup = Setup();
+  return setup ? setup->CurrentPlayerFilePath() : std::string();
+}
+
+int MatchScreenServices::Random() { return GameRand(); }
+
+void MatchScreenServices::PlaySoundOnce(const char* path) {
+  ScreenManager* manager = ScreenManager::Active();
+  UiServices* services = GetUiServices();
+  const int index = manager ? manager->InterfaceSound(path) : -1;
+  if (services && index != -1) services->PlaySound(index, 0);
+}
+
+namespace {
+MatchScreenServices g_neutral;
+MatchScreenServices* g_services = nullptr;
+}  // namespace
+
+void SetMatchScreenServices(MatchScreenServices* services) { g_services = services; }
+
+MatchScreenServices& MatchScreenGame() { return g_services ? *g_services : g_neutral; }

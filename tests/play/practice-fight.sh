@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# practice-fight.sh PROGRAM_DIR [SHOTS_DIR]: plays a practice fight under a
+# virtual X server as a player would and checks what the screen shows.
+# The game starts a fight between two generated robots in a generated arena
+# (BRAWLWORKS_START_SCREEN=MAIN_GAME:...), real key presses drive the local
+# robot forward and swing its axe, the time limit ends the fight, and the
+# program is closed on the match screen. Screenshots are checked for the
+# arena, both robots, the head-up display, the robot having moved and the end
+# of the fight; the player's file is checked for the fight's counted tie
+# (a result decided on the match screen counts even when the program quits).
+# Exit 77 (skipped) without xvfb-run, xdotool or ImageMagick.
+set -u
+program=$(cd "$1" 2>/dev/null && pwd) || { echo "practice-fight: no program folder $1; skipped"; exit 77; }
+shots=${2:-}
+for tool in xvfb-run xdotool convert; do
+  command -v "$tool" >/dev/null || { echo "practice-fight: $tool is missing; skipped"; exit 77; }
+done
+[ -x "$program/brawlworks" ] || { echo "practice-fight: no $program/brawlworks (build.sh release); skipped"; exit 77; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The program folder as a player has it, with a save folder of its own.
+run="$work/game"
+mkdir "$run"
+for entry in "$program"/*; do
+  name=$(basename "$entry")
+  case $name in save | Brawlworks.cfg | brawlworks | *.png) ;; *) ln -s "$entry" "$run/$name" ;; esac
+done
+# The game works in its own folder: a copy of the program, not a link.
+cp "$program/brawlworks" "$run/brawlworks"
+
+# Reading the screen: a pixel's colour, the share of a rectangle's pixels
+# that pass a test, comparisons.
+cat >"$work/lib.sh" <<'LIB'
+pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:; }
+near() { # near "r g b" R G B: within 40 on each channel
+  local a=($1) d i
+  shift
+  for i in 0 1 2; do
+    d=$((a[i] - $1)); d=${d#-}; shift; [ "$d" -le 40 ] || return 1
+  done
+}
+share() { convert "$1" -crop "$2" +repage -fx "$3" -format "%[fx:mean]" info:; }
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+hud_shown() { near "$(pixel "$1" 35 460)" 255 160 0; }
+ready_hidden() { ! above "$(share "$1" 100x12+270+226 'r<0.16 && g<0.16 && b<0.16')" 0.3; }
+tie_shown() { above "$(share "$1" 256x128+192+56 'r>0.7 && g>0.3 && g<0.75 && b<0.3')" 0.02; }
+LIB
+
+inner="$work/inner.sh"
+cat >"$inner" <<'INNER'
+set -u
+. "$WORK/lib.sh"
+cd "$RUN"
+./brawlworks >"$WORK/game.log" 2>&1 & pid=$!
+shot() { import -window root "$WORK/$1.png"; }
+# wait_for SHOT SECONDS TEST: screenshots until the test passes on one.
+wait_for() {
+  local end=$((SECONDS + $2))
+  while [ $SECONDS -lt $end ]; do
+    shot "$1"
+    "$3" "$WORK/$1.png" && return 0
+    kill -0 "$pid" 2>/dev/null || { echo "the game ended early"; return 1; }
+    sleep 0.5
+  done
+  echo "waited $2 s for $3"; return 1
+}
+moved() { above "$(compare -metric RMSE "$WORK/start.png" "$1" null: 2>&1 | sed 's/.*(\(.*\))/\1/')" 0.05; }
+finish() {
+  kill -TERM "$pid"
+  for _ in $(seq 1 120); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+  kill -0 "$pid" 2>/dev/null && { echo "the game did not quit"; kill -KILL "$pid"; return 1; }
+  wait "$pid"; echo "exit status $?" >>"$WORK/game.log"
+}
+for _ in $(seq 1 240); do
+  win=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+  [ -n "$win" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.5
+done
+[ -n "${win:-}" ] || { echo "no game window"; finish; exit 1; }
+xdotool windowactivate --sync "$win" >/dev/null 2>&1
+# The fight has begun once the countdown's panel is gone.
+wait_for start 240 hud_shown || { finish; exit 1; }
+wait_for start 120 ready_hidden || { finish; exit 1; }
+# Forward until the view has moved, swinging the axe on the way.
+xdotool keydown w
+wait_for driven 60 moved; ok=$?
+xdotool keyup w
+for _ in 1 2 3 4; do xdotool keydown 1; sleep 0.3; xdotool keyup 1; sleep 0.3; done
+[ $ok = 0 ] || { finish; exit 1; }
+wait_for ended 300 tie_shown || { finish; exit 1; }
+finish
+INNER
+
+export RUN="$run" WORK="$work"
+export BRAWLWORKS_START_SCREEN="MAIN_GAME:robot=Practice3.bot,opponent=Practice1.bot,mode=challenge,seconds=20"
+unset SDL_VIDEODRIVER BRAWLWORKS_HEADLESS
+export SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+# A virtual server that another program's took the number of, or that did
+# not answer in time, is tried again.
+for attempt in 1 2 3; do
+  rm -rf "$run/save"
+  timeout 600 xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 640x480x24" bash "$inner"; played=$?
+  grep -q "No display was found" "$work/game.log" 2>/dev/null || break
+  echo "practice-fight: no display on attempt $attempt"
+  sleep $((attempt * 3))
+done
+[ -n "$shots" ] && mkdir -p "$shots" && cp "$work"/*.png "$shots"/ 2>/dev/null
+[ $played = 0 ] || { echo "--- game log"; cat "$work/game.log"; exit 1; }
+. "$work/lib.sh"
+
+fail=0
+check() { # check WHAT CONDITION...
+  local what=$1; shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; fail=1; fi
+}
+# The head-up display: the four status bars in their colours beside their icons.
+check "mobility bar" near "$(pixel "$work/start.png" 35 460)" 255 160 0
+check "power bar" near "$(pixel "$work/start.png" 72 460)" 0 255 0
+check "armour bar" near "$(pixel "$work/start.png" 109 460)" 204 255 0
+check "air bar" near "$(pixel "$work/start.png" 146 460)" 0 175 255
+# The arena: a lit floor fills the lower half, the stands the top.
+check "arena floor" above "$(share "$work/start.png" 640x200+0+260 'abs(r-g)<0.08 && abs(g-b)<0.08 && r>0.25 && r<0.8')" 0.3
+check "arena stands" above "$(share "$work/start.png" 640x200+0+0 'max(r,max(g,b))-min(r,min(g,b))>0.25')" 0.03
+# Both robots: the player's in the lower middle, the opponent ahead of it.
+check "own robot" above "$(share "$work/start.png" 320x160+160+280 'r>0.85 && g>0.85 && b>0.85')" 0.03
+check "opponent robot" above "$(share "$work/start.png" 240x180+200+100 'r>0.85 && g>0.85 && b>0.85')" 0.005
+# Driving forward moved the view of the robots.
+diff=$(compare -metric RMSE "$work/start.png" "$work/driven.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+check "the robot drove" above "$diff" 0.05
+# The end: the tie picture's orange and the end dialog at the bottom right,
+# and no status bars any more.
+check "tie picture" tie_shown "$work/ended.png"
+check "end dialog" above "$(share "$work/ended.png" 180x110+456+366 'abs(r-g)>0.02 || abs(g-b)>0.02 || r>0.2')" 0.5
+check "no status bars after the end" test "$(pixel "$work/ended.png" 35 460)" != "$(pixel "$work/start.png" 35 460)"
+# The tie counted although the program was closed on the match screen.
+check "the program quit cleanly" grep -q "exit status 0" "$work/game.log"
+player=$(ls "$run"/save/*/player.bwp 2>/dev/null | head -n 1)
+check "a player file" test -n "$player"
+bot_info=${BOT_INFO:-}
+if [ -n "$player" ] && [ -x "$bot_info" ]; then
+  check "the tie is counted on the player's robot" grep -q "record 0-0-1" <("$bot_info" "$player" --player 2>&1)
+fi
+[ $fail = 0 ] || { echo "--- game log"; cat "$work/game.log"; }
+exit $fail
