@@ -8,6 +8,7 @@
 
 #include "app/GameApp.h"
 #include "app/GameMatchServices.h"
+#include "app/GameNetGame.h"
 #include "app/GameRendererHost.h"
 #include "app/GameRobotServices.h"
 #include "app/PhysicsStatsOverlay.h"
@@ -438,7 +439,7 @@ void Game::PollMouse() {
 ::NetSession* Game::NetSession() {
   if (!session_) {
     session_ = new ::NetSession();
-    session_->SetEventHandler(new NetGame());
+    session_->SetEventHandler(new GameNetGame(session_, match_));
   }
   return session_;
 }
