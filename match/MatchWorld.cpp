@@ -314,9 +314,11 @@ bool MatchWorld::SetupOpponentPreset(GameSetup* setup, int localStart, int oppon
     }
   } else if (!hosting) {
     // The host's start positions place every robot.
-    if (opponentBot) {
-      opponentBot->ResetForMatch(true);
-      opponentBot->SetupForMatch(-1);
+    for (Player* p : players_) {
+      Bot* bot = CurrentBotOf(p);
+      if (!bot || bot == localBot) continue;
+      bot->ResetForMatch(true);
+      bot->SetupForMatch(-1);
     }
     awaitingStart_ = true;
   } else {
