@@ -12,7 +12,6 @@
 #include "core/net/NetSession.h"
 #include "match/MatchWorld.h"
 #include "match/protocol/NetGame.h"
-#include "match/protocol/SessionState.h"
 #include "physics/PhysicsWorld.h"
 #include "robots/ByteStream.h"
 #include "robots/components/Chassis.h"
@@ -137,13 +136,7 @@ class MatchNet : public ::testing::Test {
   Program* Host(const char* robot = "Practice1.bot") {
     auto p = std::make_unique<Program>("Host", robot, true);
     p->Use();
-    p->session->SelectTcpIpConnection();
-    NetSessionInfo info;
-    SessionState state(info);
-    state.SetNameFields("Game", "Pit");
-    state.SetMaxPlayers(kMaxMatchPlayers);
-    p->session->Host(info);
-    EXPECT_EQ(0, p->session->CreatePlayer("Host", ImageOf(*p->local->GetCurrentBot())));
+    EXPECT_EQ(0, bwtest::HostGameOnLoopback(*p->session, "Host", ImageOf(*p->local->GetCurrentBot())));
     programs_.push_back(std::move(p));
     return programs_.back().get();
   }
@@ -153,18 +146,9 @@ class MatchNet : public ::testing::Test {
   Program* Join(const std::string& name, const char* robot, const std::vector<uint8_t>* image = nullptr) {
     auto p = std::make_unique<Program>(name, robot, false);
     p->Use();
-    p->session->CreateTcpIpConnection("127.0.0.1", programs_[0]->session->Transport().DiscoveryPort());
-    p->session->RefreshSessions(true);
-    std::vector<std::unique_ptr<NetSessionInfo>> found;
-    EXPECT_TRUE(PollUntil({p.get()}, [&] {
-      found.clear();
-      p->session->EnumerateSessions(found);
-      return !found.empty();
-    }));
-    if (!found.empty()) {
-      p->session->Join(*found[0]);
-      EXPECT_EQ(0, p->session->CreatePlayer(name, image ? *image : ImageOf(*p->local->GetCurrentBot())));
-    }
+    EXPECT_TRUE(bwtest::JoinGameOnLoopback(*p->session, programs_[0]->session->Transport().DiscoveryPort(),
+                                           [&] { p->Poll(); }, name,
+                                           image ? *image : ImageOf(*p->local->GetCurrentBot())));
     programs_.push_back(std::move(p));
     return programs_.back().get();
   }
