@@ -7,6 +7,7 @@
 #include "match/protocol/SessionState.h"
 #include "platform/Time.h"
 #include "robots/GameSetup.h"
+#include "robots/NameRules.h"
 #include "robots/Player.h"
 #include "ui/ScreenManager.h"
 #include "ui/ScreenMessages.h"
@@ -44,7 +45,8 @@ void GameNetGame::OnPeerJoined(NetMessageHandler& peer) {
   }
   // A peer that cannot take part is refused whole, and the player is told.
   if (!match_) RefusePeer(peer);
-  const std::string line = "<Announcer> A player was refused: " + why + ".";
+  const std::string who = IsValidPlayerName(peer.PlayerName()) ? peer.PlayerName() : "A player";
+  const std::string line = "<Announcer> " + who + " was refused: " + why + ".";
   ToScreen(MSG_CHAT_LINE, 0, reinterpret_cast<intptr_t>(line.c_str()));
 }
 
