@@ -416,8 +416,10 @@ void MatchWorld::OnStartPositions(const StartPositionsMessage& message) {
   for (const StartPosition& e : message.entries) {
     ApplyStartPosition(PlayerOfSession(e.player), e.matchId, e.position, e.heading);
   }
-  // The host's set-up has come, whatever it held.
+  // The host's set-up has come, whatever it held; the hazards watch the
+  // robots by the match ids the host gave them.
   awaitingStart_ = false;
+  RefillWatchedBots();
   PrepareMatchObjects();
 }
 

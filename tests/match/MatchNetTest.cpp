@@ -288,7 +288,14 @@ TEST_F(MatchNet, ThreeProgramsStandOnTheirOwnPointsAndEachClientGetsItsOwnHostPo
   for (Program* p : All()) p->game.hostArbitration = true;
   StartFight();
   ExpectSamePlaces();
-  for (Program* p : All()) EXPECT_EQ(p->world.PlayerCount(), 3);
+  std::vector<int32_t> ids = {host->Mine()->MatchId(), a->Mine()->MatchId(), b->Mine()->MatchId()};
+  std::sort(ids.begin(), ids.end());
+  for (Program* p : All()) {
+    EXPECT_EQ(p->world.PlayerCount(), 3);
+    std::vector<int32_t> watched = p->world.WatchedBots();
+    std::sort(watched.begin(), watched.end());
+    EXPECT_EQ(watched, ids) << "the hazards of " << p->name << " watch every robot by the host's ids";
+  }
 
   // The host's poses of Ann's and Bob's robots lie 5 to the side and 3 to
   // the back of where they have them: each is steered toward its own.
