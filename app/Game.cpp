@@ -11,6 +11,7 @@
 #include "app/GameLabServices.h"
 #include "app/GameMatchScreenServices.h"
 #include "app/GameMatchServices.h"
+#include "app/GameNetGame.h"
 #include "app/GameRendererHost.h"
 #include "app/GameRobotServices.h"
 #include "app/PhysicsStatsOverlay.h"
@@ -461,7 +462,7 @@ void Game::PollMouse() {
 ::NetSession* Game::NetSession() {
   if (!session_) {
     session_ = new ::NetSession();
-    session_->SetEventHandler(new NetGame());
+    session_->SetEventHandler(new GameNetGame(session_, match_));
   }
   return session_;
 }

@@ -102,6 +102,10 @@ class GameRobotServices : public RobotServices {
   void NotifyAmbience(const GameMessage& message) override {
     if (MatchWorld* match = Match()) match->NotifyAmbience(message);
   }
+  // Damage dealt here to this program's own robot goes to the peers.
+  void SendComponentDamage(BotComponent* component, const Damage& damage) override {
+    if (MatchWorld* match = Match()) match->SendComponentDamage(component, damage);
+  }
 
  private:
   static MatchWorld* Match() {

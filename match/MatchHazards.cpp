@@ -95,8 +95,8 @@ void MatchWorld::WatchBot(const Bot* bot) {
 
 void MatchWorld::RefillWatchedBots() {
   ClearWatchedBots();
-  WatchBot(LocalBot());
-  WatchBot(OpponentBot());
+  // Every robot of the fight: a third player's is struck too.
+  for (Bot* bot : SlotBots()) WatchBot(bot);
 }
 
 int32_t MatchWorld::HazardPointCount() const {

@@ -162,6 +162,19 @@ Bot* MatchWorld::OtherBot(const Bot* bot) const {
   return bot && bot == local ? OpponentBot() : local;
 }
 
+std::vector<Bot*> MatchWorld::SlotBots() const {
+  // The local robot, its opponent, then the others in the order they came.
+  std::vector<Bot*> out;
+  auto add = [&](Bot* bot) {
+    if (bot && std::find(out.begin(), out.end(), bot) == out.end()) out.push_back(bot);
+  };
+  add(LocalBot());
+  add(OpponentBot());
+  for (Player* p : players_) add(CurrentBotOf(p));
+  if (out.size() > static_cast<size_t>(kSlots)) out.resize(kSlots);
+  return out;
+}
+
 Bot* MatchWorld::FindBot(int32_t matchId) const {
   if (matchId == 0) return nullptr;
   for (Player* p : players_) {
@@ -226,6 +239,17 @@ AiArenaKnowledge MatchWorld::BuildArenaKnowledge() const {
 
 bool MatchWorld::SetupOpponentPreset(GameSetup* setup, int localStart, int opponentStart) {
   setupError_.clear();
+  // The local player's robot is named by its session player in the host's
+  // start positions.
+  if (NetGame* net = services_->Net(); net && !services_->IsSinglePlayer() && net->LocalHandler())
+    SetSessionPlayer(services_->LocalPlayer(), net->LocalHandler()->Id());
+  // Peers that joined during the last fight take part from this one on.
+  for (auto& [player, id] : waiting_) {
+    Player* p = player.release();
+    AddPlayer(p);
+    SetSessionPlayer(p, id);
+  }
+  waiting_.clear();
   const bool single = services_->IsSinglePlayer();
   const bool hosting = !single && services_->IsHosting();
   Player* local = services_->LocalPlayer();
@@ -290,9 +314,11 @@ bool MatchWorld::SetupOpponentPreset(GameSetup* setup, int localStart, int oppon
     }
   } else if (!hosting) {
     // The host's start positions place every robot.
-    if (opponentBot) {
-      opponentBot->ResetForMatch(true);
-      opponentBot->SetupForMatch(-1);
+    for (Player* p : players_) {
+      Bot* bot = CurrentBotOf(p);
+      if (!bot || bot == localBot) continue;
+      bot->ResetForMatch(true);
+      bot->SetupForMatch(-1);
     }
     awaitingStart_ = true;
   } else {
@@ -315,6 +341,7 @@ bool MatchWorld::SetupOpponentPreset(GameSetup* setup, int localStart, int oppon
   }
   crowd_.Start();
   secondAmbience_.Start();
+  fighting_ = true;
   return true;
 }
 
@@ -389,8 +416,10 @@ void MatchWorld::OnStartPositions(const StartPositionsMessage& message) {
   for (const StartPosition& e : message.entries) {
     ApplyStartPosition(PlayerOfSession(e.player), e.matchId, e.position, e.heading);
   }
-  // The host's set-up has come, whatever it held.
+  // The host's set-up has come, whatever it held; the hazards watch the
+  // robots by the match ids the host gave them.
   awaitingStart_ = false;
+  RefillWatchedBots();
   PrepareMatchObjects();
 }
 
@@ -427,8 +456,13 @@ void MatchWorld::PrepareMatchObjects() {
   if (services_->HazardsEnabled()) LoadHazardLayout();
   for (size_t i = 0; i < players_.size(); ++i) players_[i]->ReadyForMatch();
 
-  Bot* robots[2] = {LocalBot(), OpponentBot()};
-  for (int i = 0; i < 2; ++i) {
+  Bot* robots[kSlots] = {};
+  const std::vector<Bot*> fighting = SlotBots();
+  for (int i = 0; i < kSlots; ++i) {
+    robots[i] = i < static_cast<int>(fighting.size()) ? fighting[static_cast<size_t>(i)] : nullptr;
+    slotRobots_[i] = robots[i] ? robots[i]->MatchId() : 0;
+  }
+  for (int i = 0; i < kSlots; ++i) {
     shadows_[i].reset();
     const std::string name = robots[i] && services_->ShadowsEnabled() ? robots[i]->ShadowModelFile() : std::string();
     if (name.empty()) continue;
@@ -443,13 +477,12 @@ void MatchWorld::PrepareMatchObjects() {
   }
   shadowLift_ = services_->SupportsZBias() ? 0.0f : 0.6f;
 
-  PlaceOnFloor(robots[0]);
-  PlaceOnFloor(robots[1]);
+  for (Bot* robot : robots) PlaceOnFloor(robot);
 
   for (int n = 1; n <= 4; ++n) {
     debrisChunks_[n - 1] = MakeDebrisObject("models\\other\\explode_chunk" + std::to_string(n) + ".vxf");
   }
-  for (int j = 0; j < 2; ++j) {
+  for (int j = 0; j < kSlots; ++j) {
     fragmentGroups_[j].reset();
     const Chassis* chassis = robots[j] ? robots[j]->FindChassis() : nullptr;
     if (!chassis) continue;
@@ -587,8 +620,7 @@ int MatchWorld::Draw() {
       services_->AddModelToScene(bot->Body(), nullptr);
     }
   }
-  DrawShadow(0, LocalBot());
-  DrawShadow(1, OpponentBot());
+  for (int i = 0; i < kSlots; ++i) DrawShadow(i, FindBot(slotRobots_[i]));
   for (auto& h : hazards_) services_->AddModelToScene(h.get(), nullptr);
   for (auto& e : explosions_) e->Draw();
   hitExplosion_.Draw();
@@ -714,9 +746,11 @@ void MatchWorld::CheckFlagVictory() {
   }
   if (!loser) return;
   Bot* robot = CurrentBotOf(loser);
-  const int side = loser == services_->LocalPlayer() ? 0 : 1;
-  std::shared_ptr<GameObject> group = fragmentGroups_[side];
-  if (shadows_[side]) {
+  // The loser's own fragment group and shadow (none for a robot that came
+  // after the fight was prepared).
+  const int side = static_cast<int>(std::find(slotRobots_, slotRobots_ + kSlots, robot->MatchId()) - slotRobots_);
+  std::shared_ptr<GameObject> group = side < kSlots ? fragmentGroups_[side] : nullptr;
+  if (side < kSlots && shadows_[side]) {
     shadows_[side]->visible = false;
     if (ModelInstance* s = shadows_[side]->GetRenderObject()) s->visible = 0;
   }
@@ -756,9 +790,7 @@ void MatchWorld::SpawnChassisExplosion(std::shared_ptr<GameObject> group, const 
 }
 
 void MatchWorld::EndMatchCleanup() {
-  Bot* robots[2] = {OpponentBot(), LocalBot()};
-  for (Bot* bot : robots) {
-    if (!bot) continue;
+  for (Bot* bot : SlotBots()) {
     bot->ReleaseComponentParts();
     bot->ResetForMatch(true);
   }
@@ -773,4 +805,5 @@ void MatchWorld::EndMatchCleanup() {
   exploded_.clear();
   flagLoser_ = 0;
   awaitingStart_ = false;
+  fighting_ = false;
 }

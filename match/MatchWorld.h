@@ -34,8 +34,11 @@
 
 class Bot;
 class BotComponent;
+struct Damage;
 class GameObject;
 class GameSetup;
+class NetGame;
+class NetMessageHandler;
 class Player;
 struct StartPosition;
 
@@ -79,6 +82,8 @@ class MatchWorld : public GameMessageHandler {
   Player* Opponent() const { return opponent_; }
   // The session player that drives the player's robot (network games).
   void SetSessionPlayer(Player* player, NetPlayerId id);
+  // A fight is set up and not yet cleaned up.
+  bool Fighting() const { return fighting_; }
   std::optional<NetPlayerId> SessionPlayerOf(const Player* player) const;
   Player* PlayerOfSession(NetPlayerId id) const;
 
@@ -196,9 +201,34 @@ class MatchWorld : public GameMessageHandler {
   GameObject* FragmentGroup(int i) const { return fragmentGroups_[i].get(); }
   float ShadowLift() const { return shadowLift_; }
 
-  // ---- Game messages that the match acts on.
+  // ---- Peers of a network game (MatchNet.cpp).
+  // A peer's player with the robot its program sent: the name must be a
+  // player name and the robot image one whole robot record, else the peer
+  // is refused whole (null; why says why in English). The player joins at
+  // once, or, while a fight runs, at the next fight's set-up: a robot cannot
+  // enter a running fight without its place and physics.
+  Player* AdmitPeer(NetPlayerId id, const std::string& name, const std::vector<uint8_t>& image, std::string& why);
+  // The peer's player leaves with its robot; nothing keeps pointing at it.
+  void PeerLeft(NetPlayerId id);
+  // What a network game's events do with the match: a peer that joined is
+  // admitted, or refused whole by net (false, why says why); a player that
+  // left takes its robot along.
+  bool PeerJoined(NetGame& net, NetMessageHandler& peer, std::string& why);
+  void PlayerLeft(const NetMessageHandler& player);
+  int WaitingPeerCount() const { return static_cast<int>(waiting_.size()); }
+  // Damage this program dealt to a part of its own robot, to every peer.
+  void SendComponentDamage(const BotComponent* component, const Damage& damage);
+
+  // ---- Game messages that the match acts on (MatchNet.cpp); the
+  // dispatcher has checked the sender and every field.
   int32_t ComponentCount(int32_t matchId) const override;
   void OnStartPositions(const StartPositionsMessage& message) override;
+  void OnControl(NetPlayerId from, const ControlMessage& message) override;
+  void OnAskBotName(NetPlayerId from) override;
+  void OnBotPose(NetPlayerId from, const BotPoseMessage& message) override;
+  void OnDamage(NetPlayerId from, const DamageMessage& message) override;
+  void OnHostPoseOwn(NetPlayerId from, const HostPose& pose) override;
+  void OnHostPoseOther(const HostPose& pose) override;
 
  private:
   Bot* CurrentBotOf(const Player* player) const;
@@ -214,9 +244,14 @@ class MatchWorld : public GameMessageHandler {
   std::vector<Player*> players_;
   Player* opponent_ = nullptr;  // owned, and in the list
   std::unique_ptr<GameObject> arena_;
-  std::unique_ptr<GameObject> shadows_[2];
+  // Per robot of the fight (the local one, its opponent, a third player's),
+  // by the match ids they had when the fight was prepared.
+  static constexpr int kSlots = 3;
+  std::vector<Bot*> SlotBots() const;
+  int32_t slotRobots_[kSlots] = {};
+  std::unique_ptr<GameObject> shadows_[kSlots];
   std::shared_ptr<GameObject> debrisChunks_[4];
-  std::shared_ptr<GameObject> fragmentGroups_[2];
+  std::shared_ptr<GameObject> fragmentGroups_[kSlots];
   bool awaitingStart_ = false;
   std::vector<std::unique_ptr<Hazard>> hazards_;
   std::vector<int32_t> watchedBots_;
@@ -233,6 +268,10 @@ class MatchWorld : public GameMessageHandler {
   uint32_t lastHostPoseSend_ = 0;
   uint32_t lastOwnPoseSend_ = 0;
   std::map<const Player*, NetPlayerId> sessionPlayers_;
+  // Peers that joined during a fight, waiting for the next set-up.
+  std::vector<std::pair<std::unique_ptr<Player>, NetPlayerId>> waiting_;
+  bool fighting_ = false;
+  std::optional<uint32_t> lastNameAnswer_;
   std::string setupError_;
   int flagVictorySound_ = -1;
 };

@@ -36,7 +36,7 @@ void NetMessageHandler::OnChat(int32_t from, int32_t, const std::string& text, i
 
 void NetMessageHandler::Dispatch(NetMessage& message) {
   // The local player's own messages never come back; nothing is read for it.
-  if (local_ || !game_) return;
+  if (local_ || !game_ || refused_) return;
   MessageOrigin origin;
   origin.sender = Id();
   origin.hostPlayer = game_->session_ && game_->session_->IsHostPlayer(Id());
@@ -182,6 +182,14 @@ void NetGame::OnPlayerDestroyed(NetPlayer* player) {
 
 void NetGame::OnSessionLost() { Events().OnSessionLost(); }
 
+void NetGame::RefusePeer(NetMessageHandler& peer) {
+  if (peer.IsLocal()) return;
+  peer.refused_ = true;
+  std::erase(peers_, &peer);
+  dispatcher_.ForgetPlayer(peer.Id());
+  agreement_.OnPeerLeft(peer.Id(), PeerIds());
+}
+
 NetMessageHandler* NetGame::FindHandler(NetPlayerId id) const {
   for (NetMessageHandler* h : peers_)
     if (h->Id() == id) return h;
@@ -235,6 +243,10 @@ bool NetGame::Try(const char* what, Send&& send) {
     const std::string text = e->Text();
     delete e;
     Events().OnNetworkProblem(std::string(what) + ": " + text);
+    return false;
+  } catch (const std::exception& e) {
+    // Whatever else a send meets (memory, the system) ends this send only.
+    Events().OnNetworkProblem(std::string(what) + ": " + e.what());
     return false;
   }
 }

@@ -37,6 +37,8 @@ class NetMessageHandler : public NetPlayer {
 
   bool IsLocal() const { return local_; }
   bool IsReady() const { return ready_; }
+  // A peer refused by this program (NetGame::RefusePeer).
+  bool IsRefused() const { return refused_; }
   // Set by the peer's ready message; never cleared (a handler lives for one
   // session, and every match has a session of its own).
   void SetReady() { ready_ = true; }
@@ -47,6 +49,7 @@ class NetMessageHandler : public NetPlayer {
   NetGame* game_;  // none once the NetGame is gone
   bool local_;
   bool ready_ = false;
+  bool refused_ = false;
 };
 
 // What the session reports beyond game messages; implemented by the screens
@@ -114,6 +117,11 @@ class NetGame : public NetEventHandler {
   // receivers add the name); throws
   // std::runtime_error("No local player") without one.
   void SendChat(const std::string& text);
+
+  // A peer this program will not play with (its robot could not be read):
+  // it leaves the peer list, so neither readiness nor the winner waits for
+  // it, and its messages are dropped unread until it leaves.
+  void RefusePeer(NetMessageHandler& peer);
 
   // The peers, in order of arrival, and the local player's handler.
   std::vector<NetMessageHandler*> CopyPeers() const { return peers_; }

@@ -3,8 +3,12 @@
 #pragma once
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "core/net/NetSession.h"
 #include "platform/net/SessionTransport.h"
 
 namespace bwtest {
@@ -33,6 +37,35 @@ inline bool PollUntil(const std::function<void()>& poll, const std::function<boo
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return done();
+}
+
+// Opens a game's session (three players at most) and creates the host's
+// player with its data; the result code of that.
+inline int32_t HostGameOnLoopback(NetSession& session, const std::string& name, const std::vector<uint8_t>& data) {
+  session.SelectTcpIpConnection();
+  NetSessionInfo info;
+  info.SetName("Game\xFFPit");
+  info.SetMaxPlayers(3);
+  session.Host(info);
+  return session.CreatePlayer(name, data);
+}
+
+// Finds the session whose host answers at the discovery port (poll runs the
+// programs meanwhile), joins it and creates the player; false when no
+// session was found or the player could not be made.
+inline bool JoinGameOnLoopback(NetSession& session, uint16_t discoveryPort, const std::function<void()>& poll,
+                               const std::string& name, const std::vector<uint8_t>& data) {
+  session.CreateTcpIpConnection("127.0.0.1", discoveryPort);
+  session.RefreshSessions(true);
+  std::vector<std::unique_ptr<NetSessionInfo>> found;
+  PollUntil(poll, [&] {
+    found.clear();
+    session.EnumerateSessions(found);
+    return !found.empty();
+  });
+  if (found.empty()) return false;
+  session.Join(*found[0]);
+  return session.CreatePlayer(name, data) == 0;
 }
 
 }  // namespace bwtest

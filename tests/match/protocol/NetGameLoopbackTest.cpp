@@ -61,13 +61,7 @@ class NetGameLoopbackTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host_ = std::make_unique<Program>(0);
-    host_->session->SelectTcpIpConnection();
-    NetSessionInfo info;
-    SessionState state(info);
-    state.SetNameFields("Game", "Pit");
-    state.SetMaxPlayers(kMaxMatchPlayers);
-    host_->session->Host(info);
-    ASSERT_EQ(0, host_->session->CreatePlayer("Host", {1, 2, 3}));
+    ASSERT_EQ(0, bwtest::HostGameOnLoopback(*host_->session, "Host", {1, 2, 3}));
     a_ = Join("A");
     b_ = Join("B");
     ASSERT_TRUE(PollUntil(All(), [&] {
@@ -78,17 +72,8 @@ class NetGameLoopbackTest : public ::testing::Test {
 
   std::unique_ptr<Program> Join(const std::string& name) {
     auto p = std::make_unique<Program>(0);
-    p->session->CreateTcpIpConnection("127.0.0.1", host_->session->Transport().DiscoveryPort());
-    p->session->RefreshSessions(true);
-    std::vector<std::unique_ptr<NetSessionInfo>> found;
-    EXPECT_TRUE(PollUntil({p.get()}, [&] {
-      found.clear();
-      p->session->EnumerateSessions(found);
-      return !found.empty();
-    }));
-    if (found.empty()) return p;
-    p->session->Join(*found[0]);
-    EXPECT_EQ(0, p->session->CreatePlayer(name, {}));
+    EXPECT_TRUE(bwtest::JoinGameOnLoopback(*p->session, host_->session->Transport().DiscoveryPort(),
+                                           [&] { p->session->Poll(); }, name, {}));
     return p;
   }
 
@@ -248,6 +233,9 @@ TEST_F(NetGameLoopbackTest, WinnerAgreementAndADepartingPeer) {
     return host_->game->ProposedWinner() == 1003 && b_->game->ProposedWinner() == 1003;
   }));
   for (Program* p : All()) EXPECT_EQ(2, p->game->WinnerState());
+  // An acceptance names no match: those still on their way belong to this
+  // one and must land before the next begins.
+  PollUntil(All(), [] { return false; }, 200);
 
   // The next match's start positions begin a new agreement.
   StartMatch();
