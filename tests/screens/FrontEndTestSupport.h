@@ -21,6 +21,7 @@
 #include "robots/Player.h"
 #include "screens/FrontEndServices.h"
 #include "screens/ScreenFactory.h"
+#include "tests/screens/MatchStandInScreen.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ScreenManager.h"
 #include "ui/controls/MessageDialog.h"
@@ -125,6 +126,8 @@ class FrontEndTest : public uitest::UiTest {
     game.SetupCurrentPlayer();
     manager = std::make_unique<Manager>();
     manager->SetScreenFactory([this](int id) -> UiWindow* {
+      // Where a fight begins the walks stop: the stand-in notes who started it.
+      if (id == SCREEN_MAIN_GAME) return new MatchStandInScreen();
       if (UiWindow* mine = Ours(id) ? CreateScreen(id) : nullptr) return mine;
       if (id == SCREEN_SPLASH || id == SCREEN_NONE) return nullptr;
       return new LoggedScreen(log, ScreenManager::ScreenName(id));
