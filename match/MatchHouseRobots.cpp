@@ -1,5 +1,6 @@
 // The match world's house robots: the kind chosen by the opponent's name,
 // the grid of the current arena, the hazards of this world.
+#include "match/Hazard.h"
 #include "match/MatchWorld.h"
 #include "match/ai/HouseRobots.h"
 #include "robots/GameSetup.h"
@@ -24,7 +25,7 @@ std::unique_ptr<Player> MatchWorld::MakeHouseRobot(OpponentKind kind, Bot* targe
   robot->SetHazardSource([this] {
     std::vector<Vector3> points;
     for (int i = 0; i < HazardCount(); ++i) {
-      if (const GameObject* h = HazardAt(i)) points.emplace_back(h->PositionX(), 0.0f, h->PositionZ());
+      if (const Hazard* h = HazardAt(i)) points.push_back(h->Position());
     }
     return points;
   });
