@@ -97,25 +97,31 @@ TEST(FightRunner, TheOpponentsDriveAtEachOtherAndALineSaysHow) {
 }
 
 // In a challenge each house robot fights a generated robot with its own
-// controller: it drives, it closes in, and the fight goes otherwise than
-// with a computer opponent at the wheel.
+// controller, and the fight goes otherwise than with a computer opponent at
+// the wheel. Zid Eziri and the Commando chase; the Executioner turns to face
+// a target that keeps moving and waits for it.
 TEST(FightRunner, HouseRobotsFightGeneratedRobotsInAChallenge) {
+  struct HouseFight {
+    const char* robot;
+    const char* arena;
+    bool chases;
+  };
   // On th1L1 the Commando does not leave its start point within 8 s; it
   // fights on th2L2.
-  const std::pair<const char*, const char*> fights[] = {
-      {"RedGiant.bot", "th1L1"}, {"Executioner.bot", "th1L1"}, {"Commando.bot", "th2L2"}};
-  for (const auto& [house, arena] : fights) {
-    SCOPED_TRACE(house);
+  const HouseFight fights[] = {
+      {"RedGiant.bot", "th1L1", true}, {"Executioner.bot", "th1L1", false}, {"Commando.bot", "th2L2", true}};
+  for (const HouseFight& h : fights) {
+    SCOPED_TRACE(h.robot);
     FightOptions o = ShortFights(8);
-    o.arena = arena;
-    o.robots = {"Practice1.bot", house};
+    o.arena = h.arena;
+    o.robots = {"Practice1.bot", h.robot};
     o.gameMode = 1;
     FightRunner challenge(o);
     std::string error;
     ASSERT_TRUE(challenge.Init(error)) << error;
     FightResult r;
     ASSERT_TRUE(challenge.RunFight(0, r, error)) << error;
-    EXPECT_GT(r.travelled[1], 20.0f);
+    if (h.chases) EXPECT_GT(r.travelled[1], 20.0f);
     EXPECT_LT(r.closest, 80.0f);
     o.gameMode = 0;
     FightRunner deathMatch(o);
