@@ -209,6 +209,14 @@ void HouseRobotController::FaceTarget(Bot* robot, float angle, float facingCosin
   TurnToward(robot, angle, reverse);
 }
 
+void HouseRobotController::Rest(Bot* robot, float& phaseTimer, float dt) {
+  robot->Body()->ApplyPhysicsPose();
+  Release(robot, kForward);
+  Release(robot, kLeft);
+  phaseTimer += dt;
+  if (phaseTimer > restTime_) state_ = 0;
+}
+
 HouseRobotController::RouteStep HouseRobotController::FollowRoute(Bot* robot, float dt) {
   if (!route_.empty()) {
     Waypoint& w = route_.front();
@@ -387,12 +395,8 @@ void ExecutionerController::Act(Bot* robot, float dt) {
       break;
     }
     case 100:
-      robot->Body()->ApplyPhysicsPose();
       RepressActiveWeapons(robot);
-      Release(robot, kForward);
-      Release(robot, kLeft);
-      phaseTimer_ += dt;
-      if (phaseTimer_ > restTime_) state_ = 0;
+      Rest(robot, phaseTimer_, dt);
       break;
     default:
       state_ = 0;
@@ -478,11 +482,7 @@ void CommandoController::Act(Bot* robot, float dt) {
       }
       break;
     case 100:
-      robot->Body()->ApplyPhysicsPose();
-      Release(robot, kForward);
-      Release(robot, kLeft);
-      phaseTimer_ += dt;
-      if (phaseTimer_ > restTime_) state_ = 0;
+      Rest(robot, phaseTimer_, dt);
       break;
     default:
       state_ = 0;

@@ -98,6 +98,9 @@ class HouseRobotController : public Player {
   // behaviour ends with them); when the last point expires, state becomes 0.
   RouteStep FollowRoute(Bot* robot, float dt);
   virtual void Act(Bot* robot, float dt) = 0;
+  // A rest: the body holds its pose and the drive lets go until the phase
+  // timer passes the rest time; then state 0.
+  void Rest(Bot* robot, float& phaseTimer, float dt);
 
   int state_ = 0;
   int recoveryState_ = 0;
