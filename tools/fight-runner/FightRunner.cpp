@@ -307,11 +307,6 @@ bool FightRunner::RunFight(int index, FightResult& result, std::string& error) {
       return false;
     }
   }
-  // The arena's description (extent, map) for the house robots' grid.
-  f.setup.ClearArenas();
-  f.setup.AddArena(f.arenaKey, "Models\\Arenas\\" + f.arenaKey,
-                   (fs::path(f.options.programDir) / "Models" / "Arenas" / f.arenaKey).string());
-  f.setup.SelectArena(f.arenaKey);
   std::unique_ptr<GameObject> arena = f.LoadArena(f.arenaKey);
   if (!arena) {
     error = "the arena " + f.arenaKey + " cannot be loaded";
