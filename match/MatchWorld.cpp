@@ -299,7 +299,9 @@ bool MatchWorld::SetupOpponentPreset(GameSetup* setup, int localStart, int oppon
     RemoveOpponent();
     if (opponentBot) {
       const OpponentKind kind = OpponentKindFor(services_->GameMode(), opponentBot->Name());
-      std::unique_ptr<Player> controller = services_->MakeOpponent(kind, localBot, BuildArenaKnowledge());
+      std::unique_ptr<Player> controller = kind == OpponentKind::kComputer
+                                               ? services_->MakeOpponent(kind, localBot, BuildArenaKnowledge())
+                                               : MakeHouseRobot(kind, localBot, setup);
       if (!controller) controller = std::make_unique<Player>();
       controller->AddBot(opponentBot, true);
       opponentBot->ResetForMatch(true);

@@ -130,6 +130,9 @@ class MatchWorld : public GameMessageHandler {
   void FaceEachOther(Bot* local, Bot* opponent, int localStart, int opponentStart);
   void LoadComponentCatalogue();
   static OpponentKind OpponentKindFor(int gameMode, const std::string& robotName);
+  // The house robot of that kind (null for a computer opponent) fighting
+  // target in the setup's current arena, marking this world's hazards.
+  std::unique_ptr<Player> MakeHouseRobot(OpponentKind kind, Bot* target, GameSetup* setup);
 
   // ---- Hazards (MatchHazards.cpp): placed alone or on the host from the
   // arena's layout file or at random, sent to the clients, which place the

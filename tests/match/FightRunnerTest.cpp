@@ -96,6 +96,42 @@ TEST(FightRunner, TheOpponentsDriveAtEachOtherAndALineSaysHow) {
             "fight 5: arena th2L1, A.bot vs A.bot, winner A.bot (second), 2.50 s, damage dealt 3 vs 0, 150 frames");
 }
 
+// In a challenge each house robot fights a generated robot with its own
+// controller, and the fight goes otherwise than with a computer opponent at
+// the wheel. Zid Eziri and the Commando chase; the Executioner turns to face
+// a target that keeps moving and waits for it.
+TEST(FightRunner, HouseRobotsFightGeneratedRobotsInAChallenge) {
+  struct HouseFight {
+    const char* robot;
+    const char* arena;
+    bool chases;
+  };
+  // On th1L1 the Commando does not leave its start point within 8 s; it
+  // fights on th2L2.
+  const HouseFight fights[] = {
+      {"RedGiant.bot", "th1L1", true}, {"Executioner.bot", "th1L1", false}, {"Commando.bot", "th2L2", true}};
+  for (const HouseFight& h : fights) {
+    SCOPED_TRACE(h.robot);
+    FightOptions o = ShortFights(8);
+    o.arena = h.arena;
+    o.robots = {"Practice1.bot", h.robot};
+    o.gameMode = 1;
+    FightRunner challenge(o);
+    std::string error;
+    ASSERT_TRUE(challenge.Init(error)) << error;
+    FightResult r;
+    ASSERT_TRUE(challenge.RunFight(0, r, error)) << error;
+    if (h.chases) EXPECT_GT(r.travelled[1], 20.0f);
+    EXPECT_LT(r.closest, 80.0f);
+    o.gameMode = 0;
+    FightRunner deathMatch(o);
+    ASSERT_TRUE(deathMatch.Init(error)) << error;
+    FightResult computer;
+    ASSERT_TRUE(deathMatch.RunFight(0, computer, error)) << error;
+    EXPECT_NE(r.track, computer.track);
+  }
+}
+
 TEST(FightRunner, MissingRobotsAndArenasAreRefused) {
   FightOptions o = ShortFights(1);
   o.robots = {"Practice1.bot", "NoSuch.bot"};
@@ -156,6 +192,30 @@ TEST(FightSoak, TwentyShortFightsLeaveNothingBehind) {
     EXPECT_EQ(sound.Capacity(), capacity);
     EXPECT_LE(sound.HighWaterMark(), highWater);
     EXPECT_EQ(runner.ModelCount(), models);
+  }
+}
+
+// Short challenge fights of each house robot in one process: each fight's
+// bodies and players go with it, and the models stay those of the first.
+TEST(FightSoak, HouseRobotFightsLeaveNothingBehind) {
+  for (const char* house : {"RedGiant.bot", "Executioner.bot", "Commando.bot"}) {
+    SCOPED_TRACE(house);
+    FightOptions o = ShortFights(1);
+    o.arena = "th2L2";
+    o.robots = {"Practice4.bot", house};
+    o.gameMode = 2;
+    FightRunner runner(o);
+    std::string error;
+    ASSERT_TRUE(runner.Init(error)) << error;
+    int models = 0;
+    for (int i = 0; i < 5; ++i) {
+      FightResult r;
+      ASSERT_TRUE(runner.RunFight(i, r, error)) << error;
+      EXPECT_EQ(runner.BodyCount(), 0);
+      EXPECT_EQ(runner.MatchPlayerCount(), 0);
+      if (i == 0) models = runner.ModelCount();
+      EXPECT_EQ(runner.ModelCount(), models);
+    }
   }
 }
 

@@ -16,6 +16,7 @@
 #include "match/MatchWorld.h"
 #include "match/ai/AiController.h"
 #include "match/ai/AiWorld.h"
+#include "match/ai/HouseRobots.h"
 #include "physics/CollisionGeometry.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
@@ -136,6 +137,7 @@ struct FightRunner::Impl {
     Player* LocalPlayer() override { return f_.local; }
     GameSetup* Setup() override { return &f_.setup; }
     std::string ArenaModelFile() override { return f_.arenaKey + ".vxf"; }
+    int GameMode() override { return f_.options.gameMode; }
     int CountStartPoints(const GameObject* arena) override {
       int n = 0;
       while (StartPointIndex(ModelOf(arena), n) >= 0) ++n;
@@ -279,6 +281,7 @@ bool FightRunner::RunFight(int index, FightResult& result, std::string& error) {
   GameSrand(f.options.seed + static_cast<uint32_t>(index));
   f.clock.Reset();
   AiSharedState::Program().Reset();
+  HouseRobotController::Program() = HouseRobotController::Shared();
 
   f.arenaKey = f.options.arena.empty() ? f.arenas[static_cast<size_t>(GameRand()) % f.arenas.size()] : f.options.arena;
   std::string files[2];

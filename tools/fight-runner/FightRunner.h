@@ -20,6 +20,9 @@ struct FightOptions {
   std::string arena;
   // Two robot files of the program folder; empty: two are drawn for each fight.
   std::vector<std::string> robots;
+  // The game mode the fights count as: in a challenge (1) or the tournament
+  // (2) a house robot as the second robot fights with its own controller.
+  int gameMode = 0;
 };
 
 struct FightResult {

@@ -2,10 +2,13 @@
 // sound, one line a fight.
 //
 //   fight-runner [--program DIR] [--fights N] [--seed S] [--time-limit SECONDS]
-//                [--arena KEY] [--profile] [ROBOT.bot ROBOT.bot]
+//                [--arena KEY] [--mode N] [--profile] [ROBOT.bot ROBOT.bot]
 //
 // Without robot files each fight draws two of the program folder's robots;
 // without --arena, one of its arenas. The same seed gives the same fights.
+// --mode 1 (a challenge) or 2 (the tournament): a house robot ("Zid Eziri",
+// "Executioner", "Commando") as the second robot fights with its own
+// controller instead of a computer opponent's.
 // Exit status: 0 when every fight ran, 1 when one could not be set up, 2 for
 // a wrong command line.
 #include <chrono>
@@ -26,7 +29,7 @@ int Usage(const char* why) {
   if (why) std::fprintf(stderr, "fight-runner: %s\n", why);
   std::fprintf(stderr,
                "usage: fight-runner [--program DIR] [--fights N] [--seed S] [--time-limit SECONDS]\n"
-               "                    [--arena KEY] [--profile] [ROBOT.bot ROBOT.bot]\n");
+               "                    [--arena KEY] [--mode 0|1|2] [--profile] [ROBOT.bot ROBOT.bot]\n");
   return 2;
 }
 
@@ -66,6 +69,9 @@ int main(int argc, char** argv) {
       options.timeLimit = static_cast<float>(v);
     } else if (arg == "--arena" && hasValue) {
       options.arena = argv[++i];
+    } else if (arg == "--mode" && hasValue) {
+      if (!ParseNumber(argv[++i], 0, 2, v) || v != static_cast<int>(v)) return Usage("--mode takes 0, 1 or 2");
+      options.gameMode = static_cast<int>(v);
     } else if (arg == "--profile") {
       profile = true;
     } else if (!arg.empty() && arg[0] == '-') {
