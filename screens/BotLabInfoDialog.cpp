@@ -19,15 +19,7 @@ BotLabInfoDialog::BotLabInfoDialog(int x, int y, const char* picturePath, UiWind
   description->centreVertically = 0;
   description->wordBreak = 1;
   description->textOffsetX = 3;
-  UiScrollBarPictures p;
-  p.decreaseNormal = "\\graphics\\common\\UI_ScrollUpArrow_N.bmp";
-  p.decreaseClicked = "\\graphics\\common\\UI_ScrollUpArrow_C.bmp";
-  p.decreaseDisabled = "\\graphics\\common\\UI_ScrollUpArrow_D.bmp";
-  p.increaseNormal = "\\graphics\\common\\UI_ScrollDownArrow_N.bmp";
-  p.increaseClicked = "\\graphics\\common\\UI_ScrollDownArrow_C.bmp";
-  p.increaseDisabled = "\\graphics\\common\\UI_ScrollDownArrow_D.bmp";
-  p.thumbNormal = "\\graphics\\common\\UI_ScrollSlider_N.bmp";
-  p.thumbDisabled = "\\graphics\\common\\UI_ScrollSlider_D.bmp";
+  const UiScrollBarPictures p = CommonScrollBarPictures();
   scrollBar = new UiScrollBar(455, 68, p, 1, this);
   scrollBar->SetColorKey(kMagenta);
   scrollBar->Layout(20, 164);

@@ -104,15 +104,7 @@ std::string CatalogueWeightText(const BotComponent& component) {
 
 PartRowBuilder::PartRowBuilder(UiWindow* screen, int x, int y, int width, int height, bool pictures)
     : pictureRows(pictures) {
-  UiScrollBarPictures p;
-  p.decreaseNormal = "\\graphics\\common\\UI_ScrollUpArrow_N.bmp";
-  p.decreaseClicked = "\\graphics\\common\\UI_ScrollUpArrow_C.bmp";
-  p.decreaseDisabled = "\\graphics\\common\\UI_ScrollUpArrow_D.bmp";
-  p.increaseNormal = "\\graphics\\common\\UI_ScrollDownArrow_N.bmp";
-  p.increaseClicked = "\\graphics\\common\\UI_ScrollDownArrow_C.bmp";
-  p.increaseDisabled = "\\graphics\\common\\UI_ScrollDownArrow_D.bmp";
-  p.thumbNormal = "\\graphics\\common\\UI_ScrollSlider_N.bmp";
-  p.thumbDisabled = "\\graphics\\common\\UI_ScrollSlider_D.bmp";
+  const UiScrollBarPictures p = CommonScrollBarPictures();
   auto* bar = new UiScrollBar(0, 0, p, 1, screen);
   bar->SetColorKey(kMagenta);
   bar->Layout(20, pictures ? 161 : 64);

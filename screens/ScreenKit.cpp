@@ -124,20 +124,7 @@ SoundManager* OptionsSound() {
 }
 
 UiScrollBar* CreateTextScrollBar(int x, int y, int trackHeight, bool rollover, UiWindow* parent) {
-  UiScrollBarPictures p;
-  const std::string common = "\\graphics\\Common\\";
-  p.decreaseNormal = common + "UI_ScrollUpArrow_N.bmp";
-  p.decreaseClicked = common + "UI_ScrollUpArrow_C.bmp";
-  p.decreaseDisabled = common + "UI_ScrollUpArrow_D.bmp";
-  p.increaseNormal = common + "UI_ScrollDownArrow_N.bmp";
-  p.increaseClicked = common + "UI_ScrollDownArrow_C.bmp";
-  p.increaseDisabled = common + "UI_ScrollDownArrow_D.bmp";
-  if (rollover) {
-    p.decreaseRollover = common + "UI_ScrollUpArrow_R.bmp";
-    p.increaseRollover = common + "UI_ScrollDownArrow_R.bmp";
-  }
-  p.thumbNormal = common + "UI_ScrollSlider_N.bmp";
-  p.thumbDisabled = common + "UI_ScrollSlider_D.bmp";
+  const UiScrollBarPictures p = CommonScrollBarPictures(rollover);
   auto* bar = new UiScrollBar(x, y, p, 1, parent);
   bar->SetColorKey(kMagenta);
   bar->Layout(20, trackHeight);

@@ -3,16 +3,7 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-bool Write(const std::string& dir, const std::string& name, const std::string& bytes) {
-  FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
-  if (!f) return false;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  return std::fclose(f) == 0;
-}
-
-}  // namespace
+#include "tests/fuzz/FuzzFile.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -25,7 +16,7 @@ int main(int argc, char** argv) {
   const std::string layout =
       "ADF\n[Hazard Configuration]\n{\nHazardPoint01 = WF\nHazardPoint02 = SB\n}\n"
       "[Hazard Configuration]\n{\nHazardPoint01, FS\nHazardPoint03=MH\nHazardPoint04 HP\n}\n";
-  if (!Write(dir, "arena.txt", arena) || !Write(dir, "layout.adf", layout)) return 1;
+  if (!fuzzfile::WriteSeed(dir, "arena.txt", arena) || !fuzzfile::WriteSeed(dir, "layout.adf", layout)) return 1;
   std::printf("fuzz_arena_text_seeds: 2 seeds in %s\n", dir.c_str());
   return 0;
 }

@@ -1,5 +1,6 @@
-// Readers that take a file name get the fuzzer's bytes through a file of this
-// process's own in the temporary folder, rewritten for every input.
+// Files of the fuzzers: readers that take a file name get the fuzzer's bytes
+// through a file of this process's own in the temporary folder, rewritten for
+// every input; the seed programs write their seeds.
 #pragma once
 #include <unistd.h>
 
@@ -20,6 +21,14 @@ inline const std::string& Write(const uint8_t* data, size_t size, const char* su
   if (size) std::fwrite(data, 1, size, f);
   std::fclose(f);
   return path;
+}
+
+// A seed file written by a fuzz_<x>_seeds program; false when it fails.
+inline bool WriteSeed(const std::string& dir, const std::string& name, const std::string& bytes) {
+  FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && written;
 }
 
 }  // namespace fuzzfile

@@ -6,17 +6,7 @@
 
 #include "render/BitmapWriter.h"
 #include "render/TgaFile.h"
-
-namespace {
-
-bool Write(const std::string& dir, const std::string& name, const std::string& bytes) {
-  FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
-  if (!f) return false;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  return std::fclose(f) == 0;
-}
-
-}  // namespace
+#include "tests/fuzz/FuzzFile.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -28,9 +18,9 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < argb.size(); ++i) argb[i] = 0x80000000u | static_cast<uint32_t>(i * 0x0B0D11);
   bmp::RgbImage rgb(6, 5);
   for (size_t i = 0; i < rgb.pixels.size(); ++i) rgb.pixels[i] = argb[i] & 0xFFFFFF;
-  bool ok = Write(dir, "rgb24.bmp", bmp::Encode24(rgb));
-  ok = ok && Write(dir, "plain32.tga", tga::Encode(6, 5, argb, 32, false));
-  ok = ok && Write(dir, "rle24.tga", tga::Encode(6, 5, argb, 24, true));
+  bool ok = fuzzfile::WriteSeed(dir, "rgb24.bmp", bmp::Encode24(rgb));
+  ok = ok && fuzzfile::WriteSeed(dir, "plain32.tga", tga::Encode(6, 5, argb, 32, false));
+  ok = ok && fuzzfile::WriteSeed(dir, "rle24.tga", tga::Encode(6, 5, argb, 24, true));
   if (!ok) return 1;
   std::printf("fuzz_game_picture_seeds: 3 seeds in %s\n", dir.c_str());
   return 0;

@@ -5,16 +5,14 @@
 #include <vector>
 
 #include "platform/net/WireFormat.h"
+#include "tests/fuzz/FuzzFile.h"
 
 namespace {
 
 namespace net = platform::net;
 
 bool Write(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
-  if (!f) return false;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  return std::fclose(f) == 0;
+  return fuzzfile::WriteSeed(dir, name, std::string(bytes.begin(), bytes.end()));
 }
 
 net::SessionDesc Description() {

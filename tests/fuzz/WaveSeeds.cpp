@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/fuzz/FuzzFile.h"
+
 namespace {
 
 std::string Word(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
@@ -23,13 +25,6 @@ std::string Wave(uint16_t channels, uint16_t bits, uint32_t frames, bool extraCh
   return file;
 }
 
-bool Write(const std::string& dir, const std::string& name, const std::string& bytes) {
-  FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
-  if (!f) return false;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  return std::fclose(f) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,8 +33,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  const bool ok = Write(dir, "mono8.wav", Wave(1, 8, 40, false)) && Write(dir, "stereo16.wav", Wave(2, 16, 30, true)) &&
-                  Write(dir, "short.wav", Wave(1, 16, 50, false, 7));
+  const bool ok = fuzzfile::WriteSeed(dir, "mono8.wav", Wave(1, 8, 40, false)) && fuzzfile::WriteSeed(dir, "stereo16.wav", Wave(2, 16, 30, true)) &&
+                  fuzzfile::WriteSeed(dir, "short.wav", Wave(1, 16, 50, false, 7));
   if (!ok) return 1;
   std::printf("fuzz_wave_seeds: 3 seeds in %s\n", dir.c_str());
   return 0;

@@ -6,7 +6,7 @@
 # robot forward and swing its axe, the time limit ends the fight, and the
 # program is closed on the match screen. Screenshots are checked for the
 # arena, both robots, the head-up display, the robot having moved and the end
-# of the fight; the player's file is checked for the fight's counted tie
+# of the fight; the player's file is checked for the fight's counted result
 # (a result decided on the match screen counts even when the program quits).
 # Exit 77 (skipped) without xvfb-run, xdotool or ImageMagick.
 set -u
@@ -44,7 +44,11 @@ share() { convert "$1" -crop "$2" +repage -fx "$3" -format "%[fx:mean]" info:; }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 hud_shown() { near "$(pixel "$1" 35 460)" 255 160 0; }
 ready_hidden() { ! above "$(share "$1" 100x12+270+226 'r<0.16 && g<0.16 && b<0.16')" 0.3; }
-tie_shown() { above "$(share "$1" 256x128+192+56 'r>0.7 && g>0.3 && g<0.75 && b<0.3')" 0.02; }
+# The result's title: the tie's orange, the loss's red or the win's green.
+result_shown() {
+  above "$(share "$1" 256x128+192+56 'r>0.7 && g>0.3 && g<0.75 && b<0.3')" 0.02 ||
+    above "$(share "$1" 256x128+192+56 'g>0.7 && r<0.55 && b<0.55')" 0.02
+}
 LIB
 
 inner="$work/inner.sh"
@@ -89,7 +93,7 @@ wait_for driven 60 moved; ok=$?
 xdotool keyup w
 for _ in 1 2 3 4; do xdotool keydown 1; sleep 0.3; xdotool keyup 1; sleep 0.3; done
 [ $ok = 0 ] || { finish; exit 1; }
-wait_for ended 300 tie_shown || { finish; exit 1; }
+wait_for ended 300 result_shown || { finish; exit 1; }
 finish
 INNER
 
@@ -129,18 +133,19 @@ check "opponent robot" above "$(share "$work/start.png" 240x180+200+100 'r>0.85 
 # Driving forward moved the view of the robots.
 diff=$(compare -metric RMSE "$work/start.png" "$work/driven.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
 check "the robot drove" above "$diff" 0.05
-# The end: the tie picture's orange and the end dialog at the bottom right,
+# The end: the result's title and the end dialog at the bottom right,
 # and no status bars any more.
-check "tie picture" tie_shown "$work/ended.png"
+check "result picture" result_shown "$work/ended.png"
 check "end dialog" above "$(share "$work/ended.png" 180x110+456+366 'abs(r-g)>0.02 || abs(g-b)>0.02 || r>0.2')" 0.5
 check "no status bars after the end" test "$(pixel "$work/ended.png" 35 460)" != "$(pixel "$work/start.png" 35 460)"
-# The tie counted although the program was closed on the match screen.
+# The result (the computer opponent fights back: a win, a loss or a tie)
+# counted although the program was closed on the match screen.
 check "the program quit cleanly" grep -q "exit status 0" "$work/game.log"
 player=$(ls "$run"/save/*/player.bwp 2>/dev/null | head -n 1)
 check "a player file" test -n "$player"
 bot_info=${BOT_INFO:-}
 if [ -n "$player" ] && [ -x "$bot_info" ]; then
-  check "the tie is counted on the player's robot" grep -q "record 0-0-1" <("$bot_info" "$player" --player 2>&1)
+  check "the result is counted on the player's robot" grep -Eq "record (1-0-0|0-1-0|0-0-1)" <("$bot_info" "$player" --player 2>&1)
 fi
 [ $fail = 0 ] || { echo "--- game log"; cat "$work/game.log"; }
 exit $fail

@@ -21,6 +21,7 @@
 #include "render/BitmapWriter.h"
 #include "render/Image2D.h"
 #include "screens/ScreenFactory.h"
+#include "tests/screens/LoggedScreen.h"
 #include "tests/screens/MatchStandInScreen.h"
 #include "tests/render/DisplayTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -30,27 +31,9 @@
 
 namespace frontend {
 
-using Log = std::vector<std::string>;
-
-// A screen of the game not built here: logs "<NAME> <transition>".
-class LoggedScreen : public UiWindow {
- public:
-  LoggedScreen(Log& log, std::string name) : log_(&log), name_(std::move(name)) {}
-  int Activate(int transition) override {
-    if (!created) Create(name_.c_str(), WS_UI_VISIBLE, 1, 0, 0, 640, 480, nullptr, NextControlId());
-    log_->push_back(name_ + " " + std::to_string(transition));
-    return 1;
-  }
-
- private:
-  Log* log_;
-  std::string name_;
-};
-
-class Manager : public ScreenManager {
- public:
-  Manager() = default;
-};
+using screentest::Log;
+using screentest::LoggedScreen;
+using screentest::Manager;
 
 // The null output listed twice, so that the driver can be changed.
 class TwoDeviceSound : public SoundManager {

@@ -21,6 +21,7 @@
 #include "robots/Player.h"
 #include "screens/FrontEndServices.h"
 #include "screens/ScreenFactory.h"
+#include "tests/screens/LoggedScreen.h"
 #include "tests/screens/MatchStandInScreen.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ScreenManager.h"
@@ -29,27 +30,9 @@
 
 namespace frontendtest {
 
-using Log = std::vector<std::string>;
-
-// A screen that is not the front end's: logs "<NAME> <transition>".
-class LoggedScreen : public UiWindow {
- public:
-  LoggedScreen(Log& log, std::string name) : log_(&log), name_(std::move(name)) {}
-  int Activate(int transition) override {
-    if (!created) Create(name_.c_str(), WS_UI_VISIBLE, 1, 0, 0, 640, 480, nullptr, NextControlId());
-    log_->push_back(name_ + " " + std::to_string(transition));
-    return 1;
-  }
-
- private:
-  Log* log_;
-  std::string name_;
-};
-
-class Manager : public ScreenManager {
- public:
-  Manager() = default;
-};
+using screentest::Log;
+using screentest::LoggedScreen;
+using screentest::Manager;
 
 // The interface's and the front end's services in one: the roster, the
 // current player made from it as the game makes it, and the message loop.

@@ -24,15 +24,7 @@ ControlsDialog::ControlsDialog(int x, int y, const char* picturePath, UiWindow* 
     : UiDialog(x, y, picturePath, parent) {
   okButton = new UiButton(402, 276, GetButtonImages(7, 1, 1), this);
   cancelButton = new UiButton(327, 276, GetButtonImages(8, 1, 1), this);
-  UiScrollBarPictures pictures;
-  pictures.decreaseNormal = "\\graphics\\common\\UI_ScrollUpArrow_N.bmp";
-  pictures.decreaseClicked = "\\graphics\\common\\UI_ScrollUpArrow_C.bmp";
-  pictures.decreaseDisabled = "\\graphics\\common\\UI_ScrollUpArrow_D.bmp";
-  pictures.increaseNormal = "\\graphics\\common\\UI_ScrollDownArrow_N.bmp";
-  pictures.increaseClicked = "\\graphics\\common\\UI_ScrollDownArrow_C.bmp";
-  pictures.increaseDisabled = "\\graphics\\common\\UI_ScrollDownArrow_D.bmp";
-  pictures.thumbNormal = "\\graphics\\common\\UI_ScrollSlider_N.bmp";
-  pictures.thumbDisabled = "\\graphics\\common\\UI_ScrollSlider_D.bmp";
+  const UiScrollBarPictures pictures = CommonScrollBarPictures();
   scrollBar = new UiScrollBar(255, 140, pictures, 1, this);
   scrollBar->Layout(20, 152);
   list = new UiList(38, 76, 430, 0, scrollBar, nullptr, this);

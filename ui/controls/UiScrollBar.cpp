@@ -11,6 +11,24 @@ const char* PathOrNull(const std::string& s) { return s.empty() ? nullptr : s.c_
 
 }  // namespace
 
+UiScrollBarPictures CommonScrollBarPictures(bool rollover) {
+  const std::string common = "\\graphics\\common\\";
+  UiScrollBarPictures p;
+  p.decreaseNormal = common + "UI_ScrollUpArrow_N.bmp";
+  p.decreaseClicked = common + "UI_ScrollUpArrow_C.bmp";
+  p.decreaseDisabled = common + "UI_ScrollUpArrow_D.bmp";
+  p.increaseNormal = common + "UI_ScrollDownArrow_N.bmp";
+  p.increaseClicked = common + "UI_ScrollDownArrow_C.bmp";
+  p.increaseDisabled = common + "UI_ScrollDownArrow_D.bmp";
+  if (rollover) {
+    p.decreaseRollover = common + "UI_ScrollUpArrow_R.bmp";
+    p.increaseRollover = common + "UI_ScrollDownArrow_R.bmp";
+  }
+  p.thumbNormal = common + "UI_ScrollSlider_N.bmp";
+  p.thumbDisabled = common + "UI_ScrollSlider_D.bmp";
+  return p;
+}
+
 UiScrollBar::UiScrollBar(int x, int y, const UiScrollBarPictures& barPictures, uint32_t barStyle,
                          UiWindow* parent)
     : pictures(barPictures) {

@@ -17,6 +17,10 @@ struct UiScrollBarPictures {
   std::string trackNormal, trackDisabled;
 };
 
+// The interface's common arrows and thumb (graphics\common); rollover adds
+// the arrows' rollover pictures.
+UiScrollBarPictures CommonScrollBarPictures(bool rollover = false);
+
 class UiScrollBar : public UiWindow {
  public:
   static constexpr uint32_t kRepeatDelayMs = 350;
