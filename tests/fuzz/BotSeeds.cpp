@@ -8,16 +8,9 @@
 #include "robots/ByteStream.h"
 #include "robots/ComponentFactory.h"
 #include "robots/Player.h"
+#include "tests/fuzz/FuzzFile.h"
 
 namespace {
-
-bool Write(const std::string& dir, const std::string& name, const std::string& bytes) {
-  const std::string path = dir + "/" + name;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  return std::fclose(f) == 0;
-}
 
 // Robot n carries every kind from n on, a few of them with keys, skins,
 // sounds and further points.
@@ -59,17 +52,17 @@ int main(int argc, char** argv) {
     Bot* bot = MakeRobot(n);
     ByteWriter out;
     bot->SaveToStream(out);
-    if (!Write(dir, "robot" + std::to_string(n) + ".bot", out.Bytes())) return 1;
+    if (!fuzzfile::WriteSeed(dir, "robot" + std::to_string(n) + ".bot", out.Bytes())) return 1;
     player.AddBot(bot, true);
   }
   player.SelectBot(player.BotAt(1));
   ByteWriter out;
   player.WriteToStream(out);
-  if (!Write(dir, "player.bwp", out.Bytes())) return 1;
+  if (!fuzzfile::WriteSeed(dir, "player.bwp", out.Bytes())) return 1;
   // The oldest robot record: a version word, a name, five words, no parts,
   // a skin colour.
   const std::string old = std::string("\x64\0\0\0old\0", 8) + std::string(24, '\0') + std::string("\xFF\xFF\xFF\xFF", 4);
-  if (!Write(dir, "old.bot", old)) return 1;
+  if (!fuzzfile::WriteSeed(dir, "old.bot", old)) return 1;
   std::printf("fuzz_bot_seeds: 5 seeds in %s\n", dir.c_str());
   return 0;
 }

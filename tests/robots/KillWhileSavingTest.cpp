@@ -5,17 +5,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <thread>
 
 #include "core/ConfigFile.h"
@@ -32,13 +29,6 @@ constexpr int kKills = 50;
 std::string FastFolder() {
   std::error_code error;
   return std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : "";
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Runs save(n) for n = 0, 1, 2, ... in a child and kills it kKills times at a
@@ -97,14 +87,14 @@ TEST(KillWhileSaving, ThePlayerFileIsOldOrNew) {
   // The second version is larger, so that a torn write would show.
   for (int i = 0; i < 40; ++i) b.AddBot(Robot("Spare " + std::to_string(i)), true);
   ASSERT_TRUE(a.SaveFile(path));
-  const std::string oldBytes = ReadAll(path);
+  const std::string oldBytes = bwtest::ReadFileBytes(path);
   ASSERT_TRUE(b.SaveFile(path));
-  const std::string newBytes = ReadAll(path);
+  const std::string newBytes = bwtest::ReadFileBytes(path);
   ASSERT_NE(oldBytes, newBytes);
 
   KillLoop([&](int n) { (n % 2 ? b : a).SaveFile(path); },
            [&] {
-             const std::string now = ReadAll(path);
+             const std::string now = bwtest::ReadFileBytes(path);
              fprintf(stderr, "%c", now == oldBytes ? 'o' : now == newBytes ? 'n' : 'X');
              ASSERT_TRUE(now == oldBytes || now == newBytes) << now.size() << " bytes";
              Player loaded;
@@ -113,7 +103,7 @@ TEST(KillWhileSaving, ThePlayerFileIsOldOrNew) {
            });
   // A leftover of a killed save never stands in the way of the next one.
   EXPECT_TRUE(a.SaveFile(path));
-  EXPECT_EQ(ReadAll(path), oldBytes);
+  EXPECT_EQ(bwtest::ReadFileBytes(path), oldBytes);
 }
 
 TEST(KillWhileSaving, TheConfigurationFileIsOldOrNew) {
