@@ -84,8 +84,9 @@ for _ in $(seq 1 240); do
 done
 [ -n "${win:-}" ] || { echo "no game window"; finish; exit 1; }
 xdotool windowactivate --sync "$win" >/dev/null 2>&1
+# The countdown: the robots still stand on their start points.
+wait_for countdown 240 hud_shown || { finish; exit 1; }
 # The fight has begun once the countdown's panel is gone.
-wait_for start 240 hud_shown || { finish; exit 1; }
 wait_for start 120 ready_hidden || { finish; exit 1; }
 # Forward until the view has moved, swinging the axe on the way.
 xdotool keydown w
@@ -124,11 +125,13 @@ check "mobility bar" near "$(pixel "$work/start.png" 35 460)" 255 160 0
 check "power bar" near "$(pixel "$work/start.png" 72 460)" 0 255 0
 check "armour bar" near "$(pixel "$work/start.png" 109 460)" 204 255 0
 check "air bar" near "$(pixel "$work/start.png" 146 460)" 0 175 255
-# The arena: a lit floor fills the lower half, the stands the top.
-check "arena floor" above "$(share "$work/start.png" 640x200+0+260 'abs(r-g)<0.08 && abs(g-b)<0.08 && r>0.25 && r<0.8')" 0.3
-check "arena stands" above "$(share "$work/start.png" 640x200+0+0 'max(r,max(g,b))-min(r,min(g,b))>0.25')" 0.03
-# Both robots: the player's in the lower middle, the opponent ahead of it.
-check "own robot" above "$(share "$work/start.png" 320x160+160+280 'r>0.85 && g>0.85 && b>0.85')" 0.03
+# The arena during the countdown (the computer opponent may charge at once
+# after it): a lit floor fills the lower half, the stands the top.
+check "arena floor" above "$(share "$work/countdown.png" 640x200+0+260 'abs(r-g)<0.08 && abs(g-b)<0.08 && r>0.25 && r<0.8')" 0.3
+check "arena stands" above "$(share "$work/countdown.png" 640x200+0+0 'max(r,max(g,b))-min(r,min(g,b))>0.25')" 0.03
+# Both robots: the player's in the lower middle, the opponent ahead of it
+# (seen once the countdown's panel is gone).
+check "own robot" above "$(share "$work/countdown.png" 320x160+160+280 'r>0.85 && g>0.85 && b>0.85')" 0.03
 check "opponent robot" above "$(share "$work/start.png" 240x180+200+100 'r>0.85 && g>0.85 && b>0.85')" 0.005
 # Driving forward moved the view of the robots.
 diff=$(compare -metric RMSE "$work/start.png" "$work/driven.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
