@@ -13,6 +13,7 @@
 // Time per iteration is the cost of one 60 Hz step. After the runs a table
 // gives both libraries' costs and their ratios.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -216,6 +217,8 @@ BENCHMARK(BM_RayBullet)->Unit(benchmark::kMicrosecond);
 // Keeps each run's time per iteration for the table at the end.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, as the default reporter has them.
+  TableReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {

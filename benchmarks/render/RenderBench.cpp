@@ -203,6 +203,8 @@ void BareUploadBlitSwap(benchmark::State& state) {
 // Keeps the times to print the ratios after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, as the default reporter has them.
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (!run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
