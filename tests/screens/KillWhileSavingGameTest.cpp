@@ -1,12 +1,14 @@
 // The player file as the running game saves it, killed at random moments:
-// the Bot Lab's save of the player's robot (SavePlayerFile, through the lab
-// services' roster, as the lab's Save button and Finished call it) and a
-// fight's result applied by the match screen (ApplyMatchResult with the
-// target the match screen builds). Each child loads the current player from
-// the roster's file as the game does at start, then saves change after
-// change until it is killed. After every kill the file must load whole and
-// be one the game wrote in full: its figures agree with each other, and it
-// is never older than the file seen after the kill before.
+// the Bot Lab's Save (BotLabScreen::Save, which its Save button, Finished and
+// leaving with changes call) and a fight's result as the match screen applies
+// it when the player leaves the fight or the program quits
+// (MainGameScreen::ApplyPendingResult). The screens run without a renderer
+// over services that hand them the roster and the current player. Each child
+// loads the current player from the roster's file as the game does at
+// start, then saves change after change until it is killed. After every
+// kill the file must load whole and be one the game wrote in full: its
+// figures agree with each other, and it is never older than the file seen
+// after the kill before.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,7 +17,10 @@
 #include "robots/Bot.h"
 #include "robots/GameSetup.h"
 #include "robots/Player.h"
+#include "screens/BotLabScreen.h"
 #include "screens/LabServices.h"
+#include "screens/MainGameScreen.h"
+#include "screens/MatchScreenServices.h"
 #include "tests/robots/RobotTestSupport.h"
 #include "tests/support/KillLoop.h"
 #include "tests/support/TestSupport.h"
@@ -26,12 +31,22 @@ namespace {
 constexpr int kStartMoney = 5000;
 constexpr int kWager = 100;
 
-// The lab services of the game, as far as the save goes: the roster and the
-// current player.
-class RosterLab : public LabServices {
+// The game's lab and match-screen services, as far as the saves go: the
+// roster and the current player, read again as the game reads it.
+class RosterGame : public LabServices, public MatchScreenServices {
  public:
   Player* CurrentPlayer() override { return player.get(); }
   GameSetup* Setup() override { return &setup; }
+  // As the game does: the player read from the roster's file, its robot
+  // selected again by id.
+  Player* ReloadCurrentPlayer() override {
+    Bot* bot = player ? player->GetCurrentBot() : nullptr;
+    const int id = bot ? bot->Id() : -1;
+    player = std::make_unique<Player>(setup.CurrentPlayerFilePath());
+    player->SetName(setup.CurrentPlayerName());
+    if (id != -1) player->SelectBotById(id);
+    return player.get();
+  }
 
   GameSetup setup;
   std::unique_ptr<Player> player;
@@ -41,8 +56,8 @@ class KillWhileGameSaves : public ::testing::Test {
  protected:
   KillWhileGameSaves() : dir(bwtest::FastFolder()), inside(dir.Path()) {
     // A new player with one robot, saved as the game saves a new player.
-    EXPECT_TRUE(lab.setup.CreatePlayer("Tester"));
-    lab.setup.SelectPlayer("Tester");
+    EXPECT_TRUE(game.setup.CreatePlayer("Tester"));
+    game.setup.SelectPlayer("Tester");
     Player fresh;
     fresh.SetName("Tester");
     fresh.SetMoney(kStartMoney);
@@ -50,15 +65,13 @@ class KillWhileGameSaves : public ::testing::Test {
     bot->SetName(RobotName(0));
     bot->AddComponent(std::make_unique<robottest::TestChassis>(), false);
     fresh.AddBot(bot, true);
-    EXPECT_EQ(fresh.Save(lab.setup.CurrentPlayerFilePath()), 1);
-    SetLabServices(&lab);
+    EXPECT_EQ(fresh.Save(game.setup.CurrentPlayerFilePath()), 1);
+    SetLabServices(&game);
+    SetMatchScreenServices(&game);
   }
-  ~KillWhileGameSaves() override { SetLabServices(nullptr); }
-
-  // The roster's current player, read from its file as the game reads it.
-  void LoadCurrentPlayer() {
-    lab.player = std::make_unique<Player>(lab.setup.CurrentPlayerFilePath());
-    lab.player->SetName(lab.setup.CurrentPlayerName());
+  ~KillWhileGameSaves() override {
+    SetMatchScreenServices(nullptr);
+    SetLabServices(nullptr);
   }
 
   // The file as it stands after a kill: read whole by the game's reader, one
@@ -79,22 +92,21 @@ class KillWhileGameSaves : public ::testing::Test {
   robottest::FakeServices services;
   bwtest::TempDir dir;
   bwtest::ScopedChdir inside;
-  RosterLab lab;
+  RosterGame game;
 };
 
 TEST_F(KillWhileGameSaves, TheBotLabsSaveLeavesTheOldOrTheNewPlayer) {
+  std::unique_ptr<BotLabScreen> lab;
   int seen = 0;
   bwtest::KillLoop(
       [&](int) {
-        // What the lab's Save does with a changed robot: the name from the
-        // name box, the money on the screen, the parts marked used, the save.
-        Player* player = lab.CurrentPlayer();
-        Bot* bot = player->GetCurrentBot();
-        const int k = player->GetMoney() - kStartMoney + 1;
+        // A robot renamed in the name box and money spent, then Save.
+        Bot* bot = lab->CurrentBot();
+        const int k = lab->workshop.money - kStartMoney + 1;
         bot->SetName(RobotName(k));
-        player->SetMoney(kStartMoney + k);
-        bot->MarkComponentsUsed();
-        if (!SavePlayerFile(player)) _exit(3);  // the count below stops short
+        lab->workshop.money = kStartMoney + k;
+        lab->workshop.modified = true;
+        if (!lab->Save()) _exit(3);  // the count below stops short
       },
       [&] {
         std::unique_ptr<Player> now = ReadBack();
@@ -104,7 +116,11 @@ TEST_F(KillWhileGameSaves, TheBotLabsSaveLeavesTheOldOrTheNewPlayer) {
         EXPECT_GE(k, seen) << "an older file came back";
         seen = k;
       },
-      [&] { LoadCurrentPlayer(); });
+      [&] {
+        game.ReloadCurrentPlayer();
+        lab = std::make_unique<BotLabScreen>();
+        lab->workshop.money = game.player->GetMoney();
+      });
   // Every child finished a save before it was killed.
   EXPECT_GE(seen, bwtest::kKills);
 }
@@ -113,20 +129,12 @@ TEST_F(KillWhileGameSaves, AMatchResultLeavesTheOldOrTheNewPlayer) {
   int seen = 0;
   bwtest::KillLoop(
       [&](int n) {
-        // A challenge won or lost, applied as the match screen applies it
-        // when the player leaves the fight.
-        Player* player = lab.CurrentPlayer();
-        MatchResult& record = CurrentMatchResult();
-        record = DecideMatchResult(kModeChallenge, n % 3 == 2 ? kOutcomeLost : kOutcomeWon, kWager,
-                                   player->LadderLevel(), player->Champion());
-        MatchResultTarget target;
-        target.player = player;
-        target.savePath = lab.setup.CurrentPlayerFilePath();
-        target.reloadPlayer = [this] {
-          LoadCurrentPlayer();
-          return lab.CurrentPlayer();
-        };
-        if (!ApplyMatchResult(record, target)) _exit(3);
+        // A challenge won or lost, decided as the match screen decides it
+        // at the end of the fight and applied as it applies it.
+        Player* player = game.CurrentPlayer();
+        CurrentMatchResult() = DecideMatchResult(kModeChallenge, n % 3 == 2 ? kOutcomeLost : kOutcomeWon, kWager,
+                                                 player->LadderLevel(), player->Champion());
+        MainGameScreen::ApplyPendingResult();
       },
       [&] {
         std::unique_ptr<Player> now = ReadBack();
@@ -141,7 +149,7 @@ TEST_F(KillWhileGameSaves, AMatchResultLeavesTheOldOrTheNewPlayer) {
         EXPECT_GE(wins + losses, seen) << "an older file came back";
         seen = wins + losses;
       },
-      [&] { LoadCurrentPlayer(); });
+      [&] { game.ReloadCurrentPlayer(); });
   EXPECT_GE(seen, bwtest::kKills);
 }
 
