@@ -15,6 +15,7 @@
 #include "app/GameRendererHost.h"
 #include "app/GameRobotServices.h"
 #include "app/PhysicsStatsOverlay.h"
+#include "app/NetStart.h"
 #include "app/PracticeFight.h"
 #include "core/ConfigFile.h"
 #include "core/DataFileLocator.h"
@@ -182,6 +183,15 @@ void OpenStartScreen(ScreenManager* screens) {
       return;
     }
     transition = SCREEN_MAIN_MENU;
+  } else if (name == "MULTIPLAY_HOST" || name == "MULTIPLAY_JOIN") {
+    // A network game: the value holds the game's settings (app/NetStart.h).
+    const char* colon = std::strchr(value, ':');
+    std::string why;
+    if (!Game::Existing() || !PrepareNetStart(*Game::Existing(), name == "MULTIPLAY_HOST", colon ? colon + 1 : "", why)) {
+      std::fprintf(stderr, "BRAWLWORKS_START_SCREEN: no network game: %s\n", why.c_str());
+      return;
+    }
+    transition = kTransitionNone;
   }
   screens->Switch(name.c_str(), transition);
 }

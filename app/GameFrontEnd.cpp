@@ -1,6 +1,8 @@
 #include "app/GameFrontEnd.h"
 
 #include "app/Game.h"
+#include "core/net/NetSession.h"
+#include "match/protocol/NetGame.h"
 #include "platform/Events.h"
 #include "screens/FrontEndServices.h"
 
@@ -28,6 +30,15 @@ class GameFrontEnd : public FrontEndServices {
   int HazardsEnabled() override { return Game::Existing() ? Game::Existing()->HazardsEnabled() : 1; }
   void SetHazardsEnabled(int on) override {
     if (Game* g = Game::Existing()) g->SetHazardsEnabled(on);
+  }
+  ::NetSession* Session() override { return Game::Existing() ? Game::Existing()->NetSession() : nullptr; }
+  bool HasSession() override { return Game::Existing() && Game::Existing()->HasNetSession(); }
+  NetGame* Net() override {
+    Game* g = Game::Existing();
+    return g && g->HasNetSession() ? dynamic_cast<NetGame*>(g->NetSession()->EventHandler()) : nullptr;
+  }
+  void EndNetSession() override {
+    if (Game* g = Game::Existing()) g->EndNetSession();
   }
   void Quit() override { platform::PostQuitMessage(0); }
   void SetUpPreviewView() override {

@@ -22,7 +22,9 @@ bool PlainRobotFile(const std::string& file) {
          file.find_first_of("/\\:") == std::string::npos && file.find("..") == std::string::npos;
 }
 
-bool ReadRobot(Bot& bot, const std::string& file, std::string& why) {
+}  // namespace
+
+bool ReadStartRobot(Bot& bot, const std::string& file, std::string& why) {
   if (!PlainRobotFile(file)) {
     why = file + " is not the name of a robot file (\"NAME.bot\") of the program folder";
     return false;
@@ -41,7 +43,52 @@ bool ReadRobot(Bot& bot, const std::string& file, std::string& why) {
   return true;
 }
 
-}  // namespace
+std::vector<std::pair<std::string, std::string>> SplitStartItems(const std::string& spec) {
+  std::vector<std::pair<std::string, std::string>> items;
+  size_t start = 0;
+  while (start < spec.size()) {
+    size_t end = spec.find(',', start);
+    if (end == std::string::npos) end = spec.size();
+    const std::string item = spec.substr(start, end - start);
+    start = end + 1;
+    if (item.empty()) continue;
+    const size_t eq = item.find('=');
+    items.emplace_back(item.substr(0, eq), eq == std::string::npos ? "" : item.substr(eq + 1));
+  }
+  return items;
+}
+
+bool ParseStartSeconds(const std::string& value, int& seconds) {
+  if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos) return false;
+  seconds = std::atoi(value.c_str());
+  return true;
+}
+
+void SetPracticeTimeLimitSeconds(int seconds) { g_seconds = seconds; }
+
+bool GiveStartRobot(Player& player, std::string file, const std::string& fallback, std::string& why) {
+  if (file.empty() && (!player.GetCurrentBot() || !player.GetCurrentBot()->FindChassis())) file = fallback;
+  if (file.empty()) return true;
+  auto own = std::make_unique<Bot>();
+  if (!ReadStartRobot(*own, file, why)) return false;
+  player.AddBot(own.release(), true);
+  return true;
+}
+
+bool SelectStartArena(GameSetup& setup, const std::string& arena, std::string& why) {
+  if (setup.ArenaCount() == 0) setup.BuildArenaList();
+  if (setup.ArenaCount() == 0) {
+    why = "there is no arena";
+    return false;
+  }
+  if (arena.empty()) return true;
+  setup.SelectArena(arena);
+  if (CompareNoCase(setup.CurrentArenaName(), arena) != 0) {
+    why = "there is no arena named " + arena;
+    return false;
+  }
+  return true;
+}
 
 bool PreparePracticeFight(Game& game, const std::string& spec, std::string& why) {
   GameSetup* setup = game.Setup();
@@ -52,15 +99,7 @@ bool PreparePracticeFight(Game& game, const std::string& spec, std::string& why)
   }
   std::string opponentFile = "Practice1.bot", ownFile, arena;
   int mode = 0, seconds = 0;
-  size_t start = 0;
-  while (start < spec.size()) {
-    size_t end = spec.find(',', start);
-    if (end == std::string::npos) end = spec.size();
-    const std::string item = spec.substr(start, end - start);
-    start = end + 1;
-    if (item.empty()) continue;
-    const size_t eq = item.find('=');
-    const std::string key = item.substr(0, eq), value = eq == std::string::npos ? "" : item.substr(eq + 1);
+  for (const auto& [key, value] : SplitStartItems(spec)) {
     if (key == "opponent") {
       opponentFile = value;
     } else if (key == "robot") {
@@ -69,37 +108,18 @@ bool PreparePracticeFight(Game& game, const std::string& spec, std::string& why)
       arena = value;
     } else if (key == "mode" && (value == "practice" || value == "challenge" || value == "tournament")) {
       mode = value == "practice" ? 0 : value == "challenge" ? 1 : 2;
-    } else if (key == "seconds" && !value.empty() && value.find_first_not_of("0123456789") == std::string::npos &&
-               value.size() <= 5) {
-      seconds = std::atoi(value.c_str());
-    } else {
-      why = "\"" + item + "\" is not one of opponent=, robot=, arena=, mode=practice|challenge|tournament, seconds=";
+    } else if (key != "seconds" || !ParseStartSeconds(value, seconds)) {
+      why = "\"" + key + (value.empty() ? "" : "=" + value) +
+            "\" is not one of opponent=, robot=, arena=, mode=practice|challenge|tournament, seconds=";
       return false;
     }
   }
 
   auto opponent = std::make_unique<Bot>();
-  if (!ReadRobot(*opponent, opponentFile, why)) return false;
-  if (ownFile.empty() && (!player->GetCurrentBot() || !player->GetCurrentBot()->FindChassis()))
-    ownFile = opponentFile == "Practice2.bot" ? "Practice1.bot" : "Practice2.bot";
-  if (!ownFile.empty()) {
-    auto own = std::make_unique<Bot>();
-    if (!ReadRobot(*own, ownFile, why)) return false;
-    player->AddBot(own.release(), true);
-  }
-
-  if (setup->ArenaCount() == 0) setup->BuildArenaList();
-  if (setup->ArenaCount() == 0) {
-    why = "there is no arena";
+  if (!ReadStartRobot(*opponent, opponentFile, why)) return false;
+  if (!GiveStartRobot(*player, ownFile, opponentFile == "Practice2.bot" ? "Practice1.bot" : "Practice2.bot", why))
     return false;
-  }
-  if (!arena.empty()) {
-    setup->SelectArena(arena);
-    if (CompareNoCase(setup->CurrentArenaName(), arena) != 0) {
-      why = "there is no arena named " + arena;
-      return false;
-    }
-  }
+  if (!SelectStartArena(*setup, arena, why)) return false;
   setup->SetModeSingle();
   game.SetGameMode(mode);
   g_seconds = seconds;

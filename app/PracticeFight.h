@@ -11,8 +11,13 @@
 // seconds, default the game's setting).
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
+class Bot;
 class Game;
+class GameSetup;
+class Player;
 
 // Sets the game up for the fight. False, with the reason, when it cannot be.
 bool PreparePracticeFight(Game& game, const std::string& spec, std::string& why);
@@ -20,3 +25,16 @@ bool PreparePracticeFight(Game& game, const std::string& spec, std::string& why)
 void ReleasePracticeFight(Game& game);
 // The time limit the developer asked for, 0 for the game's.
 int PracticeTimeLimitSeconds();
+
+// What the developer starts share: the KEY=VALUE items of a start's value,
+// a robot file of the program folder read into a robot, and the fight's
+// time limit in seconds (a number of at most five digits; false otherwise).
+std::vector<std::pair<std::string, std::string>> SplitStartItems(const std::string& spec);
+bool ReadStartRobot(Bot& bot, const std::string& file, std::string& why);
+bool ParseStartSeconds(const std::string& value, int& seconds);
+void SetPracticeTimeLimitSeconds(int seconds);
+// The file's robot given to the player for the fights (not saved); without
+// a file the player's own robot, or the fallback file when it has none.
+bool GiveStartRobot(Player& player, std::string file, const std::string& fallback, std::string& why);
+// The arena list built; the named arena selected (none: the current one).
+bool SelectStartArena(GameSetup& setup, const std::string& arena, std::string& why);

@@ -9,6 +9,8 @@
 class Bot;
 class GameObject;
 class GameSetup;
+class NetGame;
+class NetSession;
 class Player;
 
 class FrontEndServices {
@@ -34,6 +36,14 @@ class FrontEndServices {
   virtual void SetHazardsEnabled(int on) { hazardsEnabled_ = on; }
   // "%d мин." with the minutes, "Нет" for none.
   std::string TimeLimitText();
+
+  // The network game: the game's session (made on first use; null where
+  // there is none to make), whether one exists, its game-side handler
+  // (null without a session), and its end (every player reported gone).
+  virtual NetSession* Session() { return nullptr; }
+  virtual bool HasSession() { return false; }
+  virtual NetGame* Net() { return nullptr; }
+  virtual void EndNetSession() {}
 
   // Ends the program through its message loop.
   virtual void Quit() { ++quitRequests; }

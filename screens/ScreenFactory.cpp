@@ -8,6 +8,9 @@
 #include "screens/GraphicsOptionsScreen.h"
 #include "screens/HelpScreen.h"
 #include "screens/MainGameScreen.h"
+#include "screens/MultiplayHostScreen.h"
+#include "screens/MultiplayJoinScreen.h"
+#include "screens/MultiplayScreen.h"
 #include "screens/OptionsScreen.h"
 #include "screens/PlaceholderScreen.h"
 #include "screens/SoundOptionsScreen.h"
@@ -31,6 +34,9 @@ UiWindow* CreateScreen(int id) {
     case SCREEN_BOT_LAB: return new BotLabScreen();
     case SCREEN_BOT_MANAGER: return new BotManagerScreen();
     case SCREEN_MAIN_GAME: return new MainGameScreen();
+    case SCREEN_MULTIPLAY: return new MultiplayScreen();
+    case SCREEN_MULTIPLAY_HOST: return new MultiplayHostScreen();
+    case SCREEN_MULTIPLAY_JOIN: return new MultiplayJoinScreen();
     default: break;
   }
   if (id < 0 || id >= SCREEN_COUNT || id == SCREEN_SPLASH || id == SCREEN_NONE) return nullptr;

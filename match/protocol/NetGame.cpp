@@ -5,6 +5,10 @@
 #include <stdexcept>
 
 #include "core/net/VtNetException.h"
+#include "robots/Bot.h"
+#include "robots/ByteStream.h"
+#include "robots/Player.h"
+#include "world/GameObject.h"
 
 // ---------------------------------------------------------------- handlers
 
@@ -318,4 +322,22 @@ bool NetGame::SendSoundBlock(NetPlayerId peer, const SoundBlockMessage& block) {
 void NetGame::SendChat(const std::string& text) {
   if (!local_) throw std::runtime_error("No local player");
   Try("Sending a chat line", [&] { session_->SendChat(local_, text); });
+}
+
+// ---------------------------------------------------------------- own robot
+
+const char NetGame::kNoRobotText[] = "У тебя нет робота: выбери робота, прежде чем играть по сети.";
+
+void NetGame::SendOwnBot(Player* player) {
+  Bot* bot = player ? player->GetCurrentBot() : nullptr;
+  if (!bot) throw std::runtime_error(kNoRobotText);
+  if (!session_) throw new VtNetException(static_cast<int32_t>(0x88770140));
+  ByteWriter out;
+  bot->SaveToStream(out);
+  // The robot the peers rebuild from the record starts as this one does.
+  bot->Rebuild();
+  if (GameObject* body = bot->Body()) body->ResetOrientation();
+  const std::string& bytes = out.Bytes();
+  const int32_t result = session_->CreatePlayer(player->GetName(), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  if (result != 0) throw new VtNetException(result);
 }

@@ -17,6 +17,7 @@
 #include "match/protocol/WinnerAgreement.h"
 
 class NetGame;
+class Player;
 
 // One session player as the game sees it: the local player's handler, or a
 // peer's, through which that peer's messages arrive. The session owns it and
@@ -113,6 +114,13 @@ class NetGame : public NetEventHandler {
   bool RequestSoundFile(NetPlayerId peer, const std::string& name);
   bool SendSoundHeader(NetPlayerId peer, const SoundHeaderMessage& header);
   bool SendSoundBlock(NetPlayerId peer, const SoundBlockMessage& block);
+  // Creates the local session player with the player's name and its
+  // current robot's record as the player's data; the session then reports
+  // the local player and every player already present. Throws
+  // std::runtime_error(kNoRobotText) for a player without a robot, and
+  // VtNetException* when the session refuses the player.
+  static const char kNoRobotText[];
+  void SendOwnBot(Player* player);
   // A chat line from the local player to everyone, its bare text (the
   // receivers add the name); throws
   // std::runtime_error("No local player") without one.

@@ -4,10 +4,16 @@
 // owns nothing, and its setters change only that description (the host
 // publishes it).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "core/net/NetSessionInfo.h"
+
+// Marks the game's sessions: {78378D61-8A3D-4E6F-B111-FCFCD435EFAB}, laid
+// out as the GUID is in memory (the first three fields little-endian).
+constexpr std::array<uint8_t, 16> kGameApplicationGuid = {0x61, 0x8D, 0x37, 0x78, 0x3D, 0x8A, 0x6F, 0x4E,
+                                                           0xB1, 0x11, 0xFC, 0xFC, 0xD4, 0x35, 0xEF, 0xAB};
 
 // Match states.
 constexpr uint32_t kMatchPreMatch = 0;

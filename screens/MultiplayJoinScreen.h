@@ -1,0 +1,92 @@
+// The multiplayer join screen: finds network games on the local network
+// or at a typed address, lists them, joins the checked one with Connect,
+// and chats with the host while the game waits for Begin Game.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/net/NetSessionInfo.h"
+#include "screens/MultiplayKit.h"
+#include "ui/controls/NavButtonPanel.h"
+
+class UiButton;
+class UiLabel;
+class UiList;
+class UiScrollBar;
+class UiTextBox;
+class UiToggleButton;
+
+// One found session as the list shows it.
+struct SessionRow {
+  std::string arena;  // the arena's display name here
+  std::string game;
+  std::string state;
+  std::string ping;
+  // 0 the game, 1 the arena, 2 the match state, 3 the last ping.
+  const std::string& Field(int column) const;
+};
+SessionRow MakeSessionRow(NetSessionInfo& info);
+
+class MultiplayJoinScreen : public NavButtonPanel {
+ public:
+  static const char kAlreadyConnected[];
+  static const char kNoLanSessions[];
+  static const char kNoSessionsAt[];
+  // Joining a game whose arena this program does not have ("%s": its name).
+  static const char kMissingArena[];
+
+  // The last ping of the typed host in milliseconds (0 none yet, -1 timed
+  // out, 65535 failed), and when it was asked for.
+  static int lastPing;
+  static uint32_t lastPingTime;
+  // For scripted starts: search the typed address (empty: the local
+  // network) and join the first game found through Connect, once.
+  static bool autoJoin;
+  static bool presetTcpIp;
+  static std::string presetHost;
+
+  int Activate(int transition) override;
+  intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+  int Update(Image2D* surface, const Rect* destination, int extra) override;
+  void OnNavHelp() override;
+  void OnNavNext() override;
+  void OnNavBack() override;
+  void OnSlideOutDone(int data);
+
+  void StartSessionSearch();
+  // The found sessions listed again; the checked game stays checked
+  // (by its identity, wherever it is listed now).
+  void RefreshSessionList();
+  void PingHostIfDue();
+  void JoinSelectedSession();
+  void AppendLogLine(const std::string& text) { log.Append(text); }
+
+  uint8_t searching = 0;
+  uint8_t ipx = 1;
+  uint8_t inSession = 0;
+  uint32_t lastRefresh = 0;
+  UiWindow* panel = nullptr;
+  UiLabel* logLabel = nullptr;
+  UiScrollBar* logScrollBar = nullptr;
+  UiScrollBar* listScrollBar = nullptr;
+  UiList* sessionList = nullptr;
+  ChatInputBox* chatLine = nullptr;
+  UiTextBox* hostAddress = nullptr;
+  UiLabel* ownAddress = nullptr;
+  UiLabel* pingLabel = nullptr;
+  UiButton* connectButton = nullptr;
+  UiButton* refreshButton = nullptr;
+  UiToggleButton* ipxRadio = nullptr;
+  UiToggleButton* tcpIpRadio = nullptr;
+  std::vector<std::unique_ptr<NetSessionInfo>> sessions;
+  MultiplayLog log;
+
+ private:
+  int Build();
+  void ClearSessions();
+  void ShowPing();
+  intptr_t Handle(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& toBase);
+};

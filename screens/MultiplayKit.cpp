@@ -1,0 +1,56 @@
+#include "screens/MultiplayKit.h"
+
+#include "robots/Player.h"
+#include "screens/FrontEndServices.h"
+#include "ui/ScreenManager.h"
+#include "ui/ScreenMessages.h"
+#include "ui/controls/UiLabel.h"
+#include "ui/controls/UiScrollBar.h"
+
+intptr_t ChatInputBox::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == WM_CHAR && wParam == 28) return Parent() ? Parent()->WindowProc(MSG_ENTER_PRESSED, 0, 0) : 0;
+  return UiTextBox::WindowProc(message, wParam, lParam);
+}
+
+void MultiplayLog::Clear() {
+  lines_.clear();
+  Show();
+}
+
+void MultiplayLog::Append(const std::string& line) {
+  lines_.push_back(line);
+  while (lines_.size() > kMaxLines) lines_.pop_front();
+  Show();
+}
+
+void MultiplayLog::Show() {
+  if (!label_) return;
+  std::string text;
+  for (const std::string& line : lines_) text += line + "\n";
+  label_->SetCaption(text.c_str());
+  label_->firstLine = 0;
+  if (!bar_) return;
+  const int lines = label_->lineCount;
+  const int visible = label_->VisibleLineCount();
+  bar_->maximum = lines;
+  bar_->SetPosition(lines > visible ? lines - visible : 0);
+  FollowBar();
+}
+
+void MultiplayLog::FollowBar() {
+  if (label_ && bar_) label_->firstLine = bar_->Position();
+}
+
+std::string OwnChatLine(const std::string& text) {
+  Player* player = FrontEnd().CurrentPlayer();
+  return "<" + (player ? player->GetName() : std::string()) + "> " + text;
+}
+
+void PlayMultiplaySound(const char* path) {
+  ScreenManager* manager = ScreenManager::Active();
+  UiServices* services = GetUiServices();
+  const int index = manager ? manager->InterfaceSound(path) : -1;
+  if (services && index != -1) services->PlaySound(index, 0);
+}
+
+void ShowNetFailure(const std::string& text) { ShowMessageDialog(text.c_str(), 0); }

@@ -1,0 +1,52 @@
+// What the multiplayer host and join screens share: the chat line, the
+// message log with its scroll bar, the local echo of a chat line, and the
+// interface sounds they play.
+#pragma once
+#include <cstddef>
+#include <deque>
+#include <string>
+
+#include "ui/controls/UiTextBox.h"
+
+class UiLabel;
+class UiScrollBar;
+
+// The chat line: Enter tells the parent (MSG_ENTER_PRESSED) instead of
+// handing the focus back.
+class ChatInputBox : public UiTextBox {
+ public:
+  using UiTextBox::UiTextBox;
+  intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+};
+
+// The message log: a word-wrapped label and the bar that scrolls it. It
+// keeps the newest kMaxLines lines (a chatty lobby would otherwise grow it,
+// and the measuring of it, without end) and shows the newest line.
+class MultiplayLog {
+ public:
+  static constexpr size_t kMaxLines = 100;
+
+  void Attach(UiLabel* label, UiScrollBar* bar) {
+    label_ = label;
+    bar_ = bar;
+  }
+  void Clear();
+  void Append(const std::string& line);
+  // The label's first shown line follows the bar.
+  void FollowBar();
+  const std::deque<std::string>& Lines() const { return lines_; }
+
+ private:
+  void Show();
+  UiLabel* label_ = nullptr;
+  UiScrollBar* bar_ = nullptr;
+  std::deque<std::string> lines_;
+};
+
+// The local player's own chat line as the log shows it, in the form the
+// session gives the peers' lines: "<name> text".
+std::string OwnChatLine(const std::string& text);
+// An interface sound of the data set, played once.
+void PlayMultiplaySound(const char* path);
+// The session failure's text, or the runtime error's message, in a box.
+void ShowNetFailure(const std::string& text);
