@@ -204,8 +204,7 @@ void MultiplayJoinScreen::RefreshSessionList() {
   if (hadChecked) checkedId = sessions[static_cast<size_t>(checked)]->instanceGuid;
   while (sessionList->RowCount() > 0) sessionList->RemoveRow(0);
   ClearSessions();
-  FrontEndServices& game = FrontEnd();
-  if (game.HasSession()) game.Session()->EnumerateSessions(sessions);
+  FindSessions(sessions);
   for (size_t i = 0; i < sessions.size(); ++i) {
     const SessionRow row = MakeSessionRow(*sessions[i]);
     for (int column = 0; column < 3; ++column)
@@ -220,6 +219,11 @@ void MultiplayJoinScreen::RefreshSessionList() {
     connectButton->SetEnabled(1);
     JoinSelectedSession();
   }
+}
+
+void MultiplayJoinScreen::FindSessions(std::vector<std::unique_ptr<NetSessionInfo>>& found) {
+  FrontEndServices& game = FrontEnd();
+  if (game.HasSession()) game.Session()->EnumerateSessions(found);
 }
 
 void MultiplayJoinScreen::PingHostIfDue() {

@@ -63,6 +63,8 @@ class MultiplayJoinScreen : public NavButtonPanel {
   void PingHostIfDue();
   void JoinSelectedSession();
   void AppendLogLine(const std::string& text) { log.Append(text); }
+  // The sessions the running search has found, in the order it found them.
+  virtual void FindSessions(std::vector<std::unique_ptr<NetSessionInfo>>& found);
 
   uint8_t searching = 0;
   uint8_t ipx = 1;

@@ -111,6 +111,7 @@ class FrontEndTest : public uitest::UiTest {
     manager->SetScreenFactory([this](int id) -> UiWindow* {
       // Where a fight begins the walks stop: the stand-in notes who started it.
       if (id == SCREEN_MAIN_GAME) return new MatchStandInScreen();
+      if (UiWindow* special = makeScreen ? makeScreen(id) : nullptr) return special;
       if (UiWindow* mine = Ours(id) ? CreateScreen(id) : nullptr) return mine;
       if (id == SCREEN_SPLASH || id == SCREEN_NONE) return nullptr;
       return new LoggedScreen(log, ScreenManager::ScreenName(id));
@@ -184,6 +185,9 @@ class FrontEndTest : public uitest::UiTest {
     game.messages.clear();
     return m;
   }
+
+  // Screens a test makes itself (null: the usual ones).
+  std::function<UiWindow*(int id)> makeScreen;
 
   bwtest::ScopedChdir cd_{dir.Path()};
   Services game;
