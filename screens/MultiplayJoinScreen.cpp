@@ -243,6 +243,7 @@ void MultiplayJoinScreen::ShowPing() {
   std::string text;
   if (lastPing > 0 && lastPing < 65535) text = std::to_string(lastPing) + " мс";
   else if (lastPing < 0) text = "нет ответа";
+  else if (lastPing == 65535) text = "ошибка";
   pingLabel->SetCaption(text.c_str());
 }
 

@@ -179,6 +179,13 @@ TEST_F(MultiplayTest, TheChoiceScreenLeadsToHostJoinAndTheMainMenu) {
     EXPECT_EQ(s->hostLabel, firstHost) << "built once";
     Click(c.control(s));
     EXPECT_STREQ(CurrentName(), c.screen);
+    if (std::string(c.screen) == "MULTIPLAY_HOST") {
+      // The player has no robot yet: no game is opened, and no session is
+      // left half made.
+      EXPECT_EQ(TakeMessages(), Log{NetGame::kNoRobotText});
+      EXPECT_FALSE(MultiplayHostScreen::gameCreated);
+      EXPECT_FALSE(front.HasSession());
+    }
   }
 }
 
@@ -348,6 +355,11 @@ TEST_F(MultiplayTest, AGameFoundOnTheNetworkIsJoinedThroughTheListAndConnect) {
   EXPECT_EQ(game.setup.CurrentArenaName(), ChooseArenaScreen::kFirstArena);
   ASSERT_TRUE(RunUntil({&host}, [&] { return host.game->CopyPeers().size() == 1; }));
   EXPECT_EQ(host.game->CopyPeers()[0]->PlayerName(), PlayerName());
+  // The player's data is the record of its robot.
+  const std::vector<uint8_t>& image = host.game->CopyPeers()[0]->Data();
+  Bot brought;
+  ASSERT_TRUE(brought.ReadImage(std::string_view(reinterpret_cast<const char*>(image.data()), image.size())).Ok());
+  EXPECT_EQ(brought.Name(), game.player->GetCurrentBot()->Name());
   host.game->SendChat("welcome");
   ASSERT_TRUE(RunUntil({&host}, [&] { return s->log.Lines().back() == "<Host> welcome"; }));
 }
