@@ -221,11 +221,6 @@ void MultiplayHostScreen::RefreshPlayerList() {
   }
 }
 
-int MultiplayHostScreen::Update(Image2D* surface, const Rect* destination, int extra) {
-  log.FollowBar();
-  return UiWindow::Update(surface, destination, extra);
-}
-
 intptr_t MultiplayHostScreen::Handle(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& toBase) {
   FrontEndServices& game = FrontEnd();
   switch (message) {
@@ -253,18 +248,4 @@ intptr_t MultiplayHostScreen::Handle(uint32_t message, uintptr_t wParam, intptr_
   }
   toBase = true;
   return 0;
-}
-
-intptr_t MultiplayHostScreen::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  bool toBase = false;
-  intptr_t result = 1;
-  try {
-    result = Handle(message, wParam, lParam, toBase);
-  } catch (VtNetException* e) {
-    ShowNetFailure(e->Text());
-    delete e;
-  } catch (const std::runtime_error& e) {
-    ShowNetFailure(e.what());
-  }
-  return toBase ? NavButtonPanel::WindowProc(message, wParam, lParam) : result;
 }

@@ -7,13 +7,12 @@
 #include <string>
 
 #include "screens/MultiplayKit.h"
-#include "ui/controls/NavButtonPanel.h"
 
 class UiLabel;
 class UiList;
 class UiScrollBar;
 
-class MultiplayHostScreen : public NavButtonPanel {
+class MultiplayHostScreen : public MultiplayPanelScreen {
  public:
   static const char kUnavailableText[];
 
@@ -27,8 +26,6 @@ class MultiplayHostScreen : public NavButtonPanel {
   MultiplayHostScreen();
 
   int Activate(int transition) override;
-  intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
-  int Update(Image2D* surface, const Rect* destination, int extra) override;
   void OnNavHelp() override;
   void OnNavNext() override { StartGame(); }
   void OnNavBack() override { CloseGame(); }
@@ -40,7 +37,6 @@ class MultiplayHostScreen : public NavButtonPanel {
   void OnSlideOutDone(int data);
   void SendChatLine();
   void RefreshPlayerList();
-  void AppendLogLine(const std::string& text) { log.Append(text); }
 
   UiWindow* panel = nullptr;
   UiLabel* addressLabel = nullptr;
@@ -51,9 +47,8 @@ class MultiplayHostScreen : public NavButtonPanel {
   ChatInputBox* chatLine = nullptr;
   UiLabel* logLabel = nullptr;
   UiScrollBar* logScrollBar = nullptr;
-  MultiplayLog log;
 
  private:
   int Build();
-  intptr_t Handle(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& toBase);
+  intptr_t Handle(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& toBase) override;
 };

@@ -322,11 +322,6 @@ void MultiplayJoinScreen::OnSlideOutDone(int data) {
   if (data == 1) SwitchScreen("CHOOSE_BOT", kTransitionBack);
 }
 
-int MultiplayJoinScreen::Update(Image2D* surface, const Rect* destination, int extra) {
-  log.FollowBar();
-  return UiWindow::Update(surface, destination, extra);
-}
-
 intptr_t MultiplayJoinScreen::Handle(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& toBase) {
   FrontEndServices& game = FrontEnd();
   toBase = true;
@@ -407,18 +402,4 @@ intptr_t MultiplayJoinScreen::Handle(uint32_t message, uintptr_t wParam, intptr_
       return 0;
     default: return 0;
   }
-}
-
-intptr_t MultiplayJoinScreen::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  bool toBase = true;
-  intptr_t result = 1;
-  try {
-    result = Handle(message, wParam, lParam, toBase);
-  } catch (VtNetException* e) {
-    ShowNetFailure(e->Text());
-    delete e;
-  } catch (const std::runtime_error& e) {
-    ShowNetFailure(e.what());
-  }
-  return toBase ? NavButtonPanel::WindowProc(message, wParam, lParam) : result;
 }

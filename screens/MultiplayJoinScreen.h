@@ -10,7 +10,6 @@
 
 #include "core/net/NetSessionInfo.h"
 #include "screens/MultiplayKit.h"
-#include "ui/controls/NavButtonPanel.h"
 
 class UiButton;
 class UiLabel;
@@ -30,7 +29,7 @@ struct SessionRow {
 };
 SessionRow MakeSessionRow(NetSessionInfo& info);
 
-class MultiplayJoinScreen : public NavButtonPanel {
+class MultiplayJoinScreen : public MultiplayPanelScreen {
  public:
   static const char kAlreadyConnected[];
   static const char kNoLanSessions[];
@@ -49,8 +48,6 @@ class MultiplayJoinScreen : public NavButtonPanel {
   static std::string presetHost;
 
   int Activate(int transition) override;
-  intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
-  int Update(Image2D* surface, const Rect* destination, int extra) override;
   void OnNavHelp() override;
   void OnNavNext() override;
   void OnNavBack() override;
@@ -62,7 +59,6 @@ class MultiplayJoinScreen : public NavButtonPanel {
   void RefreshSessionList();
   void PingHostIfDue();
   void JoinSelectedSession();
-  void AppendLogLine(const std::string& text) { log.Append(text); }
   // The sessions the running search has found, in the order it found them.
   virtual void FindSessions(std::vector<std::unique_ptr<NetSessionInfo>>& found);
 
@@ -84,11 +80,10 @@ class MultiplayJoinScreen : public NavButtonPanel {
   UiToggleButton* ipxRadio = nullptr;
   UiToggleButton* tcpIpRadio = nullptr;
   std::vector<std::unique_ptr<NetSessionInfo>> sessions;
-  MultiplayLog log;
 
  private:
   int Build();
   void ClearSessions();
   void ShowPing();
-  intptr_t Handle(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& toBase);
+  intptr_t Handle(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& toBase) override;
 };

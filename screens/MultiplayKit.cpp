@@ -1,5 +1,8 @@
 #include "screens/MultiplayKit.h"
 
+#include <stdexcept>
+
+#include "core/net/VtNetException.h"
 #include "robots/Player.h"
 #include "screens/FrontEndServices.h"
 #include "ui/ScreenManager.h"
@@ -54,3 +57,22 @@ void PlayMultiplaySound(const char* path) {
 }
 
 void ShowNetFailure(const std::string& text) { ShowMessageDialog(text.c_str(), 0); }
+
+intptr_t MultiplayPanelScreen::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  bool toBase = false;
+  intptr_t result = 1;
+  try {
+    result = Handle(message, wParam, lParam, toBase);
+  } catch (VtNetException* e) {
+    ShowNetFailure(e->Text());
+    delete e;
+  } catch (const std::runtime_error& e) {
+    ShowNetFailure(e.what());
+  }
+  return toBase ? NavButtonPanel::WindowProc(message, wParam, lParam) : result;
+}
+
+int MultiplayPanelScreen::Update(Image2D* surface, const Rect* destination, int extra) {
+  log.FollowBar();
+  return UiWindow::Update(surface, destination, extra);
+}

@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 
+#include "ui/controls/NavButtonPanel.h"
 #include "ui/controls/UiTextBox.h"
 
 class UiLabel;
@@ -41,6 +42,24 @@ class MultiplayLog {
   UiLabel* label_ = nullptr;
   UiScrollBar* bar_ = nullptr;
   std::deque<std::string> lines_;
+};
+
+// The host and join screens: the navigation bar, the log, and the guard
+// their messages are handled in: a session failure or a runtime error is
+// shown with its text, and the screen keeps its state.
+class MultiplayPanelScreen : public NavButtonPanel {
+ public:
+  intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+  // The log's first shown line follows its bar.
+  int Update(Image2D* surface, const Rect* destination, int extra) override;
+  void AppendLogLine(const std::string& text) { log.Append(text); }
+
+  MultiplayLog log;
+
+ protected:
+  // One message inside the guard; toBase (false at first, and kept as it
+  // stands when the handling fails) sends it on to the navigation bar.
+  virtual intptr_t Handle(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& toBase) = 0;
 };
 
 // The local player's own chat line as the log shows it, in the form the
