@@ -13,8 +13,8 @@ namespace {
 
 // What the host address box takes.
 bool PlainHostAddress(const std::string& host) {
-  return !host.empty() && host.size() <= 15 &&
-         host.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-") == std::string::npos;
+  static const char kAllowed[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-";
+  return !host.empty() && host.size() <= 15 && host.find_first_not_of(kAllowed) == std::string::npos;
 }
 
 }  // namespace

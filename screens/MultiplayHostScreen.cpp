@@ -48,13 +48,9 @@ std::string Formatted(const char* format, const std::string& text) {
 MultiplayHostScreen::MultiplayHostScreen() { gameCreated = 0; }
 
 int MultiplayHostScreen::Build() {
-  if (!CreateScreenWindow(this, "Multiplay Host Screen")) return 0;
-  CreateCommonPicture(0, 72, 0, this);
-  CreateCommonPicture(0, 405, 0, this);
-  CreateCommonPicture(200, 0, 5, this);
-  CreatePicture(this, nullptr, 212, 32, 208, 24, "\\graphics\\Multiplayer\\UI_Title_MultiplayerHost.bmp");
-  panel = CreatePicture(this, nullptr, kPanelX, kPanelY, 552, 331, "\\graphics\\Multiplayer\\UI_MultiplayerHost.bmp");
-  CreateNavBar(1);
+  if (!BuildFrame("Multiplay Host Screen", "\\graphics\\Multiplayer\\UI_Title_MultiplayerHost.bmp", kPanelX, kPanelY,
+                  552, 331, "\\graphics\\Multiplayer\\UI_MultiplayerHost.bmp", 1))
+    return 0;
   addressLabel = CreateSettingLabel(112, 71, 120, 26, panel);
   arenaLabel = CreateSettingLabel(82, 95, 150, 16, panel);
   timeLabel = CreateSettingLabel(112, 122, 120, 15, panel);
@@ -145,7 +141,8 @@ void MultiplayHostScreen::CreateGame() {
   } catch (VtNetException* e) {
     const std::string text = e->Text();
     delete e;
-    ShowNetFailure(text == "Unavailable" ? std::string(kUnavailableText) : Formatted("Failed to create game (%s)", text));
+    ShowNetFailure(text == "Unavailable" ? std::string(kUnavailableText)
+                                         : Formatted("Failed to create game (%s)", text));
   } catch (const std::runtime_error& e) {
     ShowNetFailure(e.what());
   }

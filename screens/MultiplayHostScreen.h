@@ -38,7 +38,6 @@ class MultiplayHostScreen : public MultiplayPanelScreen {
   void SendChatLine();
   void RefreshPlayerList();
 
-  UiWindow* panel = nullptr;
   UiLabel* addressLabel = nullptr;
   UiLabel* arenaLabel = nullptr;
   UiLabel* timeLabel = nullptr;

@@ -97,13 +97,9 @@ SessionRow MakeSessionRow(NetSessionInfo& info) {
 }
 
 int MultiplayJoinScreen::Build() {
-  if (!CreateScreenWindow(this, "Multiplay Join Screen")) return 0;
-  CreateCommonPicture(0, 72, 0, this);
-  CreateCommonPicture(0, 405, 0, this);
-  CreateCommonPicture(200, 0, 5, this);
-  CreatePicture(this, nullptr, 212, 32, 208, 24, "\\graphics\\Multiplayer\\UI_Title_MultiplayerJoin.bmp");
-  panel = CreatePicture(this, nullptr, kPanelX, kPanelY, 576, 344, "\\graphics\\Multiplayer\\UI_MultiplayerJoin.bmp");
-  CreateNavBar(0);
+  if (!BuildFrame("Multiplay Join Screen", "\\graphics\\Multiplayer\\UI_Title_MultiplayerJoin.bmp", kPanelX, kPanelY,
+                  576, 344, "\\graphics\\Multiplayer\\UI_MultiplayerJoin.bmp", 0))
+    return 0;
   EnableBeginGame(0);
   connectButton = CreateSetButton(418, 117, "\\graphics\\Multiplayer\\UI_Connect_N.bmp", panel);
   refreshButton = CreateSetButton(500, 117, "\\graphics\\Multiplayer\\UI_Refresh_N.bmp", panel);
@@ -208,7 +204,8 @@ void MultiplayJoinScreen::RefreshSessionList() {
   for (size_t i = 0; i < sessions.size(); ++i) {
     const SessionRow row = MakeSessionRow(*sessions[i]);
     for (int column = 0; column < 3; ++column)
-      sessionList->SetCell(column, static_cast<int>(i), CreateListCellLabel(kColumnWidths[column], row.Field(column), sessionList));
+      sessionList->SetCell(column, static_cast<int>(i),
+                           CreateListCellLabel(kColumnWidths[column], row.Field(column), sessionList));
     if (hadChecked && sessions[i]->instanceGuid == checkedId) sessionList->CheckRow(static_cast<int>(i));
   }
   connectButton->SetEnabled(sessionList->GetCheckedRow() >= 0 ? 1 : 0);

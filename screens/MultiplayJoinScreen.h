@@ -66,7 +66,6 @@ class MultiplayJoinScreen : public MultiplayPanelScreen {
   uint8_t ipx = 1;
   uint8_t inSession = 0;
   uint32_t lastRefresh = 0;
-  UiWindow* panel = nullptr;
   UiLabel* logLabel = nullptr;
   UiScrollBar* logScrollBar = nullptr;
   UiScrollBar* listScrollBar = nullptr;

@@ -4,6 +4,7 @@
 
 #include "core/net/VtNetException.h"
 #include "robots/Player.h"
+#include "screens/ScreenKit.h"
 #include "screens/FrontEndServices.h"
 #include "ui/ScreenManager.h"
 #include "ui/ScreenMessages.h"
@@ -75,4 +76,16 @@ intptr_t MultiplayPanelScreen::WindowProc(uint32_t message, uintptr_t wParam, in
 int MultiplayPanelScreen::Update(Image2D* surface, const Rect* destination, int extra) {
   log.FollowBar();
   return UiWindow::Update(surface, destination, extra);
+}
+
+int MultiplayPanelScreen::BuildFrame(const char* caption, const char* titlePicture, int x, int y, int width, int height,
+                                     const char* panelPicture, int beginGame) {
+  if (!CreateScreenWindow(this, caption)) return 0;
+  CreateCommonPicture(0, 72, 0, this);
+  CreateCommonPicture(0, 405, 0, this);
+  CreateCommonPicture(200, 0, 5, this);
+  CreatePicture(this, nullptr, 212, 32, 208, 24, titlePicture);
+  panel = CreatePicture(this, nullptr, x, y, width, height, panelPicture);
+  CreateNavBar(beginGame);
+  return 1;
 }

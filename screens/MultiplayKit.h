@@ -55,8 +55,15 @@ class MultiplayPanelScreen : public NavButtonPanel {
   void AppendLogLine(const std::string& text) { log.Append(text); }
 
   MultiplayLog log;
+  // The sliding panel that holds the screen's controls.
+  UiWindow* panel = nullptr;
 
  protected:
+  // The window, its metal bars, title box and title, the panel with its
+  // picture, and the navigation bar (with Begin Game when asked); 0 when
+  // the window cannot be made.
+  int BuildFrame(const char* caption, const char* titlePicture, int x, int y, int width, int height,
+                 const char* panelPicture, int beginGame);
   // One message inside the guard; toBase (false at first, and kept as it
   // stands when the handling fails) sends it on to the navigation bar.
   virtual intptr_t Handle(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& toBase) = 0;

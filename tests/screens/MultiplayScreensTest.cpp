@@ -40,7 +40,9 @@ class ScreenEvents : public NetGameEvents {
     NetSessionInfo copy = info;
     if (SessionState(copy).MatchState() == kMatchBattling) SwitchScreen("MAIN_GAME", SCREEN_MULTIPLAY_HOST);
   }
-  void OnChatLine(const std::string& text) override { Send(MSG_CHAT_LINE, 0, reinterpret_cast<intptr_t>(text.c_str())); }
+  void OnChatLine(const std::string& text) override {
+    Send(MSG_CHAT_LINE, 0, reinterpret_cast<intptr_t>(text.c_str()));
+  }
   void OnSessionLost() override { Send(MSG_SESSION_LOST, 0, 0); }
 
  private:
