@@ -124,7 +124,12 @@ void ComponentImpactHandler::OnCollision(GameObject* other, int, int count, cons
   // index, which the contact carries also for a geometry that a part tree
   // moved into a body of its own.
   if (component_->contactFilter != -1 && (!c || c->ownSource != component_->contactFilter)) return;
-  const bool give = services.IsSinglePlayer() || local_;
+  // A robot's part is damaged by the program that drives the robot, from its
+  // own view of the striker, which then tells the peers (OnHit): programs
+  // take damage reports only for the robot their sender drives. Anything
+  // else is hit by the striker's program.
+  const auto* victim = dynamic_cast<const ComponentImpactHandler*>(other->GetImpactHandler());
+  const bool give = services.IsSinglePlayer() || (victim ? victim->Local() : local_);
   const float t = FrameSeconds();
 
   // A part of a robot another program drives: the opponent stops where it is

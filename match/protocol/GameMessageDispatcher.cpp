@@ -77,9 +77,9 @@ DispatchOutcome GameMessageDispatcher::Check(const MessageOrigin& origin, WireMe
       if (hosting_) return DispatchOutcome::Ignored;
       break;
     case NGM_WINNER:
-      // A proposal must name a robot of this match; "no winner" is never
-      // proposed, it would settle the agreement on nobody.
-      if (!IsMatchRobot(std::get<WinnerMessage>(message).matchId)) return DispatchOutcome::BadField;
+      // A proposal names a robot of this match, or 0 for a draw.
+      if (const int32_t id = std::get<WinnerMessage>(message).matchId; id != 0 && !IsMatchRobot(id))
+        return DispatchOutcome::BadField;
       break;
     default:
       break;

@@ -6,7 +6,6 @@ void WinnerAgreement::Propose(int32_t matchId, const std::vector<NetPlayerId>& p
   if (GetState() != kNone) return;
   candidate_ = matchId;
   proposed_ = true;
-  adopted_ = false;
   out.SendProposal(matchId);
   Settle(peers);
 }
@@ -15,8 +14,11 @@ void WinnerAgreement::OnProposal(NetPlayerId from, int32_t matchId, const std::v
                                  Outbox& out) {
   backing_[from] = matchId;
   if (!candidate_) {
+    // Adopted, and said to every peer: with three programs the third learns
+    // where this one stands without waiting for its own decision.
     candidate_ = matchId;
-    adopted_ = true;
+    proposed_ = true;
+    out.SendProposal(matchId);
   } else if (*candidate_ != matchId) {
     out.OnTie();
     return;
@@ -38,7 +40,7 @@ void WinnerAgreement::OnPeerLeft(NetPlayerId peer, const std::vector<NetPlayerId
 }
 
 void WinnerAgreement::Settle(const std::vector<NetPlayerId>& peers) {
-  if (agreed_ || !candidate_ || !(proposed_ || adopted_)) return;
+  if (agreed_ || !candidate_ || !proposed_) return;
   for (NetPlayerId p : peers) {
     auto it = backing_.find(p);
     if (it == backing_.end() || it->second != *candidate_) return;

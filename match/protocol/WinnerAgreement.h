@@ -1,9 +1,10 @@
 // How the programs of a network match agree on its winner. Each program
 // decides the winner by its own simulation and proposes it; a program that
-// has no candidate of its own accepts and adopts the first proposal; two
-// different candidates make a tie. The winner counts only once every peer
-// stands behind the same robot: by proposing it, or by accepting this
-// program's proposal of it. Robots are named by their match ids.
+// has no candidate of its own accepts the first proposal and proposes the
+// same robot in turn; two different candidates make a tie. The winner counts
+// only once every peer stands behind the same robot: by proposing it, or by
+// accepting this program's proposal of it. Robots are named by their match
+// ids; match id 0 proposes a draw (no robot wins).
 #pragma once
 #include <cstdint>
 #include <map>
@@ -27,7 +28,8 @@ class WinnerAgreement {
 
   // A new match, or a match left: no candidate, nobody stands behind one.
   void Reset();
-  // This program's candidate; nothing happens once it has proposed.
+  // This program's candidate; nothing happens once it has proposed or
+  // adopted one.
   void Propose(int32_t matchId, const std::vector<NetPlayerId>& peers, Outbox& out);
   // A peer's proposal, and a peer's acceptance of this program's proposal.
   void OnProposal(NetPlayerId from, int32_t matchId, const std::vector<NetPlayerId>& peers, Outbox& out);
@@ -35,8 +37,7 @@ class WinnerAgreement {
   // A peer that left no longer has a say; peers are those that remain.
   void OnPeerLeft(NetPlayerId peer, const std::vector<NetPlayerId>& peers);
 
-  // 0 none (nothing proposed here; a candidate may have been adopted),
-  // 1 proposed, 2 agreed.
+  // 0 none (nothing proposed or adopted here), 1 proposed or adopted, 2 agreed.
   int GetState() const { return agreed_ ? kAgreed : proposed_ ? kProposed : kNone; }
   // The winner once every peer stands behind it, none before.
   std::optional<int32_t> Winner() const { return agreed_ ? candidate_ : std::nullopt; }
@@ -48,7 +49,6 @@ class WinnerAgreement {
 
   std::optional<int32_t> candidate_;
   bool proposed_ = false;
-  bool adopted_ = false;
   bool agreed_ = false;
   std::map<NetPlayerId, int32_t> backing_;  // the robot each peer stands behind
 };

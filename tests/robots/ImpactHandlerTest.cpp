@@ -233,7 +233,9 @@ TEST(ComponentImpact, LoopingHitSoundStartsOnce) {
 }
 
 // A part of the robot another program drives: the opponent's motion is
-// cancelled, network poses are held off, and the hit is not given here.
+// cancelled and network poses are held off. The hit is given by the program
+// that drives the robot hit: here for this program's own part, there for a
+// part of the robot another program drives.
 TEST(ComponentImpact, RemoteRobotsPartHoldsPoses) {
   struct Probe : RigidBody {
     int restores = 0;
@@ -249,13 +251,22 @@ TEST(ComponentImpact, RemoteRobotsPartHoldsPoses) {
   EXPECT_EQ(probe.restores, 1);
   EXPECT_TRUE(NetworkPlayer::PoseHeld());
   NetworkPlayer::EndPoseHold();
-  EXPECT_EQ(s.Lost(), 0) << "its own program deals that damage";
+  EXPECT_GT(s.Lost(), 0) << "the part hit is this program's own";
   EXPECT_EQ(s.services.decals.size(), 1u);
   // With the host arbitrating nothing is held.
   s.services.hostArbitration = true;
   s.services.clock += 1000;
   s.Touch(Contact());
   EXPECT_FALSE(NetworkPlayer::PoseHeld());
+}
+
+TEST(ComponentImpact, APartOfTheRobotAnotherProgramDrivesIsDamagedThere) {
+  Scene s(Damage(0, 0, 10));
+  s.services.singlePlayer = false;
+  s.target->PartObject()->SetImpactHandler(std::make_unique<ComponentImpactHandler>(s.target, false));
+  s.Touch(Contact());
+  EXPECT_EQ(s.Lost(), 0) << "the other robot's own program deals that damage";
+  EXPECT_EQ(s.services.decals.size(), 1u);
 }
 
 TEST(ComponentImpact, HitsTakenMakeDebrisAndGoToThePeers) {

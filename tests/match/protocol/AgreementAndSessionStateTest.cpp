@@ -64,15 +64,19 @@ TEST(WinnerAgreementTest, APeerWithoutACandidateAdoptsAndAccepts) {
   EXPECT_EQ(1, m[1].agreement.GetState());
   EXPECT_FALSE(m[1].agreement.Winner());  // none until every peer has accepted
   m.Deliver(1);
-  EXPECT_EQ(std::vector<std::string>{"accept 1"}, m[2].outbox);
+  EXPECT_EQ((std::vector<std::string>{"propose 1001", "accept 1"}), m[2].outbox);
   EXPECT_EQ(1001, m[2].agreement.Candidate());
   EXPECT_EQ(1001, m[2].agreement.Winner());  // its only peer proposed what it accepted
   m.Deliver(2);
   EXPECT_EQ(2, m[1].agreement.GetState());
   EXPECT_EQ(1001, m[1].agreement.Winner());
-  // One proposal per match.
+  // One proposal per match, also for the program that adopted one.
+  m[1].outbox.clear();
   m.Propose(1, 1002);
+  m.Propose(2, 1002);
   EXPECT_TRUE(m[1].outbox.empty());
+  EXPECT_TRUE(m[2].outbox.empty());
+  EXPECT_EQ(1001, m[2].agreement.Winner());
 }
 
 TEST(WinnerAgreementTest, TwoProposalsOfOneRobotAgreeAndTwoDifferentOnesTie) {
@@ -101,17 +105,39 @@ TEST(WinnerAgreementTest, WithThreeProgramsEveryPeerMustStandBehindTheWinner) {
   Match m({1, 2, 3});
   m.Propose(1, 1003);
   m.Deliver(1);
-  // 2 and 3 adopted it, but neither knows where the other stands.
+  // 2 and 3 adopted it, but neither knows yet where the other stands.
   EXPECT_FALSE(m[2].agreement.Winner());
   m.Deliver(2);
   EXPECT_FALSE(m[1].agreement.Winner());  // 3 has not answered yet
+  EXPECT_EQ(1003, m[3].agreement.Winner()) << "2 said it stands behind 1's robot too";
   m.Deliver(3);
   EXPECT_EQ(1003, m[1].agreement.Winner());
-  // The others agree once their own simulations propose the same robot.
-  m.Propose(2, 1003);
-  m.Propose(3, 1003);
+  EXPECT_EQ(1003, m[2].agreement.Winner());
+  // Their own simulations' later decisions change nothing.
+  m.Propose(2, 1002);
+  m.Propose(3, 1001);
   m.DeliverAll();
-  for (NetPlayerId id : {1u, 2u, 3u}) EXPECT_EQ(1003, m[id].agreement.Winner()) << id;
+  for (NetPlayerId id : {1u, 2u, 3u}) {
+    EXPECT_EQ(1003, m[id].agreement.Winner()) << id;
+    EXPECT_EQ(0, m[id].ties) << id;
+  }
+
+  // Two programs proposing different robots at once: every program ties,
+  // the one that adopted the first proposal it heard included.
+  Match split({1, 2, 3});
+  split.Propose(1, 1001);
+  split.Propose(2, 1002);
+  split.DeliverAll();
+  for (NetPlayerId id : {1u, 2u, 3u}) {
+    EXPECT_LE(1, split[id].ties) << id;
+    EXPECT_FALSE(split[id].agreement.Winner()) << id;
+  }
+
+  // A draw is proposed as robot 0 and agreed like any robot.
+  Match draw({1, 2, 3});
+  draw.Propose(2, 0);
+  draw.DeliverAll();
+  for (NetPlayerId id : {1u, 2u, 3u}) EXPECT_EQ(0, draw[id].agreement.Winner()) << id;
 
   // A peer that leaves no longer has a say.
   Match left({1, 2, 3});

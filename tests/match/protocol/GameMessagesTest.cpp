@@ -191,6 +191,8 @@ TEST_F(DispatchTest, EachSenderMaySendOnlyItsOwn) {
   const Bytes trigger = Encoded(HazardTriggerMessage{1, 2});
   const Bytes hostOwn = Encoded(HostPoseOwnMessage{{Vector3(1, 0, 1), 1}});
   const Bytes hostOther = Encoded(HostPoseOtherMessage{{Vector3(2, 0, 2), 2}});
+  const Bytes winner = Encoded(WinnerMessage{1003});
+  const Bytes draw = Encoded(WinnerMessage{0});
   struct Case {
     const char* what;
     NetPlayerId from;
@@ -218,6 +220,9 @@ TEST_F(DispatchTest, EachSenderMaySendOnlyItsOwn) {
       {"this robot's pose from a peer", kOther, &hostOther, O::WrongSender, nullptr},
       {"this robot's pose from the server", kNetServerPlayer, &hostOther, O::WrongSender, nullptr},
       {"this robot's pose from the host", kHost, &hostOther, O::Handled, "my pose 2,0,2/2"},
+      // Any robot of the match may be proposed as the winner, or none (a draw).
+      {"another robot proposed as the winner", kPeer, &winner, O::Handled, "8: winner 1003"},
+      {"a draw proposed", kOther, &draw, O::Handled, "9: winner 0"},
   };
   for (const Case& c : cases) {
     recorder.calls.clear();

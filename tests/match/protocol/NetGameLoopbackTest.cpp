@@ -242,11 +242,14 @@ TEST_F(NetGameLoopbackTest, WinnerAgreementAndADepartingPeer) {
   for (Program* p : All()) EXPECT_EQ(0, p->game->WinnerState());
   host_->game->ProposeWinner(1001);
   a_->game->ProposeWinner(1002);
+  // B, which adopted the first it heard and said so, ties as well.
   ASSERT_TRUE(PollUntil(All(), [&] {
-    return std::count(host_->events.log.begin(), host_->events.log.end(), "tie") == 1 &&
-           std::count(a_->events.log.begin(), a_->events.log.end(), "tie") == 1;
+    for (Program* p : All())
+      if (std::count(p->events.log.begin(), p->events.log.end(), "tie") == 0) return false;
+    return true;
   }));
-  EXPECT_FALSE(host_->game->ProposedWinner());
+  PollUntil(All(), [] { return false; }, 200);
+  for (Program* p : All()) EXPECT_FALSE(p->game->ProposedWinner());
 
   // B leaves: the others let it go, and what it drove it drives no more.
   b_->session->Shutdown();
