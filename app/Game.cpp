@@ -14,6 +14,8 @@
 #include "app/GameNetGame.h"
 #include "app/GameRendererHost.h"
 #include "app/GameRobotServices.h"
+#include "app/MatchScript.h"
+#include "app/NetSettings.h"
 #include "app/PhysicsStatsOverlay.h"
 #include "app/NetStart.h"
 #include "app/PracticeFight.h"
@@ -407,6 +409,7 @@ int Game::Tick() {
   prevTick_ = now;
   if (input_) input_->Update();
   if (screens_) screens_->Tick();
+  RunMatchScript(screens_);
   if (physics_) physics_->Step(seconds);
   if (renderer_) renderer_->Present();
   if (sound_) sound_->Update();
@@ -471,7 +474,7 @@ void Game::PollMouse() {
 
 ::NetSession* Game::NetSession() {
   if (!session_) {
-    session_ = new ::NetSession();
+    session_ = new ::NetSession(GameNetOptions());
     session_->SetEventHandler(new GameNetGame(session_, match_));
   }
   return session_;

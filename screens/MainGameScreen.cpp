@@ -326,6 +326,8 @@ int MainGameScreen::Activate(int transition) {
   result = 0;
   chatOpen = false;
   waitingForPeers = false;
+  winnerName.clear();
+  winnerNoted_ = false;
   setupError.clear();
   setupReported_ = false;
   trophyAngle_ = 0.0f;
@@ -380,6 +382,11 @@ void MainGameScreen::RunMatchStage(int stage) {
       matchClock.running = true;
       Schedule(kStageHide, 2.5f, 0.5f);
       FightBegun = true;
+      startHealth_.clear();
+      if (MatchWorld* match = game.Match()) {
+        for (int i = 0; i < match->PlayerCount(); ++i)
+          if (Bot* bot = match->PlayerAt(i)->GetCurrentBot()) startHealth_[bot->MatchId()] = bot->TotalHealth();
+      }
       game.PlaySoundOnce("sounds\\game_begin.wav");
       break;
     case kStageHide:
@@ -450,9 +457,16 @@ void MainGameScreen::OnTick() {
   if (!MatchOver) {
     if (Player* winner = match ? match->DetermineWinner() : nullptr) {
       NotifyFightOver();
+      NoteWinner(winner->GetCurrentBot());
       result = winner == game.CurrentPlayer() ? kOutcomeWon : kOutcomeLost;
       const int mode = game.GameMode();
       EndMatch(mode == kModeChallenge || (mode == kModeTournament && result == kOutcomeWon), false);
+    } else if (NetGame* net = single ? nullptr : game.Net(); net && net->ProposedWinner() == 0) {
+      // The peers agreed on a draw before this program's clock ran out.
+      NotifyFightOver();
+      NoteWinner(nullptr);
+      result = kOutcomeTie;
+      EndMatch(false, true);
     }
     Bot* own = LocalBot();
     radioJamIcon.visible = own && own->match.jammed;
@@ -491,11 +505,13 @@ void MainGameScreen::AdvanceFrame(float dt) {
       const std::optional<int32_t> agreed = net ? net->ProposedWinner() : std::nullopt;
       if (agreed) {
         NotifyFightOver();
+        MatchWorld* match = game.Match();
+        NoteWinner(match && *agreed != 0 ? match->FindBot(*agreed) : nullptr);
         Bot* own = LocalBot();
-        result = own && own->MatchId() == *agreed ? kOutcomeWon : kOutcomeLost;
+        result = *agreed == 0 ? kOutcomeTie : own && own->MatchId() == *agreed ? kOutcomeWon : kOutcomeLost;
         EndMatch(false, true);
-      } else if (MatchWorld* match = game.Match()) {
-        match->DeclareWinner(result);
+      } else if (net) {
+        net->ProposeWinner(TimeOutProposal());
       }
     } else {
       EndMatch(prize, true);
@@ -510,6 +526,36 @@ void MainGameScreen::AdvanceFrame(float dt) {
     trophyAngle_ += dt;
     trophy->SetRotation(trophy->Pitch(), trophyAngle_ * kPi * 0.5f, trophy->Roll());
   }
+}
+
+int32_t MainGameScreen::LeastDamaged(const std::vector<std::pair<int32_t, double>>& damage) {
+  int32_t best = 0;
+  double least = 0.0;
+  bool shared = false;
+  for (const auto& [id, taken] : damage) {
+    if (best == 0 || taken < least) {
+      best = id;
+      least = taken;
+      shared = false;
+    } else if (taken == least) {
+      shared = true;
+    }
+  }
+  return shared ? 0 : best;
+}
+
+int32_t MainGameScreen::TimeOutProposal() const {
+  std::vector<std::pair<int32_t, double>> damage;
+  if (MatchWorld* match = Game().Match()) {
+    for (int i = 0; i < match->PlayerCount(); ++i) {
+      const Bot* bot = match->PlayerAt(i)->GetCurrentBot();
+      if (!bot) continue;
+      const auto start = startHealth_.find(bot->MatchId());
+      const int before = start != startHealth_.end() ? start->second : bot->TotalMaxHealth();
+      damage.emplace_back(bot->MatchId(), static_cast<double>(before) - bot->TotalHealth());
+    }
+  }
+  return LeastDamaged(damage);
 }
 
 int MainGameScreen::JudgeByDamage() {
@@ -541,9 +587,18 @@ int MainGameScreen::JudgeDamage(double playerDamage, double opponentDamage, floa
   return kOutcomeTie;
 }
 
+void MainGameScreen::NoteWinner(const Bot* winner) {
+  winnerName = winner ? winner->Name() : std::string();
+  winnerNoted_ = true;
+}
+
 void MainGameScreen::EndMatch(bool prize, bool forced) {
   MatchScreenServices& game = Game();
   MatchOver = true;
+  if (!winnerNoted_ || result == kOutcomeTie) {
+    const Bot* winner = result == kOutcomeWon ? LocalBot() : result == kOutcomeLost ? OpponentBot() : nullptr;
+    winnerName = winner ? winner->Name() : std::string();
+  }
   game.EnablePhysics(0);
   if (Bot* other = OpponentBot()) other->StopMatchEffects();
   if (Bot* own = LocalBot()) own->StopMatchEffects();
@@ -798,6 +853,12 @@ void MainGameScreen::AddChatLine(const std::string& text) { chatPanel.AddLine(te
 
 void MainGameScreen::OnPeerLeft(const std::string& name) {
   if (MatchOver) return;
+  // With another peer still fighting, the fight goes on: the one robot left
+  // standing, or the time-out, decides it.
+  if (NetGame* net = Game().Net(); net && !net->CopyPeers().empty()) {
+    AddChatLine("<Announcer> " + name + " покинул игру!");
+    return;
+  }
   AddChatLine("<Announcer> " + name + " покинул игру! Ты выиграл.");
   result = kOutcomeWon;
   EndMatch(Game().GameMode() == kModeChallenge, false);

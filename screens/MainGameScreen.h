@@ -6,8 +6,12 @@
 // lost session), presents the trophy after a win and lets the player leave
 // through the end-of-match dialogs, applying the result on the way out.
 #pragma once
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/HudQuad.h"
 #include "ui/MatchResult.h"
@@ -79,6 +83,10 @@ class MainGameScreen : public UiWindow {
   // The decision on two damage totals: the outcome, and the widths of the
   // dealt and taken bars (the larger total gets the full 78 pixels).
   static int JudgeDamage(double playerDamage, double opponentDamage, float& dealtWidth, float& takenWidth);
+  // A network fight's time-out, judged alike on every machine: the match id
+  // of the one robot that took the least damage of all, 0 (a draw) when
+  // several share the least. damage: match id and damage taken, per robot.
+  static int32_t LeastDamaged(const std::vector<std::pair<int32_t, double>>& damage);
   void LeaveMatch(bool toMainMenu);
   // A pending result applied to the current player (also at shutdown).
   static void ApplyPendingResult();
@@ -123,6 +131,8 @@ class MainGameScreen : public UiWindow {
   int result = 0;
   bool chatOpen = false;
   bool waitingForPeers = false;
+  // The winning robot's name once the fight is decided; empty for a tie.
+  std::string winnerName;
   // The set-up refused the fight (too few start points): said once, and the
   // player goes back.
   std::string setupError;
@@ -137,9 +147,17 @@ class MainGameScreen : public UiWindow {
   void SetInterfaceCursor(bool on);
   void Schedule(int stage, float delay, float duration);
   void NotifyFightOver();
+  // The fight's winner where it is not simply this program's robot or its
+  // opponent (EndMatch names one of those by the result otherwise).
+  void NoteWinner(const Bot* winner);
   void DrawHud();
   float trophyAngle_ = 0.0f;
   bool setupReported_ = false;
+  bool winnerNoted_ = false;
+  // Every robot's health when the fight began, by match id.
+  std::map<int32_t, int> startHealth_;
+  // What this program proposes when a network fight's time runs out.
+  int32_t TimeOutProposal() const;
 };
 
 // The create-once match screen.

@@ -217,6 +217,16 @@ TEST_F(MatchScreenTest, TheTimeOutJudgementDividesOnlyByDamageThatWasDone) {
   }
 }
 
+TEST_F(MatchScreenTest, ANetworkTimeOutProposesTheOneLeastDamagedRobotOrADraw) {
+  using D = std::vector<std::pair<int32_t, double>>;
+  EXPECT_EQ(1002, MainGameScreen::LeastDamaged(D{{1001, 30}, {1002, 5}, {1003, 40}}));
+  EXPECT_EQ(1001, MainGameScreen::LeastDamaged(D{{1001, 0}, {1002, 5}}));
+  EXPECT_EQ(0, MainGameScreen::LeastDamaged(D{{1001, 5}, {1002, 5}, {1003, 40}})) << "shared: a draw";
+  EXPECT_EQ(0, MainGameScreen::LeastDamaged(D{{1001, 40}, {1002, 5}, {1003, 5}})) << "shared: a draw";
+  EXPECT_EQ(1003, MainGameScreen::LeastDamaged(D{{1001, 5}, {1002, 5}, {1003, 1}}));
+  EXPECT_EQ(0, MainGameScreen::LeastDamaged(D{}));
+}
+
 TEST_F(MatchScreenTest, TheChatLineKeepsItsPrefixIsCappedAndReceivedLinesAreCleaned) {
   Key(60);  // F2
   ASSERT_TRUE(screen->chatOpen);

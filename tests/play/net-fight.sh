@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# net-fight.sh PROGRAM_DIR: network fights between separate game programs on
+# this machine, first two and then three. Each program runs headless from a
+# copy of the program folder of its own (its own players and settings); one
+# hosts (BRAWLWORKS_START_SCREEN=MULTIPLAY_HOST, Begin Game once everybody is
+# in), the others join it at 127.0.0.1 (MULTIPLAY_JOIN). The sessions meet on
+# a free discovery port and search the loopback network only
+# (BRAWLWORKS_NET). The host's robot drives at the others and swings its axe
+# (BRAWLWORKS_CONTROL_SCRIPT); the others stand. Every program prints the
+# result it agreed on (BRAWLWORKS_EXIT_AFTER_MATCH) and quits: all must name
+# the same winner (or all a tie). Exit 77 (skipped) without the optimised
+# program or its multiplayer developer start.
+set -u
+program=$(cd "$1" 2>/dev/null && pwd) || { echo "net-fight: no program folder $1; skipped"; exit 77; }
+[ -x "$program/brawlworks" ] || { echo "net-fight: no $program/brawlworks (build.sh release); skipped"; exit 77; }
+grep -aq "players=0" "$program/brawlworks" ||
+  { echo "net-fight: the program has no multiplayer developer start; skipped"; exit 77; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A UDP port nothing on this machine is bound to (the game port is left to
+# the host: any free one, which discovery tells the others).
+udp_port_free() {
+  local hex
+  hex=$(printf '%04X' "$1")
+  ! cat /proc/net/udp /proc/net/udp6 2>/dev/null | awk '{print $2}' | grep -qi ":$hex\$"
+}
+port=
+for _ in $(seq 1 50); do
+  candidate=$((20000 + RANDOM % 30000))
+  udp_port_free "$candidate" && { port=$candidate; break; }
+done
+[ -n "$port" ] || { echo "net-fight: no free UDP port found"; exit 1; }
+
+# One program folder per player, as practice-fight.sh makes it.
+make_folder() {
+  local run="$work/$1" entry name
+  mkdir "$run"
+  for entry in "$program"/*; do
+    name=$(basename "$entry")
+    case $name in save | Brawlworks.cfg | brawlworks | *.png) ;; *) ln -s "$entry" "$run/$name" ;; esac
+  done
+  cp "$program/brawlworks" "$run/brawlworks"
+}
+
+# Forward at the others, then the axe again and again.
+script="$work/attack.txt"
+{
+  echo "0 W down"
+  echo "4200 W up"
+  for t in 3000 3600 4200 4800 5400 6000 6600 7200 7800; do
+    echo "$t 1 down"
+    echo "$((t + 300)) 1 up"
+  done
+} >"$script"
+
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null BRAWLWORKS_HEADLESS=1
+export BRAWLWORKS_NET="port=$port,game=0,search=127.255.255.255" BRAWLWORKS_EXIT_AFTER_MATCH=1
+seconds=10
+limit=75  # per program, seconds
+
+# start NAME START [SCRIPT]: one program in its folder, in the background.
+start() {
+  local name=$1 screen=$2 control=${3:-}
+  (
+    cd "$work/$name" || exit 1
+    BRAWLWORKS_START_SCREEN=$screen BRAWLWORKS_CONTROL_SCRIPT=$control \
+      exec timeout -k 5 "$limit" ./brawlworks >"$work/$name.out" 2>"$work/$name.err"
+  ) &
+  pids+=($!)
+}
+
+fail=0
+# fight COUNT: a fight of COUNT programs; checks their results.
+fight() {
+  local count=$1 began=$SECONDS i name status results=() first
+  local robots=(Practice3.bot Practice2.bot Practice1.bot)
+  pids=()
+  for i in $(seq 1 "$count"); do
+    rm -rf "$work/p$i"
+    make_folder "p$i"
+  done
+  start p1 "MULTIPLAY_HOST:robot=${robots[0]},game=NetFight,seconds=$seconds,players=$count" "$script"
+  for i in $(seq 2 "$count"); do
+    start "p$i" "MULTIPLAY_JOIN:robot=${robots[i - 1]},host=127.0.0.1,seconds=$seconds"
+  done
+  for i in $(seq 1 "$count"); do
+    wait "${pids[i - 1]}"; status=$?
+    name="p$i"
+    results+=("$(grep -m 1 '^MATCH RESULT ' "$work/$name.out")")
+    echo "$count programs, $name: ${results[i - 1]:-no result} (exit status $status)"
+    if [ "$status" != 0 ] || [ -z "${results[i - 1]}" ]; then
+      fail=1
+      echo "--- $name's standard error"
+      tail -n 20 "$work/$name.err"
+    fi
+  done
+  pids=()
+  first=${results[0]}
+  for i in $(seq 2 "$count"); do
+    [ "${results[i - 1]}" = "$first" ] || { echo "FAILED: $count programs disagree on the result"; fail=1; return; }
+  done
+  [ -n "$first" ] && echo "ok: $count programs agree: $first ($((SECONDS - began)) s)"
+}
+
+fight 2
+fight 3
+exit $fail
