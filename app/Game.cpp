@@ -385,7 +385,10 @@ int Game::Tick() {
     prevTick_ = platform::TickCount();
     tickStarted_ = true;
   }
-  if (inactive_) {
+  // A program in an open network session runs on in the background: its
+  // peers' game would wait for it (two windows on one machine, a player
+  // switching away during a fight).
+  if (inactive_ && !(session_ && session_->IsOpen())) {
     if (renderer_) renderer_->Present();
     platform::Sleep(300);
     return 1;

@@ -48,7 +48,7 @@ bool ParseNetSettings(const std::string& text, platform::net::TransportOptions& 
     const size_t eq = item.find('=');
     const std::string key = item.substr(0, eq), value = eq == std::string::npos ? "" : item.substr(eq + 1);
     long number = 0;
-    if (key == "port" && ReadNumber(value, 65535, number) && number > 0) {
+    if (key == "port" && ReadNumber(value, 65535, number)) {
       result.discoveryPort = static_cast<uint16_t>(number);
     } else if (key == "game" && ReadNumber(value, 65535, number)) {
       result.gamePort = static_cast<uint16_t>(number);
@@ -62,7 +62,7 @@ bool ParseNetSettings(const std::string& text, platform::net::TransportOptions& 
         result.broadcastAddresses.push_back(address);
       }
     } else {
-      why = "\"" + item + "\" is not one of port=1..65535, game=0..65535, search=ADDRESS[;ADDRESS]";
+      why = "\"" + item + "\" is not one of port=0..65535, game=0..65535, search=ADDRESS[;ADDRESS]";
       return false;
     }
   }

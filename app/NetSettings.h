@@ -2,7 +2,7 @@
 // on one machine:
 //   BRAWLWORKS_NET="port=N,game=N,search=ADDRESS[;ADDRESS...]"
 // port: the discovery port hosts answer on and searches ask at (default
-// 28760); game: the port a host accepts players on (default 28761, any free
+// 28760; 0 lets a host take any free one, for tests); game: the port a host accepts players on (default 28761, any free
 // one when taken; 0 for any); search: the IPv4 addresses a search without a
 // typed host asks (default: every local network's broadcast address), e.g.
 // the loopback broadcast 127.255.255.255 or 127.0.0.1. Every key is optional.

@@ -18,7 +18,7 @@ TEST(NetSettings, ReadsPortsAndSearchAddressesAndRefusesAnythingElseWhole) {
   EXPECT_EQ(0, o.gamePort);
   EXPECT_EQ(39123, o.discoveryPort) << "what is not named stays";
 
-  for (const char* bad : {"port=0", "port=65536", "port=-1", "port=1e3", "game=123456", "search=", "search=localhost",
+  for (const char* bad : {"port=65536", "port=-1", "port=1e3", "game=123456", "search=", "search=localhost",
                           "search=127.0.0.256", "search=1.2.3", "search=1.2.3.4.5", "search=1..2.3",
                           "search=127.0.0.1;;", "host=1.2.3.4", "port"}) {
     platform::net::TransportOptions before;

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/GameApp.h"
 #include "app/GameRendererHost.h"
+#include "core/net/NetSession.h"
 #include "render/Image2D.h"
 #include "render/PixelFormat.h"
 #include "render/Surface.h"
@@ -99,6 +101,25 @@ TEST_F(TickTest, InactiveWindowOnlyPresentsAndSleeps) {
   fake.input->SetState(1, 0x80);
   Log log = TickLog();
   EXPECT_EQ(log, Log{"present"});
+  EXPECT_EQ(sleeps, std::vector<uint32_t>{300});
+}
+
+TEST_F(TickTest, AnInactiveWindowWithAnOpenNetworkSessionRunsOn) {
+  // Hosting on any free loopback port, searching nowhere else.
+  setenv("BRAWLWORKS_NET", "port=0,game=0,search=127.0.0.1", 1);
+  NetSession* session = fake.game.NetSession();
+  unsetenv("BRAWLWORKS_NET");
+  session->SelectTcpIpConnection();
+  NetSessionInfo info;
+  info.SetName("tick");
+  session->Host(info);
+  ASSERT_TRUE(session->IsOpen());
+  fake.game.SetInactive(1);
+  Log log = TickLog();
+  EXPECT_NE(log, Log{"present"});
+  EXPECT_TRUE(sleeps.empty());
+  fake.game.EndNetSession();
+  EXPECT_EQ(TickLog(), Log{"present"});
   EXPECT_EQ(sleeps, std::vector<uint32_t>{300});
 }
 
