@@ -48,15 +48,8 @@ program="$top/build/release/program"
 base="$top/build/two-player"
 
 # The folder of one window: links to the data, its own program, saves and settings.
-folder() {
-  local run="$base/$1" entry name
-  mkdir -p "$run"
-  for entry in "$program"/*; do
-    name=$(basename "$entry")
-    case $name in save | Brawlworks.cfg | brawlworks | *.png) ;; *) ln -sfn "$entry" "$run/$name" ;; esac
-  done
-  cp "$program/brawlworks" "$run/brawlworks"
-}
+. "$top/scripts/program-folder.sh"
+folder() { program_folder "$program" "$base/$1"; }
 
 export BRAWLWORKS_NET="port=$port,search=127.255.255.255"
 host="MULTIPLAY_HOST:robot=$robot,game=TwoPlayer,seconds=$seconds,players=$players"

@@ -39,16 +39,8 @@ for _ in $(seq 1 50); do
 done
 [ -n "$port" ] || { echo "net-fight: no free UDP port found"; exit 1; }
 
-# One program folder per player, as practice-fight.sh makes it.
-make_folder() {
-  local run="$work/$1" entry name
-  mkdir "$run"
-  for entry in "$program"/*; do
-    name=$(basename "$entry")
-    case $name in save | Brawlworks.cfg | brawlworks | *.png) ;; *) ln -s "$entry" "$run/$name" ;; esac
-  done
-  cp "$program/brawlworks" "$run/brawlworks"
-}
+# One program folder per player.
+. "$(dirname "$0")/../../scripts/program-folder.sh"
 
 # Forward at the others, then the axe again and again.
 script="$work/attack.txt"
@@ -85,7 +77,7 @@ fight() {
   pids=()
   for i in $(seq 1 "$count"); do
     rm -rf "$work/p$i"
-    make_folder "p$i"
+    program_folder "$program" "$work/p$i"
   done
   start p1 "MULTIPLAY_HOST:robot=${robots[0]},game=NetFight,seconds=$seconds,players=$count" "$script"
   for i in $(seq 2 "$count"); do

@@ -20,14 +20,9 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The program folder as a player has it, with a save folder of its own.
+. "$(dirname "$0")/../../scripts/program-folder.sh"
 run="$work/game"
-mkdir "$run"
-for entry in "$program"/*; do
-  name=$(basename "$entry")
-  case $name in save | Brawlworks.cfg | brawlworks | *.png) ;; *) ln -s "$entry" "$run/$name" ;; esac
-done
-# The game works in its own folder: a copy of the program, not a link.
-cp "$program/brawlworks" "$run/brawlworks"
+program_folder "$program" "$run"
 
 # Reading the screen: a pixel's colour, the share of a rectangle's pixels
 # that pass a test, comparisons.
