@@ -68,7 +68,7 @@ class CheckingHandler : public GameMessageHandler {
   }
   void OnWinner(NetPlayerId from, const WinnerMessage& m) override {
     Peer(from);
-    Require(dispatcher->IsMatchRobot(m.matchId));
+    Require(m.matchId == 0 || dispatcher->IsMatchRobot(m.matchId));  // 0: a draw
   }
   void OnWinnerAccepted(NetPlayerId from) override { Peer(from); }
   void OnSoundRequest(NetPlayerId from, const SoundRequestMessage& m) override {
