@@ -51,6 +51,11 @@ class GameRobotServices : public RobotServices {
     Game* game = Game::Existing();
     return game ? game->LoadModel(name.c_str()) : nullptr;
   }
+  // Without this the robots' parts keep no texture and are drawn in their
+  // plain vertex colours.
+  void ApplyTextureFolder(Model* model, const std::string& folder) override {
+    if (Game* game = Game::Existing()) game->ApplyTexture(model, folder.c_str());
+  }
   int LoadTexture(const std::string& name) override {
     Game* game = Game::Existing();
     return game ? game->LoadTexture(name.c_str()) : -1;

@@ -1,14 +1,20 @@
 // The game's robot services: the effects robots ask for are real particle
-// effects their parts can switch and pace.
+// effects their parts can switch and pace, and the parts' models get their
+// textures from the game's renderer.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "app/GameRobotServices.h"
+#include "assets/vxf/Model.h"
+#include "render/BitmapWriter.h"
 #include "render/particles/ParticleEffect.h"
 #include "robots/ComponentEffect.h"
 #include "robots/RobotServices.h"
 #include "world/GameObject.h"
+#include "world/ModelInstance.h"
+#include "tests/app/GameFakes.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -82,6 +88,53 @@ TEST(GameRobotServices, OneShotEffectsFinishAndAreDeleted) {
   object.AddEffect(std::move(sparks));
   for (int i = 0; i < 20 && object.EffectCount() > 0; ++i) object.Update(0.05f);
   EXPECT_EQ(object.EffectCount(), 0);
+}
+
+std::unique_ptr<VX_Material> TexturedMaterial(const std::string& name, const std::string& bitmap) {
+  auto m = std::make_unique<VX_Material>();
+  m->name = name;
+  if (!bitmap.empty()) {
+    auto t = std::make_unique<VX_Texture>();
+    t->bitmapFile = bitmap;
+    m->textures.Add(std::move(t));
+  }
+  return m;
+}
+
+// A tyre's multi-material (tread and hub) and a plain chassis material: the
+// folder the robot asks for binds every bitmap, and a part's instance then
+// finds each sub-material's texture in the renderer's table.
+TEST(GameRobotServices, PartModelsGetTheTexturesOfTheirMapsFolder) {
+  bwtest::TempDir dir;
+  bwtest::ScopedChdir cd(dir.Path());
+  dir.Write("Models/Bots/Maps/rb_tyre.bmp", bmp::Encode24(bmp::RgbImage(4, 4, 0x202020)));
+  dir.Write("Models/Bots/Maps/mt_hub.bmp", bmp::Encode24(bmp::RgbImage(4, 4, 0x404040)));
+  dir.Write("Models/Bots/Maps/box.bmp", bmp::Encode24(bmp::RgbImage(4, 4, 0x606060)));
+  bwtest::FakeGame fake;
+  Model model("tyre.vxf");
+  model.materialList = std::make_unique<VX_MaterialList>();
+  auto tyre = TexturedMaterial("tyre", "");
+  tyre->subMaterials.Add(TexturedMaterial("tread", "rb_tyre.bmp"));
+  tyre->subMaterials.Add(TexturedMaterial("hub", "mt_hub.bmp"));
+  model.materialList->Add(std::move(tyre));
+  model.materialList->Add(TexturedMaterial("box", "box.bmp"));
+
+  RobotServices::Current().ApplyTextureFolder(&model, "Models\\Bots\\Maps\\");
+  GameObject part;
+  part.SetModel(&model);
+  ModelInstance* instance = part.GetRenderObject();
+  ASSERT_NE(instance, nullptr);
+  ASSERT_EQ(instance->BuildMaterialTextureTable(), 2);
+  const struct {
+    int material, sub;
+    const char* file;
+  } cases[] = {{0, 0, "rb_tyre.bmp"}, {0, 1, "mt_hub.bmp"}, {1, -1, "box.bmp"}};
+  for (const auto& c : cases) {
+    const TextureRecord* record = fake.renderer->TextureRecordAt(instance->MaterialTexture(c.material, c.sub, 0));
+    ASSERT_NE(record, nullptr) << c.file;
+    EXPECT_TRUE(record->path.ends_with(c.file)) << record->path;
+  }
+  part.SetModel(nullptr);
 }
 
 }  // namespace
