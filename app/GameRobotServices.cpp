@@ -101,6 +101,18 @@ class GameRobotServices : public RobotServices {
     MatchWorld* match = Match();
     return match ? match->OtherBot(bot) : nullptr;
   }
+  Bot* OpponentBot() override {
+    MatchWorld* match = Match();
+    return match ? match->OpponentBot() : nullptr;
+  }
+  Bot* LocalBot() override {
+    MatchWorld* match = Match();
+    return match ? match->LocalBot() : nullptr;
+  }
+  void SpawnHitExplosion(BotComponent* component, int pieces, const Vector3& point,
+                         const Vector3& direction) override {
+    if (MatchWorld* match = Match()) match->SpawnHitExplosion(component, pieces, point, &direction);
+  }
   void QueueTimedExplosion(Bot* owner, BotComponent* component, int delay, bool flag) override {
     if (MatchWorld* match = Match()) match->QueueTimedExplosion(owner, component, static_cast<float>(delay), flag);
   }

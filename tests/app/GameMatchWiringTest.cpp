@@ -28,6 +28,10 @@ TEST(GameMatchWiring, TheRobotsHooksReachTheMatchWorld) {
   services.QueueTimedExplosion(bot, c, 0, true);
   EXPECT_EQ(g.match->TimedExplosionCount(), 1);
   EXPECT_EQ(services.OtherBot(bot), nullptr) << "no local player, no opponent";
+  EXPECT_EQ(services.LocalBot(), nullptr);
+  EXPECT_EQ(services.OpponentBot(), bot) << "any robot but the local one is the opponent";
+  services.SpawnHitExplosion(c, 3, Vector3(5, 6, 7), Vector3(0, 1, 0));
+  EXPECT_EQ(g.match->HitExplosion().FragmentCount(), 3);
   g.match->RemovePlayer(player.release());
   EXPECT_EQ(g.match->TimedExplosionCount(), 0);
 }
