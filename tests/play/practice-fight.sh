@@ -44,6 +44,9 @@ result_shown() {
   above "$(share "$1" 256x128+192+56 'r>0.7 && g>0.3 && g<0.75 && b<0.3')" 0.02 ||
     above "$(share "$1" 256x128+192+56 'g>0.7 && r<0.55 && b<0.55')" 0.02
 }
+# The orange opponent alone could pass for the tie's title: the fight is over
+# once the status bars are gone as well.
+fight_over() { ! hud_shown "$1" && result_shown "$1"; }
 LIB
 
 inner="$work/inner.sh"
@@ -89,7 +92,7 @@ wait_for driven 60 moved; ok=$?
 xdotool keyup w
 for _ in 1 2 3 4; do xdotool keydown 1; sleep 0.3; xdotool keyup 1; sleep 0.3; done
 [ $ok = 0 ] || { finish; exit 1; }
-wait_for ended 300 result_shown || { finish; exit 1; }
+wait_for ended 300 fight_over || { finish; exit 1; }
 finish
 INNER
 
@@ -124,10 +127,11 @@ check "air bar" near "$(pixel "$work/start.png" 146 460)" 0 175 255
 # after it): a lit floor fills the lower half, the stands the top.
 check "arena floor" above "$(share "$work/countdown.png" 640x200+0+260 'abs(r-g)<0.08 && abs(g-b)<0.08 && r>0.25 && r<0.8')" 0.3
 check "arena stands" above "$(share "$work/countdown.png" 640x200+0+0 'max(r,max(g,b))-min(r,min(g,b))>0.25')" 0.03
-# Both robots: the player's in the lower middle, the opponent ahead of it
-# (seen once the countdown's panel is gone).
-check "own robot" above "$(share "$work/countdown.png" 320x160+160+280 'r>0.85 && g>0.85 && b>0.85')" 0.03
-check "opponent robot" above "$(share "$work/start.png" 240x180+200+100 'r>0.85 && g>0.85 && b>0.85')" 0.005
+# Both robots, textured: the player's light grey disc in the lower middle
+# (the floor is darker), the orange opponent ahead of it (seen once the
+# countdown's panel is gone).
+check "own robot" above "$(share "$work/countdown.png" 320x160+160+280 'r>0.6 && abs(r-g)<0.06 && abs(g-b)<0.06')" 0.05
+check "opponent robot" above "$(share "$work/start.png" 240x180+200+100 'r>0.7 && g>0.3 && g<0.75 && b<0.3')" 0.005
 # Driving forward moved the view of the robots.
 diff=$(compare -metric RMSE "$work/start.png" "$work/driven.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
 check "the robot drove" above "$diff" 0.05
