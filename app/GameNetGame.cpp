@@ -6,6 +6,7 @@
 #include "match/MatchWorld.h"
 #include "match/protocol/SessionState.h"
 #include "platform/Time.h"
+#include "robots/Bot.h"
 #include "robots/GameSetup.h"
 #include "robots/NameRules.h"
 #include "robots/Player.h"
@@ -35,6 +36,13 @@ bool Hosting() {
 GameNetGame::GameNetGame(NetSession* session, MatchWorld* match) : NetGame(session), match_(match) {
   SetMessageHandler(match);
   SetEvents(this);
+  // The program folder is the current folder; the robot whose sounds this
+  // program serves is the current player's.
+  ShareSounds(SoundFolder(""), [] {
+    Game* game = Game::Existing();
+    const Bot* bot = game && game->CurrentPlayer() ? game->CurrentPlayer()->GetCurrentBot() : nullptr;
+    return bot ? SoundNamesOf(*bot) : std::vector<std::string>();
+  });
 }
 
 void GameNetGame::OnPeerJoined(NetMessageHandler& peer) {

@@ -8,6 +8,7 @@
 #include "match/MatchWorld.h"
 #include "match/protocol/GameMessages.h"
 #include "match/protocol/NetGame.h"
+#include "match/protocol/SoundTransfer.h"
 #include "robots/Bot.h"
 #include "robots/NameRules.h"
 #include "robots/Player.h"
@@ -68,7 +69,11 @@ void MatchWorld::PeerLeft(NetPlayerId id) {
 }
 
 bool MatchWorld::PeerJoined(NetGame& net, NetMessageHandler& peer, std::string& why) {
-  if (AdmitPeer(peer.Id(), peer.PlayerName(), peer.Data(), why)) return true;
+  if (Player* player = AdmitPeer(peer.Id(), peer.PlayerName(), peer.Data(), why)) {
+    // The sounds its robot makes that this program lacks come from the peer.
+    if (const Bot* bot = player->GetCurrentBot()) net.RequestMissingSounds(peer, SoundNamesOf(*bot));
+    return true;
+  }
   net.RefusePeer(peer);
   return false;
 }

@@ -94,13 +94,16 @@ class NetGame::Router : public GameMessageHandler, public WinnerAgreement::Outbo
   }
   void OnWinnerAccepted(NetPlayerId from) override { g_.agreement_.OnAccepted(from, g_.PeerIds()); }
   void OnSoundRequest(NetPlayerId from, const SoundRequestMessage& m) override {
-    if (g_.world_) g_.world_->OnSoundRequest(from, m);
+    if (g_.soundFiles_) g_.SendSoundFile(from, m.name);
+    else if (g_.world_) g_.world_->OnSoundRequest(from, m);
   }
   void OnSoundBlock(NetPlayerId from, const SoundBlockMessage& m) override {
-    if (g_.world_) g_.world_->OnSoundBlock(from, m);
+    if (g_.soundFiles_) g_.soundFiles_->OnBlock(from, m);
+    else if (g_.world_) g_.world_->OnSoundBlock(from, m);
   }
   void OnSoundHeader(NetPlayerId from, const SoundHeaderMessage& m) override {
-    if (g_.world_) g_.world_->OnSoundHeader(from, m);
+    if (g_.soundFiles_) g_.soundFiles_->OnHeader(from, m);
+    else if (g_.world_) g_.world_->OnSoundHeader(from, m);
   }
   void OnHazardTrigger(const HazardTriggerMessage& m) override {
     if (g_.world_) g_.world_->OnHazardTrigger(m);
@@ -176,6 +179,12 @@ void NetGame::OnPlayerDestroyed(NetPlayer* player) {
   auto* handler = static_cast<NetMessageHandler*>(player);
   std::erase(peers_, handler);
   Events().OnPlayerLeft(*handler);
+  // Files still coming from a player who left never arrive whole; the local
+  // player leaves when the session ends, and everything still coming goes.
+  if (soundFiles_) {
+    if (handler->IsLocal()) soundFiles_->DropAll();
+    else soundFiles_->DropPeer(handler->Id());
+  }
   if (!handler->IsLocal()) {
     dispatcher_.ForgetPlayer(handler->Id());
     agreement_.OnPeerLeft(handler->Id(), PeerIds());
@@ -184,11 +193,15 @@ void NetGame::OnPlayerDestroyed(NetPlayer* player) {
   delete handler;
 }
 
-void NetGame::OnSessionLost() { Events().OnSessionLost(); }
+void NetGame::OnSessionLost() {
+  if (soundFiles_) soundFiles_->DropAll();
+  Events().OnSessionLost();
+}
 
 void NetGame::RefusePeer(NetMessageHandler& peer) {
   if (peer.IsLocal()) return;
   peer.refused_ = true;
+  if (soundFiles_) soundFiles_->DropPeer(peer.Id());
   std::erase(peers_, &peer);
   dispatcher_.ForgetPlayer(peer.Id());
   agreement_.OnPeerLeft(peer.Id(), PeerIds());
@@ -317,6 +330,39 @@ bool NetGame::SendSoundHeader(NetPlayerId peer, const SoundHeaderMessage& header
 
 bool NetGame::SendSoundBlock(NetPlayerId peer, const SoundBlockMessage& block) {
   return PostTo(peer, block, NetDelivery::Guaranteed);
+}
+
+void NetGame::ShareSounds(SoundFolder folder, std::function<std::vector<std::string>()> ownSounds) {
+  soundFolder_ = std::move(folder);
+  ownSounds_ = std::move(ownSounds);
+  soundFiles_ = std::make_unique<BlockFileWriter>(soundFolder_, [this](const std::string& text) {
+    Events().OnNetworkProblem(text);
+  });
+}
+
+void NetGame::RequestMissingSounds(const NetMessageHandler& peer, const std::vector<std::string>& names) {
+  if (!soundFiles_ || peer.IsLocal() || peer.IsRefused()) return;
+  for (const std::string& name : names) {
+    if (soundFolder_.Has(name) || !soundFiles_->Expect(peer.Id(), name)) continue;
+    if (!RequestSoundFile(peer.Id(), name)) soundFiles_->Forget(name);
+  }
+}
+
+void NetGame::SendSoundFile(NetPlayerId peer, const std::string& name) {
+  if (!soundFiles_) return;
+  // Only the sounds of this program's own robot leave it: nothing else of
+  // the folder, let alone of the disc, is a peer's business.
+  const std::vector<std::string> own = ownSounds_ ? ownSounds_() : std::vector<std::string>();
+  if (!IsSafeSoundName(name) || std::find(own.begin(), own.end(), name) == own.end()) {
+    Events().OnNetworkProblem("A peer asked for a sound file that this program's robot does not use");
+    return;
+  }
+  std::vector<uint8_t> bytes;
+  soundFolder_.Read(name, bytes);  // a file missing here goes out as size 0
+  const SoundFileMessages messages = SplitSoundFile(name, bytes);
+  if (!SendSoundHeader(peer, messages.header)) return;
+  for (const SoundBlockMessage& block : messages.blocks)
+    if (!SendSoundBlock(peer, block)) return;
 }
 
 void NetGame::SendChat(const std::string& text) {

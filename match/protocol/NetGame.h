@@ -4,6 +4,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "match/protocol/GameMessageDispatcher.h"
 #include "match/protocol/GameMessages.h"
 #include "match/protocol/SessionState.h"
+#include "match/protocol/SoundTransfer.h"
 #include "match/protocol/WinnerAgreement.h"
 
 class NetGame;
@@ -121,6 +124,19 @@ class NetGame : public NetEventHandler {
   // VtNetException* when the session refuses the player.
   static const char kNoRobotText[];
   void SendOwnBot(Player* player);
+  // Sound files. Once shared, sound messages stop at this object instead of
+  // going to the message handler: a peer is sent a sound file only when this
+  // program's own robot names it (ownSounds, asked at every request), read
+  // from folder; files asked of peers are received into folder.
+  void ShareSounds(SoundFolder folder, std::function<std::vector<std::string>()> ownSounds);
+  // Asks the peer for every one of names that is missing here and is not
+  // being received already.
+  void RequestMissingSounds(const NetMessageHandler& peer, const std::vector<std::string>& names);
+  // Answers a peer's request: the file in blocks, size 0 when it is missing.
+  void SendSoundFile(NetPlayerId peer, const std::string& name);
+  // The files being received; none before ShareSounds.
+  const BlockFileWriter* SoundFiles() const { return soundFiles_.get(); }
+
   // A chat line from the local player to everyone, its bare text (the
   // receivers add the name); throws
   // std::runtime_error("No local player") without one.
@@ -170,4 +186,7 @@ class NetGame : public NetEventHandler {
   NetMessageHandler* local_ = nullptr;
   GameMessageDispatcher dispatcher_;
   WinnerAgreement agreement_;
+  SoundFolder soundFolder_;
+  std::function<std::vector<std::string>()> ownSounds_;
+  std::unique_ptr<BlockFileWriter> soundFiles_;
 };
