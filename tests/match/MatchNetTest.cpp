@@ -12,12 +12,14 @@
 #include "core/net/NetSession.h"
 #include "match/MatchWorld.h"
 #include "match/protocol/NetGame.h"
+#include "match/protocol/SoundTransfer.h"
 #include "physics/PhysicsWorld.h"
 #include "robots/ByteStream.h"
 #include "robots/components/Chassis.h"
 #include "robots/components/Locomotion.h"
 #include "tests/match/MatchTestSupport.h"
 #include "tests/support/NetLoopback.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -54,6 +56,11 @@ struct Program : NetGameEvents {
     net = new NetGame(session.get());
     net->SetMessageHandler(&world);
     net->SetEvents(this);
+    // Each program has a folder of its own, and serves its robot's sounds.
+    net->ShareSounds(SoundFolder(folder.Path()), [this] {
+      const Bot* bot = local ? local->GetCurrentBot() : nullptr;
+      return bot ? SoundNamesOf(*bot) : std::vector<std::string>();
+    });
     session->SetEventHandler(net);
     game.net = net;
   }
@@ -108,6 +115,7 @@ struct Program : NetGameEvents {
   PhysicsWorld physics;
   MatchWorld world{&game};
   std::unique_ptr<Player> local;
+  bwtest::TempDir folder;
   std::unique_ptr<NetSession> session;
   NetGame* net = nullptr;  // the session's
   std::vector<std::string> log;
@@ -133,9 +141,11 @@ class MatchNet : public ::testing::Test {
     programs_.clear();
   }
 
-  Program* Host(const char* robot = "Practice1.bot") {
+  // The host, its robot naming a sound when one is given.
+  Program* Host(const char* robot = "Practice1.bot", const std::string& sound = "") {
     auto p = std::make_unique<Program>("Host", robot, true);
     p->Use();
+    if (!sound.empty()) p->local->GetCurrentBot()->Component(0)->AddSound(sound);
     EXPECT_EQ(0, bwtest::HostGameOnLoopback(*p->session, "Host", ImageOf(*p->local->GetCurrentBot())));
     programs_.push_back(std::move(p));
     return programs_.back().get();
@@ -463,6 +473,19 @@ TEST_F(MatchNet, SendingFailuresInsideAFightAreReportedAndTheFightGoesOn) {
     }
   });
   EXPECT_FALSE(host->problems.empty());
+}
+
+TEST_F(MatchNet, AJoiningProgramFetchesTheSoundsOfTheHostsRobotThatItLacks) {
+  Program* host = Host("Practice1.bot", "Horn.wav");
+  std::string horn(30000, '\0');
+  for (size_t i = 0; i < horn.size(); ++i) horn[i] = static_cast<char>(i * 7 + i / 450);
+  host->folder.Write("sounds/Horn.wav", horn);
+  Program* client = Join("Client", "Practice2.bot");
+  ASSERT_TRUE(PollUntil(All(), [&] {
+    return Connected() && bwtest::ReadFileBytes(client->folder.File("sounds/Horn.wav")) == horn;
+  }));
+  EXPECT_TRUE(host->problems.empty() && client->problems.empty());
+  EXPECT_EQ(0u, client->net->SoundFiles()->PendingCount());
 }
 
 }  // namespace
