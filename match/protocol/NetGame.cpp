@@ -185,6 +185,7 @@ void NetGame::OnPlayerDestroyed(NetPlayer* player) {
     if (handler->IsLocal()) soundFiles_->DropAll();
     else soundFiles_->DropPeer(handler->Id());
   }
+  std::erase_if(soundsSent_, [&](const auto& sent) { return handler->IsLocal() || sent.first == handler->Id(); });
   if (!handler->IsLocal()) {
     dispatcher_.ForgetPlayer(handler->Id());
     agreement_.OnPeerLeft(handler->Id(), PeerIds());
@@ -357,6 +358,7 @@ void NetGame::SendSoundFile(NetPlayerId peer, const std::string& name) {
     Events().OnNetworkProblem("A peer asked for a sound file that this program's robot does not use");
     return;
   }
+  if (!soundsSent_.emplace(peer, name).second) return;
   std::vector<uint8_t> bytes;
   soundFolder_.Read(name, bytes);  // a file missing here goes out as size 0
   const SoundFileMessages messages = SplitSoundFile(name, bytes);

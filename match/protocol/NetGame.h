@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,8 @@ class NetGame : public NetEventHandler {
   // being received already.
   void RequestMissingSounds(const NetMessageHandler& peer, const std::vector<std::string>& names);
   // Answers a peer's request: the file in blocks, size 0 when it is missing.
+  // Each file goes to a peer once a session: a peer asks only once, and
+  // repeated requests would only pile up sends.
   void SendSoundFile(NetPlayerId peer, const std::string& name);
   // The files being received; none before ShareSounds.
   const BlockFileWriter* SoundFiles() const { return soundFiles_.get(); }
@@ -189,4 +193,5 @@ class NetGame : public NetEventHandler {
   SoundFolder soundFolder_;
   std::function<std::vector<std::string>()> ownSounds_;
   std::unique_ptr<BlockFileWriter> soundFiles_;
+  std::set<std::pair<NetPlayerId, std::string>> soundsSent_;
 };

@@ -172,6 +172,26 @@ TEST_F(SoundTransferTest, ScratchFilesOfStoppedProgramsAreRemovedOfRunningOnesKe
   EXPECT_EQ(std::count(files.begin(), files.end(), "sounds/a.wav.999999999.part"), 0);
 }
 
+TEST(SoundServingTest, OnlyTheOwnRobotsSoundsAndEachOnceToAPeer) {
+  struct Problems : NetGameEvents {
+    std::vector<std::string> texts;
+    void OnNetworkProblem(const std::string& text) override { texts.push_back(text); }
+  } problems;
+  bwtest::TempDir dir;
+  dir.Write("sounds/a.wav", "a");
+  NetGame game;  // no session: every send that is tried is reported
+  game.SetEvents(&problems);
+  game.ShareSounds(SoundFolder(dir.Path()), [] { return std::vector<std::string>{"a.wav", "../x.wav"}; });
+  const std::string refused = "A peer asked for a sound file that this program's robot does not use";
+  const std::string tried = "Sending a game message: no such peer";
+  game.SendSoundFile(5, "a.wav");
+  game.SendSoundFile(5, "a.wav");
+  game.SendSoundFile(6, "a.wav");
+  game.SendSoundFile(5, "b.wav");
+  game.SendSoundFile(5, "../x.wav");
+  EXPECT_EQ(problems.texts, (std::vector<std::string>{tried, tried, refused, refused}));
+}
+
 // ---------------------------------------------------------------- loopback
 
 struct Program {
