@@ -182,7 +182,7 @@ void BlockFileWriter::OnHeader(NetPlayerId from, const SoundHeaderMessage& heade
   const size_t blocks = static_cast<size_t>(e.size / e.blockSize) + 1;
   e.received.assign(blocks, 0);
   e.left = blocks;
-  if (!WriteBlock(e, 0, header.data)) return Drop(it, "it could not be written");
+  if (!WriteBlock(e, 0, header.data)) return Drop(it, "a block was short or could not be written");
   CloseIfComplete(it);
 }
 
@@ -192,7 +192,7 @@ void BlockFileWriter::OnBlock(NetPlayerId from, const SoundBlockMessage& block) 
   Entry& e = it->second;
   // The data-less block after the last, and anything else outside the file.
   if (block.index < 0 || static_cast<size_t>(block.index) >= e.received.size()) return;
-  if (!WriteBlock(e, block.index, block.data)) return Drop(it, "it could not be written");
+  if (!WriteBlock(e, block.index, block.data)) return Drop(it, "a block was short or could not be written");
   CloseIfComplete(it);
 }
 
@@ -220,7 +220,7 @@ void BlockFileWriter::CloseIfComplete(Entries::iterator it) {
   const bool synced = ::fsync(e.fd) == 0;
   const bool closed = ::close(e.fd) == 0;
   e.fd = -1;
-  if (!synced || !closed) return Drop(it, "it could not be written");
+  if (!synced || !closed) return Drop(it, "a block was short or could not be written");
   // A file of that name that appeared meanwhile (another program in the same
   // folder, the player) is kept: it is the one the robot finds either way.
   if (folder_.Has(e.name) || !MoveIfAbsent(e.scratch, e.target)) {
