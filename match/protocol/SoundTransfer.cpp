@@ -220,7 +220,7 @@ void BlockFileWriter::CloseIfComplete(Entries::iterator it) {
   const bool synced = ::fsync(e.fd) == 0;
   const bool closed = ::close(e.fd) == 0;
   e.fd = -1;
-  if (!synced || !closed) return Drop(it, "a block was short or could not be written");
+  if (!synced || !closed) return Drop(it, "it could not be written");
   // A file of that name that appeared meanwhile (another program in the same
   // folder, the player) is kept: it is the one the robot finds either way.
   if (folder_.Has(e.name) || !MoveIfAbsent(e.scratch, e.target)) {

@@ -37,14 +37,25 @@ std::vector<uint8_t> Data(int32_t index, size_t length) {
   return data;
 }
 
+// Kept to the end of the process (never destroyed), so that the exit
+// handler can remove it.
 const std::string& Root() {
-  static const std::string root = [] {
+  static const std::string* root = [] {
+    // In memory when the machine has it: every finished file is synced.
     const char* tmp = std::getenv("TMPDIR");
-    std::string r = std::string(tmp && *tmp ? tmp : "/tmp") + "/bw_fuzz_sounds_" + std::to_string(getpid());
-    std::filesystem::create_directories(r);
+    std::error_code error;
+    const std::string base = std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm"
+                             : tmp && *tmp                                    ? tmp
+                                                                              : "/tmp";
+    auto* r = new std::string(base + "/bw_fuzz_sounds_" + std::to_string(getpid()));
+    std::filesystem::create_directories(*r);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(Root(), ignored);
+    });
     return r;
   }();
-  return root;
+  return *root;
 }
 
 std::string Lower(std::string s) {
