@@ -126,6 +126,7 @@ class NetGame : public NetEventHandler {
   // VtNetException* when the session refuses the player.
   static const char kNoRobotText[];
   void SendOwnBot(Player* player);
+
   // Sound files. Once shared, sound messages stop at this object instead of
   // going to the message handler: a peer is sent a sound file only when this
   // program's own robot names it (ownSounds, asked at every request), read
