@@ -96,7 +96,7 @@ wait_for() {
     shot "$name"
     "$test" "$WORK/$name.png" "$@" && return 0
     kill -0 "$pid" 2>/dev/null || { echo "the game ended early (waiting for $name)"; return 1; }
-    sleep 0.5
+    sleep 0.25
   done
   echo "waited for $name with $test $* in vain"; return 1
 }

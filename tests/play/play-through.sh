@@ -68,6 +68,7 @@ go() {
     click "$x" "$y"
     wait_for "$1" 6 "${@:2}" >/dev/null && return 0
     kill -0 "$pid" 2>/dev/null || break
+    note "no $1 yet after clicking ($x, $y)"
   done
   echo "no $1 after clicking ($x, $y) three times"; return 1
 }
@@ -76,6 +77,7 @@ changed() { # changed A B GEOMETRY: the two shots differ in the rectangle
            <(convert "$WORK/$2.png" -crop "$3" +repage png:-) null: 2>&1 | sed 's/.*(\(.*\))/\1/')" 0.02
 }
 fail() { echo "FAILED: $*"; finish; exit 1; }
+note() { echo "[$SECONDS s] $*"; }
 
 MENU=(136 240 "Graphics/Main Menu/UI_MainGadget.bmp" 536 300 "Graphics/Main Menu/UI_Main_SideBox.bmp"
       128 32 "Graphics/Main Menu/UI_MainTitle.bmp")
@@ -101,6 +103,7 @@ fitted() {
 }
 
 play_start || fail "no game window"
+note "the game has a window"
 # A new program folder: the game makes a first player and shows the menu.
 wait_for 01-main-menu 120 pictures "${MENU[@]}" || fail "main menu"
 # A new player: the player selection, its new-player dialog, a typed name.
@@ -114,6 +117,7 @@ go 356 328 05-player-made player_made || fail "the new player"
 # OK keeps the new player, who is the current one now.
 go 461 328 06-main-menu pictures "${MENU[@]}" || fail "back at the menu"
 
+note "a new player"
 # The Bot Lab through the Bot Manager.
 go 451 291 07-bot-manager pictures "${MANAGER[@]}" || fail "Bot Manager"
 go 585 376 08-bot-lab pictures "${LAB[@]}" || fail "Bot Lab"
@@ -138,6 +142,7 @@ go 596 461 10-bot-manager pictures "${MANAGER[@]}" || fail "Bot Manager after th
 cp "$RUN/save/robin/player.bwp" "$WORK/after-lab.bwp"
 go 568 443 11-main-menu pictures "${MENU[@]}" || fail "menu after the lab"
 
+note "the Bot Lab"
 # A practice fight: mode, robots, arena with a one-minute limit.
 go 371 291 12-game-setup pictures "${SETUP[@]}" 212 147 "Graphics/Select Game/UI_PracticePreview.bmp" ||
   fail "game setup"
@@ -158,6 +163,7 @@ shot 18-fighting
 wait_for 19-practice-end 100 ended || fail "the practice fight's end"
 go 551 451 20-main-menu pictures "${MENU[@]}" || fail "menu after the practice fight"
 
+note "the practice fight"
 # A challenge: the carousel twice to the right, robots, arena, wager.
 go 371 291 21-game-setup pictures "${SETUP[@]}" || fail "game setup again"
 click 409 308
@@ -180,6 +186,7 @@ wait_for 29-leave-arena 10 pictures "${LEAVE[@]}" || fail "leave-the-arena dialo
 go 282 256 30-challenge-lost lost || fail "the challenge's loss"
 go 551 451 31-main-menu pictures "${MENU[@]}" || fail "menu after the challenge"
 
+note "the challenge"
 # The exit button closes the game.
 click 587 422
 for _ in $(seq 1 60); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
