@@ -51,7 +51,8 @@ near() { # near "r g b" R G B: within 40 on each channel
 }
 # The share of a rectangle's pixels that pass an fx test.
 share() { convert "$1" -crop "$2" +repage -fx "$3" -format "%[fx:mean]" info:; }
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+# above A B: A is a number (not a tool's error message) greater than B.
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a ~ /^-?[0-9.]+([eE][-+]?[0-9]+)?$/ && a + 0 > b + 0) }'; }
 # shows SHOT X Y PICTURE: the share (0..1) of a data-set picture's pixels
 # (magenta, the see-through colour, left out) that the shot shows at (x, y);
 # about 6000 of them are compared.

@@ -72,9 +72,36 @@ go() {
   done
   echo "no $1 after clicking ($x, $y) three times"; return 1
 }
+# press X Y BEFORE AFTER GEOMETRY: clicks a button until the rectangle
+# differs from the BEFORE shot (three tries): false if it never did.
+press() {
+  local try
+  for try in 1 2 3; do
+    click "$1" "$2"
+    sleep 0.3
+    shot "$4"
+    changed "$3" "$4" "$5" && return 0
+  done
+  return 1
+}
+# begin SHOT SCREEN_PICTURES...: the navigation bar's begin button, until the
+# fight's head-up display shows (loading the arena takes a while; a click is
+# made again only while the screen still shows its pictures).
+begin() {
+  local name=$1 try
+  shift
+  for try in 1 2 3; do
+    click "${NEXT[@]}"
+    wait_for "$name" 30 hud_shown >/dev/null && return 0
+    pictures "$WORK/$name.png" "$@" || break
+    note "still no fight after clicking begin"
+  done
+  wait_for "$name" 60 hud_shown
+}
 changed() { # changed A B GEOMETRY: the two shots differ in the rectangle
-  above "$(compare -metric RMSE <(convert "$WORK/$1.png" -crop "$3" +repage png:-) \
-           <(convert "$WORK/$2.png" -crop "$3" +repage png:-) null: 2>&1 | sed 's/.*(\(.*\))/\1/')" 0.02
+  local rmse
+  rmse=$(compare -metric RMSE "$WORK/$1.png[$3]" "$WORK/$2.png[$3]" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\))$/\1/p')
+  [ -n "$rmse" ] && above "$rmse" 0.02
 }
 fail() { echo "FAILED: $*"; finish; exit 1; }
 note() { echo "[$SECONDS s] $*"; }
@@ -148,14 +175,18 @@ go 371 291 12-game-setup pictures "${SETUP[@]}" 212 147 "Graphics/Select Game/UI
   fail "game setup"
 go "${NEXT[@]}" 13-choose-bot pictures "${ROBOTS[@]}" || fail "robots"
 go "${NEXT[@]}" 14-arena pictures "${ARENA[@]}" || fail "arena"
-click 396 129
-click 396 129
-sleep 0.5
-shot 15-arena-one-minute
-changed 14-arena 15-arena-one-minute 64x24+414+118 || fail "the time limit's label did not change"
-# Loading the arena takes a while: one click, a longer wait.
-click "${NEXT[@]}"
-wait_for 16-countdown 60 hud_shown || fail "the practice fight's head-up display"
+# The time limit down to none (5, 3, 1, none: the label stays as it is
+# once there), then one step up: one minute, whatever clicks were lost.
+TIME_LABEL=64x24+414+118
+cp "$WORK/14-arena.png" "$WORK/15-arena-no-limit.png"
+for step in 1 2 3 4 5 6 7; do
+  [ "$step" = 7 ] && fail "the time limit's shorter arrow"
+  press 396 129 15-arena-no-limit 15-arena-shorter "$TIME_LABEL" || break
+  mv "$WORK/15-arena-shorter.png" "$WORK/15-arena-no-limit.png"
+done
+rm -f "$WORK/15-arena-shorter.png"
+press 494 129 15-arena-no-limit 15-arena-one-minute "$TIME_LABEL" || fail "the time limit's longer arrow"
+begin 16-countdown "${ARENA[@]}" || fail "the practice fight's head-up display"
 wait_for 17-fight 60 ready_hidden || fail "the practice fight's start"
 sleep 2
 shot 18-fighting
@@ -173,12 +204,8 @@ go "${NEXT[@]}" 23-choose-bot pictures "${ROBOTS[@]}" 212 32 "Graphics/Challenge
   fail "challenge robots"
 go "${NEXT[@]}" 24-arena pictures "${ARENA[@]}" || fail "challenge arena"
 go "${NEXT[@]}" 25-wager pictures "${WAGER[@]}" || fail "wager"
-click 460 216
-sleep 0.5
-shot 26-wager-raised
-changed 25-wager 26-wager-raised 70x18+370+208 || fail "the wager did not change"
-click "${NEXT[@]}"
-wait_for 27-challenge-countdown 60 hud_shown || fail "the challenge's head-up display"
+press 460 216 25-wager 26-wager-raised 70x18+370+208 || fail "the wager did not change"
+begin 27-challenge-countdown "${WAGER[@]}" || fail "the challenge's head-up display"
 wait_for 28-challenge 60 ready_hidden || fail "the challenge's start"
 # Given up: Escape, then yes in the leave-the-arena dialog.
 xdotool key Escape
