@@ -225,7 +225,7 @@ INNER
 started=$SECONDS
 play_xvfb "$inner"
 echo "played for $((SECONDS - started)) s"
-[ -n "$shots" ] && mkdir -p "$shots" && rm -f "$shots"/*.png && cp "$work"/*.png "$shots"/ 2>/dev/null
+[ -n "$shots" ] && mkdir -p "$shots" && rm -f "$shots"/*.png && cp "$work"/*.png "$work/game.log" "$shots"/ 2>/dev/null
 [ $played = 0 ] || { echo "--- game log"; cat "$work/game.log"; exit 1; }
 
 fail=0
