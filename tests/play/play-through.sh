@@ -122,10 +122,13 @@ NEXT=(548 447)           # the navigation bar's "next" and "begin"
 ended() { result_shown "$1" && pictures "$1" "${END_DIALOG[@]}"; }
 lost() { lost_shown "$1" && pictures "$1" "${END_DIALOG[@]}"; }
 player_made() { [ -d "$RUN/save/robin" ] && pictures "$1" "${PLAYERS[@]}" && absent "$1" "${NEW_PLAYER[@]}"; }
-# The chassis stands in the lab's view (white) and has a row in the list of
-# fitted parts (white text).
+# The chassis stands in the lab's view (which changed from the empty lab's)
+# and has a row in the list of fitted parts (white text).
 fitted() {
-  above "$(share "$1" 300x220+20+70 'r>0.85 && g>0.85 && b>0.85')" 0.02 &&
+  local rmse
+  rmse=$(compare -metric RMSE "$WORK/08-bot-lab.png[300x220+20+70]" "$1[300x220+20+70]" null: 2>&1 |
+         sed -n 's/.*(\([0-9.e-]*\))$/\1/p')
+  [ -n "$rmse" ] && above "$rmse" 0.03 &&
     above "$(share "$1" 270x90+15+362 'r>0.8 && g>0.8 && b>0.8')" 0.005
 }
 
