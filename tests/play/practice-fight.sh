@@ -10,33 +10,12 @@
 # (a result decided on the match screen counts even when the program quits).
 # Exit 77 (skipped) without xvfb-run, xdotool or ImageMagick.
 set -u
-program=$(cd "$1" 2>/dev/null && pwd) || { echo "practice-fight: no program folder $1; skipped"; exit 77; }
+. "$(dirname "$0")/play-lib.sh"
+play_setup practice-fight "$1"
 shots=${2:-}
-for tool in xvfb-run xdotool convert; do
-  command -v "$tool" >/dev/null || { echo "practice-fight: $tool is missing; skipped"; exit 77; }
-done
-[ -x "$program/brawlworks" ] || { echo "practice-fight: no $program/brawlworks (build.sh release); skipped"; exit 77; }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# The program folder as a player has it, with a save folder of its own.
-. "$(dirname "$0")/../../scripts/program-folder.sh"
-run="$work/game"
-program_folder "$program" "$run"
-
-# Reading the screen: a pixel's colour, the share of a rectangle's pixels
-# that pass a test, comparisons.
+# What the fight's screen shows.
 cat >"$work/lib.sh" <<'LIB'
-pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:; }
-near() { # near "r g b" R G B: within 40 on each channel
-  local a=($1) d i
-  shift
-  for i in 0 1 2; do
-    d=$((a[i] - $1)); d=${d#-}; shift; [ "$d" -le 40 ] || return 1
-  done
-}
-share() { convert "$1" -crop "$2" +repage -fx "$3" -format "%[fx:mean]" info:; }
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 hud_shown() { near "$(pixel "$1" 35 460)" 255 160 0; }
 ready_hidden() { ! above "$(share "$1" 100x12+270+226 'r<0.16 && g<0.16 && b<0.16')" 0.3; }
 # The result's title: the tie's orange, the loss's red or the win's green.
@@ -52,36 +31,10 @@ LIB
 inner="$work/inner.sh"
 cat >"$inner" <<'INNER'
 set -u
+. "$PLAY_LIB"
 . "$WORK/lib.sh"
-cd "$RUN"
-./brawlworks >"$WORK/game.log" 2>&1 & pid=$!
-shot() { import -window root "$WORK/$1.png"; }
-# wait_for SHOT SECONDS TEST: screenshots until the test passes on one.
-wait_for() {
-  local end=$((SECONDS + $2))
-  while [ $SECONDS -lt $end ]; do
-    shot "$1"
-    "$3" "$WORK/$1.png" && return 0
-    kill -0 "$pid" 2>/dev/null || { echo "the game ended early"; return 1; }
-    sleep 0.5
-  done
-  echo "waited $2 s for $3"; return 1
-}
+play_start || { finish; exit 1; }
 moved() { above "$(compare -metric RMSE "$WORK/start.png" "$1" null: 2>&1 | sed 's/.*(\(.*\))/\1/')" 0.05; }
-finish() {
-  kill -TERM "$pid"
-  for _ in $(seq 1 120); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
-  kill -0 "$pid" 2>/dev/null && { echo "the game did not quit"; kill -KILL "$pid"; return 1; }
-  wait "$pid"; echo "exit status $?" >>"$WORK/game.log"
-}
-for _ in $(seq 1 240); do
-  win=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
-  [ -n "$win" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.5
-done
-[ -n "${win:-}" ] || { echo "no game window"; finish; exit 1; }
-xdotool windowactivate --sync "$win" >/dev/null 2>&1
 # The countdown: the robots still stand on their start points.
 wait_for countdown 240 hud_shown || { finish; exit 1; }
 # The fight has begun once the countdown's panel is gone.
@@ -96,19 +49,8 @@ wait_for ended 300 fight_over || { finish; exit 1; }
 finish
 INNER
 
-export RUN="$run" WORK="$work"
 export BRAWLWORKS_START_SCREEN="MAIN_GAME:robot=Practice3.bot,opponent=Practice1.bot,mode=challenge,seconds=20"
-unset SDL_VIDEODRIVER BRAWLWORKS_HEADLESS
-export SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
-# A virtual server that another program's took the number of, or that did
-# not answer in time, is tried again.
-for attempt in 1 2 3; do
-  rm -rf "$run/save"
-  timeout 600 xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 640x480x24" bash "$inner"; played=$?
-  grep -q "No display was found" "$work/game.log" 2>/dev/null || break
-  echo "practice-fight: no display on attempt $attempt"
-  sleep $((attempt * 3))
-done
+play_xvfb "$inner"
 [ -n "$shots" ] && mkdir -p "$shots" && cp "$work"/*.png "$shots"/ 2>/dev/null
 [ $played = 0 ] || { echo "--- game log"; cat "$work/game.log"; exit 1; }
 . "$work/lib.sh"

@@ -1,0 +1,118 @@
+# play-lib.sh: what the play tests share, sourced by them (bash).
+#   play_setup NAME PROGRAM_DIR   checks the tools and makes $work/game, a
+#                                 program folder as a player has it
+#   play_xvfb INNER               runs "bash INNER" under a virtual X server
+#   pixel, near, share, above, shows, blank: reading the screenshots
+#   play_start, shot, wait_for, click, finish: inside the virtual server
+# A test exits 77 (skipped) without xvfb-run, xdotool or ImageMagick, or
+# without the optimised program.
+
+play_setup() { # play_setup NAME PROGRAM_DIR: sets program, work, run
+  local name=$1
+  program=$(cd "$2" 2>/dev/null && pwd) || { echo "$name: no program folder $2; skipped"; exit 77; }
+  for tool in xvfb-run xdotool convert import compare identify; do
+    command -v "$tool" >/dev/null || { echo "$name: $tool is missing; skipped"; exit 77; }
+  done
+  [ -x "$program/brawlworks" ] || { echo "$name: no $program/brawlworks (build.sh release); skipped"; exit 77; }
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  # The program folder as a player has it, with a save folder of its own.
+  run="$work/game"
+  . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/program-folder.sh"
+  program_folder "$program" "$run"
+  export RUN="$run" WORK="$work" PLAY_LIB="${BASH_SOURCE[0]}"
+}
+
+play_xvfb() { # play_xvfb INNER: its exit status in $played
+  unset SDL_VIDEODRIVER BRAWLWORKS_HEADLESS
+  export SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+  # A virtual server that another program's took the number of, or that did
+  # not answer in time, is tried again.
+  local attempt
+  for attempt in 1 2 3; do
+    rm -rf "$RUN/save" "$RUN/Brawlworks.cfg"
+    timeout 600 xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 640x480x24" bash "$1"; played=$?
+    grep -q "No display was found" "$WORK/game.log" 2>/dev/null || break
+    echo "no display on attempt $attempt"
+    sleep $((attempt * 3))
+  done
+}
+
+# ---- Reading the screen.
+
+# A pixel's colour as "r g b" (0..255).
+pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:; }
+near() { # near "r g b" R G B: within 40 on each channel
+  local a=($1) d i
+  shift
+  for i in 0 1 2; do
+    d=$((a[i] - $1)); d=${d#-}; shift; [ "$d" -le 40 ] || return 1
+  done
+}
+# The share of a rectangle's pixels that pass an fx test.
+share() { convert "$1" -crop "$2" +repage -fx "$3" -format "%[fx:mean]" info:; }
+# above A B: A is a number (not a tool's error message) greater than B.
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a ~ /^-?[0-9.]+([eE][-+]?[0-9]+)?$/ && a + 0 > b + 0) }'; }
+# shows SHOT X Y PICTURE: the share (0..1) of a data-set picture's pixels
+# (magenta, the see-through colour, left out) that the shot shows at (x, y);
+# about 6000 of them are compared.
+shows() {
+  local dims w h step
+  dims=$(identify -format "%w %h" "$4" 2>/dev/null) || { echo 0; return; }
+  w=${dims% *} h=${dims#* }
+  step=$(awk -v a=$((w * h)) 'BEGIN { s = sqrt(6000 / a) * 100; print (s > 100 ? 100 : s) }')
+  convert \( "$1" -crop "${w}x${h}+$2+$3" +repage \) "$4" -sample "$step%" \
+    -fx 'v.r>0.98&&v.g<0.02&&v.b>0.98 ? 0.5 : (abs(u.r-v.r)<0.06&&abs(u.g-v.g)<0.06&&abs(u.b-v.b)<0.06)' \
+    -colorspace gray -depth 8 -format '%c' histogram:info: 2>/dev/null |
+    awk '/gray\(128\)|#808080/ { next } { all += $1 } /#FFFFFF/ { same += $1 }
+         END { printf "%.3f\n", all ? same / all : 0 }'
+}
+# A frame with almost no variation: black, or one colour.
+blank() { ! above "$(convert "$1" -colorspace gray -format '%[fx:standard_deviation]' info:)" 0.03; }
+
+# ---- Inside the virtual server ($pid is the game's).
+
+play_start() { # starts ./brawlworks in $RUN and waits for its window
+  cd "$RUN" || return 1
+  ./brawlworks >"$WORK/game.log" 2>&1 &
+  pid=$!
+  local win=
+  for _ in $(seq 1 240); do
+    win=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+    [ -n "$win" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  [ -n "$win" ] || { echo "no game window"; return 1; }
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1
+  return 0
+}
+shot() { import -window root "$WORK/$1.png"; }
+# wait_for SHOT SECONDS TEST [ARGS...]: screenshots until the test passes on
+# one (TEST SHOT.png ARGS...).
+wait_for() {
+  local name=$1 end=$((SECONDS + $2)) test=$3
+  shift 3
+  while [ $SECONDS -lt $end ]; do
+    shot "$name"
+    "$test" "$WORK/$name.png" "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || { echo "the game ended early (waiting for $name)"; return 1; }
+    sleep 0.25
+  done
+  echo "waited for $name with $test $* in vain"; return 1
+}
+# The game reads the mouse in relative mode, once a frame: the pointer goes
+# to the corner, then in a later frame to the point, and the button is held
+# across frames.
+click() {
+  xdotool mousemove_relative -- -2000 -2000; sleep 0.2
+  xdotool mousemove_relative -- "$1" "$2"; sleep 0.2
+  xdotool mousedown 1; sleep 0.2
+  xdotool mouseup 1; sleep 0.2
+}
+finish() { # closes the game (TERM) unless it has ended; its status goes to the log
+  kill -0 "$pid" 2>/dev/null && kill -TERM "$pid"
+  for _ in $(seq 1 120); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+  kill -0 "$pid" 2>/dev/null && { echo "the game did not quit"; kill -KILL "$pid"; return 1; }
+  wait "$pid"; echo "exit status $?" >>"$WORK/game.log"
+}
