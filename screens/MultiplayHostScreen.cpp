@@ -56,13 +56,7 @@ int MultiplayHostScreen::Build() {
   timeLabel = CreateSettingLabel(112, 122, 120, 15, panel);
   matchTypeLabel = CreateSettingLabel(112, 146, 120, 16, panel);
   playerList = new UiList(24, 189, 223, 46, nullptr, nullptr, panel);
-  chatLine = new ChatInputBox("", 278, 248, 252, 20, panel);
-  chatLine->normalFont = UiFontWhite;
-  chatLine->currentFont = UiFontWhite;
-  chatLine->centreVertically = 1;
-  chatLine->textOffsetX = 3;
-  chatLine->maxLength = 80;
-  chatLine->SetCaption("");
+  chatLine = new ChatInputBox(278, 248, 252, 20, UiFontWhite, 3, panel);
   logLabel = new UiLabel("", 278, 68, 240, 157, panel);
   logLabel->normalFont = UiFontWhite;
   logLabel->currentFont = UiFontWhite;

@@ -131,13 +131,7 @@ int MultiplayJoinScreen::Build() {
   logLabel->wordBreak = 1;
   logScrollBar = CreateListScrollBar(panel, 541, 156, 53);
   log.Attach(logLabel, logScrollBar);
-  chatLine = new ChatInputBox("", 189, 260, 350, 19, panel);
-  chatLine->normalFont = UiFontBoldWhite;
-  chatLine->currentFont = UiFontBoldWhite;
-  chatLine->centreVertically = 1;
-  chatLine->textOffsetX = 2;
-  chatLine->maxLength = 80;
-  chatLine->SetCaption("");
+  chatLine = new ChatInputBox(189, 260, 350, 19, UiFontBoldWhite, 2, panel);
   return 1;
 }
 

@@ -11,6 +11,16 @@
 #include "ui/controls/UiLabel.h"
 #include "ui/controls/UiScrollBar.h"
 
+ChatInputBox::ChatInputBox(int x, int y, int width, int height, Font* font, int textOffsetX, UiWindow* parent)
+    : UiTextBox("", x, y, width, height, parent) {
+  normalFont = font;
+  currentFont = font;
+  centreVertically = 1;
+  this->textOffsetX = textOffsetX;
+  maxLength = 80;
+  SetCaption("");
+}
+
 intptr_t ChatInputBox::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (message == WM_CHAR && wParam == 28) return Parent() ? Parent()->WindowProc(MSG_ENTER_PRESSED, 0, 0) : 0;
   return UiTextBox::WindowProc(message, wParam, lParam);

@@ -17,6 +17,9 @@ class UiScrollBar;
 class ChatInputBox : public UiTextBox {
  public:
   using UiTextBox::UiTextBox;
+  // The lobby's chat line: one line of at most 80 characters, text centred
+  // vertically and set in from the left.
+  ChatInputBox(int x, int y, int width, int height, Font* font, int textOffsetX, UiWindow* parent);
   intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 };
 
