@@ -14,6 +14,7 @@
 #include "core/SafeFile.h"
 #include "platform/Files.h"
 #include "robots/Bot.h"
+#include "robots/ByteStream.h"
 #include "robots/BotComponent.h"
 
 // ---------------------------------------------------------------- folder
@@ -68,23 +69,10 @@ std::string SoundFolder::MakeFolder() const {
 
 bool SoundFolder::Read(const std::string& name, std::vector<uint8_t>& bytes) const {
   bytes.clear();
-  const std::string path = ReadPath(name);
-  if (path.empty()) return false;
-  std::FILE* f = platform::OpenRegularFile(path);
-  if (!f) return false;
-  uint8_t chunk[4096];
-  bool ok = true;
-  while (size_t n = std::fread(chunk, 1, sizeof chunk, f)) {
-    if (bytes.size() + n > static_cast<size_t>(kMaxSoundFileBytes)) {
-      ok = false;
-      break;
-    }
-    bytes.insert(bytes.end(), chunk, chunk + n);
-  }
-  if (std::ferror(f)) ok = false;
-  std::fclose(f);
-  if (!ok) bytes.clear();
-  return ok;
+  std::string text;
+  if (ReadWholeFile(ReadPath(name), static_cast<size_t>(kMaxSoundFileBytes), text) != FileRead::kOk) return false;
+  bytes.assign(text.begin(), text.end());
+  return true;
 }
 
 std::vector<std::string> SoundNamesOf(const Bot& bot) {
