@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/PracticeFight.h"
+
 namespace {
 
 // A whole decimal number of at most five digits up to max.
@@ -43,10 +45,7 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 
 bool ParseNetSettings(const std::string& text, platform::net::TransportOptions& options, std::string& why) {
   platform::net::TransportOptions result = options;
-  for (const std::string& item : Split(text, ',')) {
-    if (item.empty()) continue;
-    const size_t eq = item.find('=');
-    const std::string key = item.substr(0, eq), value = eq == std::string::npos ? "" : item.substr(eq + 1);
+  for (const auto& [key, value] : SplitStartItems(text)) {
     long number = 0;
     if (key == "port" && ReadNumber(value, 65535, number)) {
       result.discoveryPort = static_cast<uint16_t>(number);
@@ -62,7 +61,8 @@ bool ParseNetSettings(const std::string& text, platform::net::TransportOptions& 
         result.broadcastAddresses.push_back(address);
       }
     } else {
-      why = "\"" + item + "\" is not one of port=0..65535, game=0..65535, search=ADDRESS[;ADDRESS]";
+      why = "\"" + key + (value.empty() ? "" : "=" + value) +
+            "\" is not one of port=0..65535, game=0..65535, search=ADDRESS[;ADDRESS]";
       return false;
     }
   }
