@@ -42,11 +42,8 @@ int ChooseArenaScreen::LongerTimeLimit(int minutes) {
 int ChooseArenaScreen::Build() {
   hoverSound = UiHoverSound();
   clickSound = UiClickSound();
-  if (!CreateScreenWindow(this, "Choose Arena Screen")) return 0;
-  CreateCommonPicture(0, 72, 0, this);
-  CreateCommonPicture(0, 405, 0, this);
-  UiWindow* titleBox = CreateCommonPicture(200, 0, 5, this);
-  titleWindow = CreatePicture(titleBox, nullptr, 12, 32, 208, 24, "\\graphics\\Select Arena\\UI_Title_SelectArena.bmp");
+  titleWindow = CreateTitledScreen(this, "Choose Arena Screen", "\\graphics\\Select Arena\\UI_Title_SelectArena.bmp");
+  if (!titleWindow) return 0;
   arenaPanel = CreatePicture(this, nullptr, 35, 65, 400, 352, "\\graphics\\Select Arena\\UI_SelectArena.bmp");
   arenaNameLabel = CreateBoldLabel("Arena Name", 68, 167, 161, 18, arenaPanel);
   arenaNameLabel->textOffsetX = 3;

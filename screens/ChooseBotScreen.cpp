@@ -66,11 +66,8 @@ ChooseBotScreen::~ChooseBotScreen() {
 int ChooseBotScreen::Build() {
   hoverSound = UiHoverSound();
   clickSound = UiClickSound();
-  if (!CreateScreenWindow(this, "Choose Bot Screen")) return 0;
-  CreateCommonPicture(0, 72, 0, this);
-  CreateCommonPicture(0, 405, 0, this);
-  UiWindow* titleBox = CreateCommonPicture(200, 0, 5, this);
-  titleWindow = CreatePicture(titleBox, nullptr, 12, 32, 208, 24, kTitleSelectBots);
+  titleWindow = CreateTitledScreen(this, "Choose Bot Screen", kTitleSelectBots);
+  if (!titleWindow) return 0;
 
   ownPanel = CreatePicture(this, nullptr, 35, 71, 256, 344, "graphics\\Select Bots\\UI_SelectRobot.bmp");
   ownNameLabel = CreateBoldLabel("Bone-Crusher", 51, 196, 160, 22, ownPanel);

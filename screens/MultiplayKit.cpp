@@ -90,11 +90,7 @@ int MultiplayPanelScreen::Update(Image2D* surface, const Rect* destination, int 
 
 int MultiplayPanelScreen::BuildFrame(const char* caption, const char* titlePicture, int x, int y, int width, int height,
                                      const char* panelPicture, int beginGame) {
-  if (!CreateScreenWindow(this, caption)) return 0;
-  CreateCommonPicture(0, 72, 0, this);
-  CreateCommonPicture(0, 405, 0, this);
-  CreateCommonPicture(200, 0, 5, this);
-  CreatePicture(this, nullptr, 212, 32, 208, 24, titlePicture);
+  if (!CreateTitledScreen(this, caption, titlePicture)) return 0;
   panel = CreatePicture(this, nullptr, x, y, width, height, panelPicture);
   CreateNavBar(beginGame);
   return 1;

@@ -19,6 +19,14 @@ int CreateScreenWindow(UiWindow* screen, const char* caption) {
   return screen->Create(caption, WS_UI_VISIBLE, 1, 0, 0, width, height, nullptr, NextControlId());
 }
 
+UiWindow* CreateTitledScreen(UiWindow* screen, const char* caption, const char* titlePicture) {
+  if (!CreateScreenWindow(screen, caption)) return nullptr;
+  CreateCommonPicture(0, 72, 0, screen);
+  CreateCommonPicture(0, 405, 0, screen);
+  UiWindow* titleBox = CreateCommonPicture(200, 0, 5, screen);
+  return CreatePicture(titleBox, nullptr, 12, 32, 208, 24, titlePicture);
+}
+
 SurfaceImage* SharedScreenImage() {
   ScreenManager* manager = ScreenManager::Active();
   return manager ? dynamic_cast<SurfaceImage*>(manager->ScreenImage()) : nullptr;

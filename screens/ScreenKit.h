@@ -19,6 +19,10 @@ constexpr uint32_t kMagenta = 0xFF00FF;
 // Creates the screen as a visible top-level window over the whole display;
 // 1 on success.
 int CreateScreenWindow(UiWindow* screen, const char* caption);
+// The front end's framed screen: the window, the metal bars above and below
+// the panels and the title box holding the title picture (208 x 24). The
+// title picture's window; null when the screen cannot be created.
+UiWindow* CreateTitledScreen(UiWindow* screen, const char* caption, const char* titlePicture);
 // The screens' shared full-screen picture (null before the interface has one).
 SurfaceImage* SharedScreenImage();
 // Copies a picture file into the shared picture; 1 when it was loaded.
