@@ -2,8 +2,7 @@
 
 #include "core/math/Random.h"
 #include "robots/GameSetup.h"
-#include "ui/ScreenManager.h"
-#include "ui/controls/UiWindow.h"
+#include "screens/ScreenKit.h"
 
 std::string MatchScreenServices::CurrentPlayerFilePath() {
   GameSetup* setup = Setup();
@@ -12,12 +11,7 @@ std::string MatchScreenServices::CurrentPlayerFilePath() {
 
 int MatchScreenServices::Random() { return GameRand(); }
 
-void MatchScreenServices::PlaySoundOnce(const char* path) {
-  ScreenManager* manager = ScreenManager::Active();
-  UiServices* services = GetUiServices();
-  const int index = manager ? manager->InterfaceSound(path) : -1;
-  if (services && index != -1) services->PlaySound(index, 0);
-}
+void MatchScreenServices::PlaySoundOnce(const char* path) { PlayInterfaceSound(path); }
 
 namespace {
 MatchScreenServices g_neutral;

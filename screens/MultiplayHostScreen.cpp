@@ -224,11 +224,11 @@ intptr_t MultiplayHostScreen::Handle(uint32_t message, uintptr_t wParam, intptr_
       return 1;
     case MSG_CHAT_LINE:
       if (lParam) AppendLogLine(reinterpret_cast<const char*>(lParam));
-      PlayMultiplaySound("sounds\\chat.wav");
+      PlayInterfaceSound("sounds\\chat.wav");
       return 1;
     case MSG_PEER_JOINED:
       AppendLogLine(std::string(wParam ? reinterpret_cast<const char*>(wParam) : "") + " присоединился!");
-      PlayMultiplaySound("sounds\\Connect.wav");
+      PlayInterfaceSound("sounds\\Connect.wav");
       RefreshPlayerList();
       break;
     case MSG_PEER_LEFT:

@@ -289,7 +289,7 @@ void MultiplayJoinScreen::JoinSelectedSession() {
   AppendLogLine("Connected to session");
   inSession = 1;
   setup->SetModeJoin();
-  PlayMultiplaySound("sounds\\Connect.wav");
+  PlayInterfaceSound("sounds\\Connect.wav");
 }
 
 void MultiplayJoinScreen::OnNavHelp() { SwitchScreen("GAME_HELP", SCREEN_MULTIPLAY_JOIN); }
@@ -380,7 +380,7 @@ intptr_t MultiplayJoinScreen::Handle(uint32_t message, uintptr_t wParam, intptr_
     }
     case MSG_CHAT_LINE:
       if (lParam) AppendLogLine(reinterpret_cast<const char*>(lParam));
-      PlayMultiplaySound("sounds\\chat.wav");
+      PlayInterfaceSound("sounds\\chat.wav");
       toBase = false;
       return 1;
     case MSG_SESSION_LOST:

@@ -60,13 +60,6 @@ std::string OwnChatLine(const std::string& text) {
   return "<" + (player ? player->GetName() : std::string()) + "> " + text;
 }
 
-void PlayMultiplaySound(const char* path) {
-  ScreenManager* manager = ScreenManager::Active();
-  UiServices* services = GetUiServices();
-  const int index = manager ? manager->InterfaceSound(path) : -1;
-  if (services && index != -1) services->PlaySound(index, 0);
-}
-
 void ShowNetFailure(const std::string& text) { ShowMessageDialog(text.c_str(), 0); }
 
 intptr_t MultiplayPanelScreen::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {

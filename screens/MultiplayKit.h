@@ -75,7 +75,5 @@ class MultiplayPanelScreen : public NavButtonPanel {
 // The local player's own chat line as the log shows it, in the form the
 // session gives the peers' lines: "<name> text".
 std::string OwnChatLine(const std::string& text);
-// An interface sound of the data set, played once.
-void PlayMultiplaySound(const char* path);
 // The session failure's text, or the runtime error's message, in a box.
 void ShowNetFailure(const std::string& text);

@@ -27,6 +27,13 @@ UiWindow* CreateTitledScreen(UiWindow* screen, const char* caption, const char* 
   return CreatePicture(titleBox, nullptr, 12, 32, 208, 24, titlePicture);
 }
 
+void PlayInterfaceSound(const char* path) {
+  ScreenManager* manager = ScreenManager::Active();
+  UiServices* services = GetUiServices();
+  const int index = manager ? manager->InterfaceSound(path) : -1;
+  if (services && index != -1) services->PlaySound(index, 0);
+}
+
 SurfaceImage* SharedScreenImage() {
   ScreenManager* manager = ScreenManager::Active();
   return manager ? dynamic_cast<SurfaceImage*>(manager->ScreenImage()) : nullptr;

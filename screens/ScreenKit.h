@@ -28,6 +28,10 @@ SurfaceImage* SharedScreenImage();
 // Copies a picture file into the shared picture; 1 when it was loaded.
 int LoadSharedScreenPicture(const char* path);
 
+// Plays an interface sound file once (loaded on first use); nothing without
+// a sound.
+void PlayInterfaceSound(const char* path);
+
 // The picture file becomes the window's own background, keyed magenta; 0
 // when it cannot be loaded (the window keeps no background then).
 int SetKeyedPicture(UiWindow* window, const char* path);
