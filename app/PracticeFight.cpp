@@ -82,11 +82,11 @@ bool SelectStartArena(GameSetup& setup, const std::string& arena, std::string& w
     return false;
   }
   if (arena.empty()) return true;
-  setup.SelectArena(arena);
-  if (CompareNoCase(setup.CurrentArenaName(), arena) != 0) {
+  if (setup.FindArena(arena) < 0) {
     why = "there is no arena named " + arena;
     return false;
   }
+  setup.SelectArena(arena);
   return true;
 }
 

@@ -292,18 +292,17 @@ void GameSetup::StepArena(int delta) {
   }
 }
 
+int GameSetup::FindArena(const std::string& name) const {
+  for (int i = 0; i < ArenaCount(); ++i)
+    if (CompareNoCase(arenas_[static_cast<size_t>(i)]->Name(), name) == 0) return i;
+  return -1;
+}
+
 void GameSetup::SelectArena(const std::string& name) {
-  for (int i = 0; i < ArenaCount(); ++i) {
-    if (CompareNoCase(arenas_[static_cast<size_t>(i)]->Name(), name) == 0) {
-      arenaIndex_ = i;
-      return;
-    }
-  }
+  if (const int i = FindArena(name); i >= 0) arenaIndex_ = i;
 }
 
 std::string GameSetup::ArenaDisplayName(const std::string& name) const {
-  for (const auto& a : arenas_) {
-    if (CompareNoCase(a->Name(), name) == 0) return a->DisplayName();
-  }
-  return std::string();
+  const ArenaInfo* arena = Arena(FindArena(name));
+  return arena ? arena->DisplayName() : std::string();
 }

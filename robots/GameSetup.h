@@ -130,6 +130,8 @@ class GameSetup {
   std::string CurrentArenaFolder() const;
   int ArenaIndex() const { return arenaIndex_; }
   void StepArena(int delta);
+  // The index of the arena of that name (any case), -1 when there is none.
+  int FindArena(const std::string& name) const;
   void SelectArena(const std::string& name);
   std::string ArenaDisplayName(const std::string& name) const;
 

@@ -64,12 +64,6 @@ UiLabel* CreateListCellLabel(int width, const std::string& text, UiWindow* paren
   return label;
 }
 
-bool HasArena(const GameSetup& setup, const std::string& name) {
-  for (int i = 0; i < setup.ArenaCount(); ++i)
-    if (CompareNoCase(setup.Arena(i)->Name(), name) == 0) return true;
-  return false;
-}
-
 }  // namespace
 
 const std::string& SessionRow::Field(int column) const {
@@ -262,7 +256,7 @@ void MultiplayJoinScreen::JoinSelectedSession() {
   }
   GameSetup* setup = game.Setup();
   const std::string arena = state.ArenaName();
-  if (!setup || !HasArena(*setup, arena)) {
+  if (!setup || setup->FindArena(arena) < 0) {
     char text[512];
     std::snprintf(text, sizeof text, kMissingArena, arena.c_str());
     ShowMessageDialog(text, 0x10);
