@@ -8,7 +8,7 @@
 # arena, both robots, the head-up display, the robot having moved and the end
 # of the fight; the player's file is checked for the fight's counted result
 # (a result decided on the match screen counts even when the program quits).
-# Exit 77 (skipped) without xvfb-run, xdotool or ImageMagick.
+# BOT_INFO names the bot-info tool that reads the player's file.
 set -u
 . "$(dirname "$0")/play-lib.sh"
 play_setup practice-fight "$1"
@@ -88,6 +88,7 @@ check "the program quit cleanly" grep -q "exit status 0" "$work/game.log"
 player=$(ls "$run"/save/*/player.bwp 2>/dev/null | head -n 1)
 check "a player file" test -n "$player"
 bot_info=${BOT_INFO:-}
+check "bot-info to read the player file (BOT_INFO=$bot_info)" test -x "$bot_info"
 if [ -n "$player" ] && [ -x "$bot_info" ]; then
   check "the result is counted on the player's robot" grep -Eq "record (1-0-0|0-1-0|0-0-1)" <("$bot_info" "$player" --player 2>&1)
 fi
