@@ -20,10 +20,11 @@ log="$top/build/test/ctest-output.txt"
 tests=passed
 ctest --output-on-failure -j "${BW_JOBS:-$(nproc 2>/dev/null || echo 2)}" "$@" 2>&1 | tee "$log" || tests=FAILED
 summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1 || true)
-skipped=$(sed -n '/^The following tests did not run:/,/^$/p' "$log" | grep -c '(Skipped)' || true)
+# The tests that skipped themselves (a machine without what they need), by name.
+skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$log" | paste -sd, - | sed 's/,/, /g')
 step="the fuzz smoke run"
 fuzz=clean
 "$top/scripts/fuzz.sh" smoke || fuzz="NOT clean"
-verdict="test.sh: tests $tests (${summary:-no summary}; $skipped skipped), fuzz smoke $fuzz"
+verdict="test.sh: tests $tests (${summary:-no summary}; skipped: ${skipped:-none}), fuzz smoke $fuzz"
 echo "$verdict"
 [ "$tests" = passed ] && [ "$fuzz" = clean ]
