@@ -21,7 +21,8 @@ ready_hidden() { ! above "$(share "$1" 100x12+270+226 'r<0.16 && g<0.16 && b<0.1
 # The result's title: the tie's orange, the loss's red or the win's green.
 result_shown() {
   above "$(share "$1" 256x128+192+56 'r>0.7 && g>0.3 && g<0.75 && b<0.3')" 0.02 ||
-    above "$(share "$1" 256x128+192+56 'g>0.7 && r<0.55 && b<0.55')" 0.02
+    above "$(share "$1" 256x128+192+56 'g>0.7 && r<0.55 && b<0.55')" 0.02 ||
+    above "$(share "$1" 256x128+192+56 'r>0.7 && g<0.35 && b<0.35')" 0.02
 }
 # The orange opponent alone could pass for the tie's title: the fight is over
 # once the status bars are gone as well.
