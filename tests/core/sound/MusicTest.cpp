@@ -180,9 +180,16 @@ TEST_F(MusicTest, TheWorkerRefillsChunksAsTheyArePlayed) {
   platform::audio::PcmFormat format{1, 16, 22050};
   constexpr int kChunks = 3;
   constexpr int kChunkFrames = 441;  // 20 ms
+  // Outlives the stream, whose worker may wait in it; a test that fails
+  // while it is closed opens it, so that the worker can end.
+  RefillGate gate;
+  struct Opener {
+    RefillGate& gate;
+    ~Opener() { gate.Open(); }
+  };
   auto stream = device->CreateStream(format, kChunkFrames * 2, kChunks);
   ASSERT_NE(stream, nullptr);
-  RefillGate gate;
+  const Opener opener{gate};
   std::vector<int16_t> mixed(kChunkFrames * 2 * (kChunks + 1));
   auto play = [&](int chunks) { ASSERT_TRUE(device->Render(mixed.data(), kChunkFrames * chunks)); };
   const auto refills = [&] { return static_cast<int>(stream->Refills()); };
