@@ -6,8 +6,8 @@
 #   - the file put back and OK clicked, the game looks again and goes on to
 #     its main menu.
 # The box must show on the screen, its text drawn, and answer the click.
-# Exit 77 (skipped) without xvfb-run, xdotool or ImageMagick, or without
-# the optimised program.
+# Fails at once without xvfb-run, xdotool or ImageMagick, or without the
+# optimised program.
 set -u
 . "$(dirname "$0")/play-lib.sh"
 play_setup game-box "${1:-}"

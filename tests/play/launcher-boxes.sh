@@ -8,13 +8,13 @@
 #     window's title following the scene each time;
 #   - "Выход" asks (Yes / No): No keeps the launcher, Yes closes it.
 # Each box must show on the screen, its text drawn, and answer the click.
-# Exit 77 (skipped) without xvfb-run, xdotool or ImageMagick, or without
-# the optimised programs.
+# Fails at once without xvfb-run, xdotool or ImageMagick, or without the
+# optimised programs.
 set -u
 . "$(dirname "$0")/play-lib.sh"
 play_setup launcher-boxes "${1:-}"
 shots=${2:-}
-[ -x "$program/gatelume3" ] || { echo "launcher-boxes: no $program/gatelume3 (build.sh release); skipped"; exit 77; }
+[ -x "$program/gatelume3" ] || { echo "launcher-boxes: no $program/gatelume3 (build.sh release)"; exit 1; }
 # The launcher works in the folder its program file is in, and the game is
 # not registered there yet.
 rm -f "$run/gatelume3" "$run/registry.ini"

@@ -9,14 +9,12 @@
 # time limit decides the fight for the host; its screen then fades to the
 # presentation, which must show the host's robot and the gold trophy on the
 # floor, lit, and no green loser. A fight that the axe missed (a tie) is
-# played once more. Exit 77 (skipped) without xvfb-run, xdotool or
-# ImageMagick, or without the optimised program or its multiplayer start.
+# played once more. Fails at once without xvfb-run, xdotool or ImageMagick,
+# or without the optimised program.
 set -u
 . "$(dirname "$0")/play-lib.sh"
 play_setup net-trophy "$1"
 shots=${2:-}
-grep -aq "players=0" "$program/brawlworks" ||
-  { echo "net-trophy: the program has no multiplayer developer start; skipped"; exit 77; }
 
 # A UDP port nothing on this machine is bound to.
 port=

@@ -6,16 +6,16 @@
 #   play_start, shot, wait_for, click, finish: inside the virtual server
 #   box_window, box_click, box_gone, box_answer, box_seen, box_results:
 #   message boxes (note_failure keeps what went wrong for box_results)
-# A test exits 77 (skipped) without xvfb-run, xdotool or ImageMagick, or
-# without the optimised program.
+# A test fails at once without xvfb-run, xdotool or ImageMagick (the
+# installer installs them), or without the optimised program.
 
 play_setup() { # play_setup NAME PROGRAM_DIR: sets program, work, run
   local name=$1
-  program=$(cd "$2" 2>/dev/null && pwd) || { echo "$name: no program folder $2; skipped"; exit 77; }
+  program=$(cd "$2" 2>/dev/null && pwd) || { echo "FAILED: $name: no program folder $2 (scripts/build.sh release)"; exit 1; }
   for tool in xvfb-run xdotool convert import compare identify; do
-    command -v "$tool" >/dev/null || { echo "$name: $tool is missing; skipped"; exit 77; }
+    command -v "$tool" >/dev/null || { echo "FAILED: $name: $tool is missing (scripts/install-deps.sh)"; exit 1; }
   done
-  [ -x "$program/brawlworks" ] || { echo "$name: no $program/brawlworks (build.sh release); skipped"; exit 77; }
+  [ -x "$program/brawlworks" ] || { echo "FAILED: $name: no $program/brawlworks (scripts/build.sh release)"; exit 1; }
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   # The program folder as a player has it, with a save folder of its own.

@@ -18,7 +18,6 @@
 # chassis, the money it cost, the challenge's loss and the lost wager.
 # SHOTS_DIR receives the screenshots. --docs also refreshes docs/main-menu.png,
 # docs/bot-lab.png and docs/fight.png (320x240) from the run.
-# Exit 77 (skipped) without xvfb-run, xdotool or ImageMagick.
 set -u
 docs=
 if [ "${1:-}" = --docs ]; then docs=$(cd "$(dirname "$0")/../.." && pwd)/docs; shift; fi

@@ -39,8 +39,8 @@ std::string Shell(const std::string& command) {
 class ScreenshotFile : public VideoTest {};
 
 TEST_F(ScreenshotFile, F8WritesTheShownFrameAsA24BitBitmap) {
-  if (Shell("command -v identify").empty() || Shell("command -v convert").empty())
-    GTEST_SKIP() << "ImageMagick is not installed";
+  ASSERT_FALSE(Shell("command -v identify").empty() || Shell("command -v convert").empty())
+      << "ImageMagick is not installed (scripts/install-deps.sh)";
   TempDir dir;
   ScopedChdir here(dir.Path());
   TestRenderer r;

@@ -1,5 +1,6 @@
 // Shared test helpers.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,11 @@ inline std::vector<SoundNameCase> SoundNameCases() {
           {std::string(61, 'a') + ".wav", false}};
 }
 
+
+// Polls until done() holds or the time runs out; true when done. What a
+// thread or another program does is waited for this way, with a bound far
+// above the usual time, so that a busy machine does not fail the test.
+bool WaitFor(const std::function<bool()>& done, int milliseconds);
 // The source tree and the generated program folder (set by CTest).
 std::string SourceDir();
 std::string ProgramDir();

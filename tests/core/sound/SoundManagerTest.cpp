@@ -7,7 +7,6 @@
 #include <memory>
 #include <thread>
 
-#include "core/ConfigFile.h"
 #include "core/sound/SoundManager.h"
 #include "platform/audio/Audio.h"
 #include "tests/core/sound/SoundTestSupport.h"
@@ -128,7 +127,7 @@ TEST_F(SoundManagerTest, PlaysOnceOrLoopsUntilStopped) {
   ASSERT_EQ(sound_->PlaySound(s, 0), 1);
   EXPECT_EQ(sound_->SoundAt(s)->Loaded(), 1);
   EXPECT_EQ(sound_->SoundAt(s)->IsLooping(), 0);
-  EXPECT_TRUE(WaitFor([&] { return !sound_->IsSoundPlaying(s); }, 3000)) << "a 50 ms sound played once must end";
+  EXPECT_TRUE(WaitFor([&] { return !sound_->IsSoundPlaying(s); }, 30000)) << "a 50 ms sound played once must end";
 
   ASSERT_EQ(sound_->PlaySound(s, kPlayLooping), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -226,10 +225,7 @@ TEST(SoundDevices, AMissingDeviceIsOneLineOnce) {
 }
 
 // The configuration file's sound section, read at start and written at exit.
-bool ConfigFileBuilt() { return config::Key("SoundOn=1") == "SoundOn"; }
-
 TEST(SoundConfig, ReadsTheSectionAndWritesItBackAtExit) {
-  if (!ConfigFileBuilt()) GTEST_SKIP() << "the configuration file is not built yet";
   bwtest::TempDir dir;
   bwtest::ScopedChdir cd(dir.Path());
   dir.Write("Brawlworks.cfg",

@@ -44,7 +44,7 @@ struct Program {
   NetPlayerId Id() const { return session->LocalPlayerId(); }
 };
 
-bool PollUntil(const std::vector<Program*>& programs, const std::function<bool()>& done, int ms = 4000) {
+bool PollUntil(const std::vector<Program*>& programs, const std::function<bool()>& done, int ms = 30000) {
   return bwtest::PollUntil(
       [&] {
         for (Program* p : programs)
