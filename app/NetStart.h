@@ -1,7 +1,8 @@
 // A network game started by a developer (tests and scripts) at the
 // program's start, through the multiplayer screens' own actions:
 //   BRAWLWORKS_START_SCREEN=MULTIPLAY_HOST[:KEY=VALUE,...]
-//     robot (a robot file of the program folder for the current player's
+//     player (the player who plays, made when there is none of that name;
+//     default the current player), robot (a robot file of the program folder for the current player's
 //     fights, not saved; default the player's own robot, or "Practice2.bot"
 //     when the player has none), arena (default the first of the list),
 //     game (the game's name, default "Brawl"), seconds (the fight's time
@@ -9,7 +10,7 @@
 //     itself when that many players, the host included, are in the game;
 //     default 2, 0 never). The match is to the death.
 //   BRAWLWORKS_START_SCREEN=MULTIPLAY_JOIN[:KEY=VALUE,...]
-//     robot (as above, default fallback "Practice1.bot"), host (the address
+//     player and robot (as above, default fallback "Practice1.bot"), host (the address
 //     to search; default the local network), seconds (as above). The first
 //     game found is checked and joined with Connect.
 #pragma once

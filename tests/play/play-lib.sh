@@ -2,6 +2,7 @@
 #   play_setup NAME PROGRAM_DIR   checks the tools and makes $work/game, a
 #                                 program folder as a player has it
 #   play_xvfb INNER               runs "bash INNER" under a virtual X server
+#                                 (its screen PLAY_SCREEN, default 640x480x24)
 #   pixel, near, share, above, shows, blank: reading the screenshots
 #   play_start, shot, wait_for, click, finish: inside the virtual server
 # A test exits 77 (skipped) without xvfb-run, xdotool or ImageMagick, or
@@ -31,7 +32,7 @@ play_xvfb() { # play_xvfb INNER: its exit status in $played
   local attempt
   for attempt in 1 2 3; do
     rm -rf "$RUN/save" "$RUN/Brawlworks.cfg"
-    timeout 600 xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 640x480x24" bash "$1"; played=$?
+    timeout 600 xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 ${PLAY_SCREEN:-640x480x24}" bash "$1"; played=$?
     grep -q "No display was found" "$WORK/game.log" 2>/dev/null || break
     echo "no display on attempt $attempt"
     sleep $((attempt * 3))

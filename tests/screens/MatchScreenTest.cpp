@@ -43,6 +43,8 @@ class FakeGame : public MatchScreenServices {
   std::unique_ptr<GameObject> LoadTrophy() override {
     return withTrophy ? std::make_unique<GameObject>() : nullptr;
   }
+  int Display3DWidth() override { return width; }
+  int Display3DHeight() override { return height; }
 
   Player player;
   GameSetup setup;
@@ -55,6 +57,7 @@ class FakeGame : public MatchScreenServices {
   int mouseDx = 0, mouseDy = 0;
   std::vector<std::string> sounds;
   bool withTrophy = true;
+  int width = 640, height = 480;
 };
 
 class MatchScreenTest : public testing::Test {
@@ -105,6 +108,24 @@ TEST_F(MatchScreenTest, TheCountdownRunsGetReadyBeginAndHideOnTheClock) {
   EXPECT_FALSE(screen->readyPanel.visible);
   EXPECT_EQ(game.sounds, (std::vector<std::string>{"sounds\\game_getready.wav", "sounds\\game_begin.wav"}));
   EXPECT_NEAR(screen->matchClock.GetTime(), 300.0f - 3.2f, 0.15f) << "the clock runs from the begin stage";
+}
+
+TEST_F(MatchScreenTest, EachFightIsLaidOutForItsOwnDisplaySize) {
+  // A larger size, then the first again: nothing of the one before stays.
+  for (auto [w, h] : {std::pair{1024, 768}, std::pair{800, 600}, std::pair{640, 480}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    game.width = w;
+    game.height = h;
+    ASSERT_EQ(screen->Activate(SCREEN_CHOOSE_BOT), 1);
+    EXPECT_EQ(screen->Width(), w) << "the dialogs and clicks reach the display's edges";
+    EXPECT_EQ(screen->Height(), h);
+    EXPECT_FLOAT_EQ(screen->statusIcons[0].y, h - 39.0f);
+    EXPECT_FLOAT_EQ(screen->matchClock.x, w - 150.0f);
+    EXPECT_FLOAT_EQ(screen->resultBanner.x, w * 0.5f - 192.0f);
+    const Rect& end = screen->endGameDialog->rect;
+    EXPECT_EQ(end.right, w - 4);
+    EXPECT_EQ(end.bottom, h - 4);
+  }
 }
 
 TEST_F(MatchScreenTest, TheTimeLimitEndsTheFightAsItsModeSays) {
