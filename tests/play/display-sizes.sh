@@ -69,15 +69,6 @@ seen() {
   convert "$WORK/$name.png" -crop "${pw}x${ph}+$((X + (WIDTH - pw) / 2))+$((Y + (HEIGHT - ph) / 2))" +repage \
     -sample "${view_w}x${view_h}!" -quality 1 "$WORK/$name-view.png" && "$1" "$WORK/$name-view.png" "${@:2}"
 }
-# pictures VIEW X Y FILE [X Y FILE]...: each data-set picture 40 % shown.
-pictures() {
-  local s=$1
-  shift
-  while [ $# -ge 3 ]; do
-    above "$(shows "$s" "$1" "$2" "$RUN/$3")" 0.4 || return 1
-    shift 3
-  done
-}
 # The window covers the desktop in full screen; in a window its client area
 # is the interface's 640 x 480, wholly on the desktop.
 placed() {

@@ -3,7 +3,7 @@
 #                                 program folder as a player has it
 #   play_xvfb INNER               runs "bash INNER" under a virtual X server
 #                                 (its screen PLAY_SCREEN, default 640x480x24)
-#   pixel, near, share, above, shows, blank: reading the screenshots
+#   pixel, near, share, above, shows, pictures, blank: reading the screenshots
 #   play_start, shot, wait_for, click, finish: inside the virtual server
 # A test exits 77 (skipped) without xvfb-run, xdotool or ImageMagick, or
 # without the optimised program.
@@ -67,6 +67,16 @@ shows() {
     -colorspace gray -depth 8 -format '%c' histogram:info: 2>/dev/null |
     awk '/gray\(128\)|#808080/ { next } { all += $1 } /#FFFFFF/ { same += $1 }
          END { printf "%.3f\n", all ? same / all : 0 }'
+}
+# pictures SHOT X Y FILE [X Y FILE]...: every picture of the program folder
+# ($RUN) at least 40 % shown (buttons and labels cover the rest).
+pictures() {
+  local s=$1
+  shift
+  while [ $# -ge 3 ]; do
+    above "$(shows "$s" "$1" "$2" "$RUN/$3")" 0.4 || return 1
+    shift 3
+  done
 }
 # A frame with almost no variation: black, or one colour.
 blank() { ! above "$(convert "$1" -colorspace gray -format '%[fx:standard_deviation]' info:)" 0.03; }
