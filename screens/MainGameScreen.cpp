@@ -304,6 +304,9 @@ int MainGameScreen::Activate(int transition) {
   const int w = game.Display3DWidth(), h = game.Display3DHeight();
   game.SetMousePosition(w / 2, h / 2);
   game.EnterMatchDisplayMode();
+  // The screen covers the fight's display, whatever size the last one had:
+  // its dialogs and clicks reach to its edges.
+  SetRect(0, 0, w, h);
 
   // A missing trophy model only means no trophy in the presentation.
   trophy.reset();

@@ -2,7 +2,8 @@
 #   play_setup NAME PROGRAM_DIR   checks the tools and makes $work/game, a
 #                                 program folder as a player has it
 #   play_xvfb INNER               runs "bash INNER" under a virtual X server
-#   pixel, near, share, above, shows, blank: reading the screenshots
+#                                 (its screen PLAY_SCREEN, default 640x480x24)
+#   pixel, near, share, above, shows, pictures, blank: reading the screenshots
 #   play_start, shot, wait_for, click, finish: inside the virtual server
 #   box_window, box_click, box_gone, box_answer, box_seen, box_results:
 #   message boxes (note_failure keeps what went wrong for box_results)
@@ -33,7 +34,7 @@ play_xvfb() { # play_xvfb INNER: its exit status in $played
   local attempt
   for attempt in 1 2 3; do
     rm -rf "$RUN/save" "$RUN/Brawlworks.cfg"
-    timeout 600 xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 640x480x24" bash "$1"; played=$?
+    timeout 600 xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 ${PLAY_SCREEN:-640x480x24}" bash "$1"; played=$?
     grep -q "No display was found" "$WORK/game.log" 2>/dev/null || break
     echo "no display on attempt $attempt"
     sleep $((attempt * 3))
@@ -68,6 +69,16 @@ shows() {
     -colorspace gray -depth 8 -format '%c' histogram:info: 2>/dev/null |
     awk '/gray\(128\)|#808080/ { next } { all += $1 } /#FFFFFF/ { same += $1 }
          END { printf "%.3f\n", all ? same / all : 0 }'
+}
+# pictures SHOT X Y FILE [X Y FILE]...: every picture of the program folder
+# ($RUN) at least 40 % shown (buttons and labels cover the rest).
+pictures() {
+  local s=$1
+  shift
+  while [ $# -ge 3 ]; do
+    above "$(shows "$s" "$1" "$2" "$RUN/$3")" 0.4 || return 1
+    shift 3
+  done
 }
 # A frame with almost no variation: black, or one colour.
 blank() { ! above "$(convert "$1" -colorspace gray -format '%[fx:standard_deviation]' info:)" 0.03; }

@@ -227,6 +227,8 @@ TEST_F(DeviceDraw, LinearFogMixesTheFogColourByDepth) {
 
 TEST_F(DeviceDraw, TwoDAndThreeDDrawingInterleaveInCallOrderOnA16BitBackBuffer) {
   TestRenderer sixteen;
+  // A driver with a mode smaller than the machine's offer (none below 640 x 480).
+  sixteen.drivers = [] { return std::vector<DriverSource>{FakeDriver("small", {{320, 240, 16}})}; };
   ASSERT_TRUE(sixteen.SetUpFullScreen(320, 240, 16)) << sixteen.LastError();
   Surface& back = *sixteen.BackBuffer();
   ASSERT_EQ(back.Format(), PixelFormat::Rgb565());

@@ -50,6 +50,8 @@ class FakeGame : public MatchScreenServices {
   void SetCameraEye(const Vector3& at) override { eye = at; }
   void SetCameraOffset(float a, float b, float c) override { angles = Vector3(a, b, c); }
   void SetCameraMode(int m) override { cameraMode = m; }
+  int Display3DWidth() override { return width; }
+  int Display3DHeight() override { return height; }
 
   Player player;
   GameSetup setup;
@@ -65,6 +67,7 @@ class FakeGame : public MatchScreenServices {
   Matrix4 arenaCamera = Matrix4::Identity();
   Vector3 eye{-1, -1, -1}, angles{9, 9, 9};
   int cameraMode = 0;
+  int width = 640, height = 480;
 };
 
 class MatchScreenTest : public testing::Test {
@@ -115,6 +118,24 @@ TEST_F(MatchScreenTest, TheCountdownRunsGetReadyBeginAndHideOnTheClock) {
   EXPECT_FALSE(screen->readyPanel.visible);
   EXPECT_EQ(game.sounds, (std::vector<std::string>{"sounds\\game_getready.wav", "sounds\\game_begin.wav"}));
   EXPECT_NEAR(screen->matchClock.GetTime(), 300.0f - 3.2f, 0.15f) << "the clock runs from the begin stage";
+}
+
+TEST_F(MatchScreenTest, EachFightIsLaidOutForItsOwnDisplaySize) {
+  // A larger size, then the first again: nothing of the one before stays.
+  for (auto [w, h] : {std::pair{1024, 768}, std::pair{800, 600}, std::pair{640, 480}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    game.width = w;
+    game.height = h;
+    ASSERT_EQ(screen->Activate(SCREEN_CHOOSE_BOT), 1);
+    EXPECT_EQ(screen->Width(), w) << "the dialogs and clicks reach the display's edges";
+    EXPECT_EQ(screen->Height(), h);
+    EXPECT_FLOAT_EQ(screen->statusIcons[0].y, h - 39.0f);
+    EXPECT_FLOAT_EQ(screen->matchClock.x, w - 150.0f);
+    EXPECT_FLOAT_EQ(screen->resultBanner.x, w * 0.5f - 192.0f);
+    const Rect& end = screen->endGameDialog->rect;
+    EXPECT_EQ(end.right, w - 4);
+    EXPECT_EQ(end.bottom, h - 4);
+  }
 }
 
 TEST_F(MatchScreenTest, TheTimeLimitEndsTheFightAsItsModeSays) {
