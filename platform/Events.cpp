@@ -28,6 +28,9 @@ void Translate(const SDL_Event& e) {
       post(WM_QUIT, 0, 0);
       break;
     case SDL_WINDOWEVENT:
+      // Only the main window's own changes: a message box taking and giving
+      // back the keyboard is not the game being switched away from.
+      if (w && e.window.windowID != SDL_GetWindowID(static_cast<SDL_Window*>(w->Native()))) break;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: post(WM_CLOSE, 0, 0); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:

@@ -35,7 +35,7 @@ void SetGeneratedIcon(SDL_Window* w) {
 
 Window* Window::Create(std::string_view captionCp1251, int width, int height) {
   std::string caption = Cp1251ToUtf8(captionCp1251);
-  const sdl::Utf8Titles titles;
+  const sdl::Utf8Titles titles(caption);
   SDL_Window* w = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                    height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
   if (!w) {
@@ -114,8 +114,9 @@ void Window::Place(int width, int height) {
 }
 
 void Window::SetCaption(std::string_view captionCp1251) {
-  const sdl::Utf8Titles titles;
-  SDL_SetWindowTitle(static_cast<SDL_Window*>(native_), Cp1251ToUtf8(captionCp1251).c_str());
+  const std::string caption = Cp1251ToUtf8(captionCp1251);
+  const sdl::Utf8Titles titles(caption);
+  SDL_SetWindowTitle(static_cast<SDL_Window*>(native_), caption.c_str());
 }
 
 void Window::ClientSize(int& width, int& height) const {

@@ -144,7 +144,7 @@ std::unique_ptr<TopWindow> TopWindow::Create(std::string_view captionCp1251, int
   if (style.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (style.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
   const std::string caption = Cp1251ToUtf8(captionCp1251);
-  const sdl::Utf8Titles titles;
+  const sdl::Utf8Titles titles(caption);
   SDL_Window* w = SDL_CreateWindow(caption.c_str(), x == kCentred ? SDL_WINDOWPOS_CENTERED : x,
                                    y == kCentred ? SDL_WINDOWPOS_CENTERED : y, width, height, flags);
   if (!w) return nullptr;
@@ -159,8 +159,9 @@ TopWindow::~TopWindow() {
 uint32_t TopWindow::Id() const { return SDL_GetWindowID(Sdl(native_)); }
 
 void TopWindow::SetCaption(std::string_view captionCp1251) {
-  const sdl::Utf8Titles titles;
-  SDL_SetWindowTitle(Sdl(native_), Cp1251ToUtf8(captionCp1251).c_str());
+  const std::string caption = Cp1251ToUtf8(captionCp1251);
+  const sdl::Utf8Titles titles(caption);
+  SDL_SetWindowTitle(Sdl(native_), caption.c_str());
 }
 
 void TopWindow::SetIcon(const Pixels& icon) {
@@ -304,6 +305,10 @@ void RunModal(std::unique_ptr<TopWindow> window, const Window* owner,
   SDL_Cursor* cursor = SDL_GetCursor();
   if (SDL_Cursor* arrow = SDL_GetDefaultCursor()) SDL_SetCursor(arrow);
   if (owner) SDL_SetWindowModalFor(w, static_cast<SDL_Window*>(owner->Native()));
+  // The window that has the keyboard now gets it back when the box goes.
+  SDL_Window* keyboard = SDL_GetKeyboardFocus();
+  if (!keyboard && owner) keyboard = static_cast<SDL_Window*>(owner->Native());
+  if (!keyboard && Window::Main()) keyboard = static_cast<SDL_Window*>(Window::Main()->Native());
   window->Show();
   SDL_RaiseWindow(w);
 
@@ -340,6 +345,12 @@ void RunModal(std::unique_ptr<TopWindow> window, const Window* owner,
   // next poll stop before the events handed back.
   SDL_FlushEvent(SDL_POLLSENTINEL);
   for (SDL_Event& e : held) SDL_PushEvent(&e);
+  // Without a window manager nothing hands the keyboard on when a window
+  // goes, and a game that lost it to its box would stay paused.
+  if (keyboard) {
+    SDL_RaiseWindow(keyboard);
+    SDL_SetWindowInputFocus(keyboard);
+  }
   if (cursor) SDL_SetCursor(cursor);
   SDL_ShowCursor(cursorShown);
   if (relative) SDL_SetRelativeMouseMode(SDL_TRUE);

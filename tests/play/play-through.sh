@@ -55,7 +55,9 @@ go() {
   shift 2
   for try in 1 2 3; do
     click "$x" "$y"
-    wait_for "$1" 6 "${@:2}" >/dev/null && return 0
+    # Long enough for a busy machine to draw the next screen: a click made
+    # again on a screen that was only slow would go one screen too far.
+    wait_for "$1" 20 "${@:2}" >/dev/null && return 0
     kill -0 "$pid" 2>/dev/null || break
     note "no $1 yet after clicking ($x, $y)"
   done
@@ -150,7 +152,7 @@ for try in 1 2; do
   for _ in 1 2 3 4 5; do xdotool mousemove_relative -- -50 10; sleep 0.2; done
   sleep 0.3
   xdotool mouseup 1
-  wait_for 09-chassis-fitted 8 fitted >/dev/null && break
+  wait_for 09-chassis-fitted 20 fitted >/dev/null && break
 done
 fitted "$WORK/09-chassis-fitted.png" || fail "the chassis fitted"
 # Saved, finished: back to the Bot Manager (a robot left unsaved would stop
