@@ -1,4 +1,5 @@
 #include "core/SafeFile.h"
+#include "core/SafeFileTesting.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/DataFileLocator.h"
+#include "core/DataFileLocatorTesting.h"
 #include "platform/Registry.h"
 #include "tests/fuzz/FuzzFile.h"
 
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = fuzzfile::Write(data, size, ".ini");
   reg::SetFilePath(path);
   // The game's install locations, as the data locator reads them at start.
-  DataFileLocator::SetMountTableForTest(fuzzfile::Folder() + "no-mounts");
+  SetMountTableForTest(fuzzfile::Folder() + "no-mounts");
   DataFileLocator locator;
   locator.Configure("SOFTWARE\\Vantorel\\Brawlworks", "INSTALLTYPE", "FULLINSTALLPATH", "MINIMALINSTALLPATH", ".\\",
                     0);
