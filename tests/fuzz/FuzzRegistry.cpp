@@ -12,6 +12,7 @@
 #include "core/DataFileLocator.h"
 #include "core/DataFileLocatorTesting.h"
 #include "platform/Registry.h"
+#include "platform/RegistryTesting.h"
 #include "tests/fuzz/FuzzFile.h"
 
 namespace {

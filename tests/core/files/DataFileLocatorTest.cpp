@@ -5,6 +5,7 @@
 #include "core/DataFileLocator.h"
 #include "core/DataFileLocatorTesting.h"
 #include "platform/Registry.h"
+#include "platform/RegistryTesting.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
