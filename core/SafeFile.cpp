@@ -1,5 +1,4 @@
 #include "core/SafeFile.h"
-#include "core/SafeFileTesting.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+
+#include "core/SafeFileTesting.h"
 
 namespace safefile {
 namespace {
