@@ -59,13 +59,6 @@ check() {
   done < <(grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.c' \
              '^[[:space:]]*#[[:space:]]*include' "${FLOORS[@]}" launcher 2>/dev/null | sort || true)
 
-  # Nor do the tools and benchmarks.
-  while IFS= read -r line; do
-    echo "$line: only tests include the test hooks" >&2
-    failed=1
-  done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*Testing\.h"' \
-             tools benchmarks 2>/dev/null | sort || true)
-
   # Libraries: where each target is made, then what each floor's lists link.
   declare -A home=()
   while IFS= read -r line; do
@@ -98,6 +91,13 @@ check() {
       failed=1
     done
   done < <(find "${FLOORS[@]}" launcher -name CMakeLists.txt 2>/dev/null | sort)
+
+  # Test hooks: the tools and benchmarks include none either.
+  while IFS= read -r line; do
+    echo "$line: only tests include the test hooks" >&2
+    failed=1
+  done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*Testing\.h"' \
+             tools benchmarks 2>/dev/null | sort || true)
   return $failed
 }
 
