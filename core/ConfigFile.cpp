@@ -1,4 +1,5 @@
 #include "core/ConfigFile.h"
+#include "core/ConfigFileTesting.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

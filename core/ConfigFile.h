@@ -56,8 +56,4 @@ std::string Key(const std::string& line);
 int IntValue(const std::string& line);
 std::string TextValue(const std::string& line);
 
-// Tests: make the next rewrite stop after "temp.cfg" is written and synced,
-// just before the rename, as if the program were interrupted there.
-void FailNextRewriteBeforeRenameForTest();
-
 }  // namespace config

@@ -1,4 +1,5 @@
 #include "core/DataFileLocator.h"
+#include "core/DataFileLocatorTesting.h"
 
 #include <utility>
 
@@ -20,7 +21,7 @@ DataFileLocator* g_locator = nullptr;
 DataFileLocator::DataFileLocator() = default;
 DataFileLocator::~DataFileLocator() = default;
 
-void DataFileLocator::SetMountTableForTest(std::string path) { MountTable() = std::move(path); }
+void SetMountTableForTest(std::string path) { MountTable() = std::move(path); }
 
 int DataFileLocator::Configure(const std::string& key, const std::string& installTypeName,
                                const std::string& fullPathName, const std::string& minimalPathName,

@@ -41,9 +41,6 @@ class DataFileLocator {
   const std::string& MinimalInstallPath() const;
   int IsConfigured() const;
 
-  // Tests: the mount table read for disc drives ("" restores the system's).
-  static void SetMountTableForTest(std::string path);
-
  private:
   std::string key_;
   std::string installTypeName_;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "core/SafeFileTesting.h"
+
 namespace safefile {
 namespace {
 

@@ -53,8 +53,5 @@ void SyncFolder(const std::string& folder);
 // file's mode; true on success. On failure the old file is untouched and the
 // scratch file removed.
 bool ReplaceFile(const std::string& path, std::string_view bytes);
-// Tests: the next ReplaceFile stops after the scratch file is written and
-// synced, just before the rename, as if the program were interrupted there.
-void FailNextReplaceBeforeRenameForTest();
 
 }  // namespace safefile

@@ -1,4 +1,5 @@
 #include "platform/Process.h"
+#include "platform/ProcessTesting.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -3,7 +3,6 @@
 // is started with posix_spawn and an argument vector; a document, a folder or
 // a web address is handed to the desktop's opener (xdg-open) as one argument.
 #pragma once
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,16 +47,8 @@ bool ShellExecute(const StartRequest& request, std::string* error);
 bool SpawnProgram(const std::string& path, const std::vector<std::string>& args, const std::string& workDir,
                   std::string* error);
 
-// The desktop opener: "xdg-open" found on PATH, unless set (tests point it at
-// a stand-in that records its argument); empty restores the default.
-void SetDesktopOpener(std::string program);
+// The desktop opener: "xdg-open" found on PATH, unless a test set another.
 std::string DesktopOpener();
-
-// Tests can see every start instead of running it: the hook gets the
-// program, its arguments and working folder and says whether it "started".
-using SpawnHook = std::function<bool(const std::string& path, const std::vector<std::string>& args,
-                                     const std::string& workDir)>;
-void SetSpawnHook(SpawnHook hook);
 
 // Collects finished children, so that none stays a zombie.
 void ReapChildren();

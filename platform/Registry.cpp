@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "platform/RegistryTesting.h"
 
 #include <cstdio>
 #include <cstdlib>

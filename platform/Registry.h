@@ -46,7 +46,5 @@ struct Value {
 std::optional<Value> QueryValue(Root root, std::string_view key, std::string_view name);
 
 std::string FilePath();
-// Tests point the stand-in at a file of their own; empty restores the default.
-void SetFilePath(std::string path);
 
 }  // namespace platform::registry

@@ -1,4 +1,5 @@
 #include "render/RenderReport.h"
+#include "render/RenderReportTesting.h"
 
 #include <cstdio>
 

@@ -39,10 +39,6 @@ SurfaceDevice::SurfaceDevice(const PixelFormat& displayFormat, int displayWidth,
     : displayFormat_(displayFormat), displayWidth_(displayWidth), displayHeight_(displayHeight) {}
 
 std::shared_ptr<SurfaceBuffer> SurfaceDevice::CreateSurface(const SurfaceDesc& desc) {
-  if (failCreates_ > 0) {
-    --failCreates_;
-    return nullptr;
-  }
   const bool primary = (desc.caps & surfcaps::kPrimary) != 0;
   int w = (desc.flags & surfdesc::kWidth) ? desc.width : 0;
   int h = (desc.flags & surfdesc::kHeight) ? desc.height : 0;

@@ -143,16 +143,12 @@ class SurfaceDevice {
   // Marks every surface made here lost, as a lost exclusive display does;
   // restorable false makes them need re-creation instead of a restore.
   void LoseAllSurfaces(bool restorable = true);
-  // Tests: the next n creations fail.
-  void FailNextCreates(int n) { failCreates_ = n; }
-
   static constexpr int kMaxSide = 8192;
 
  private:
   PixelFormat displayFormat_;
   int displayWidth_;
   int displayHeight_;
-  int failCreates_ = 0;
   std::vector<std::weak_ptr<SurfaceBuffer>> made_;
 };
 

@@ -37,6 +37,13 @@ check() {
     [[ $text == *\"*/*\"* ]] || continue  # a system header, or one beside the file
     inc=${text#*\"}
     inc=${inc%%\"*}
+    # Test hooks (NameTesting.h beside Name.h): only tests, and Name.cpp,
+    # which defines them.
+    if [[ $inc == *Testing.h && $file != "${inc%Testing.h}.cpp" ]]; then
+      echo "$file:$lineno: only tests include the test hooks \"$inc\"" >&2
+      failed=1
+      continue
+    fi
     top=${inc%%/*}
     if [ "$folder" = launcher ]; then
       [ "$top" = launcher ] || [ "$top" = platform ] && continue
@@ -67,6 +74,11 @@ check() {
     # their continuation lines.
     deps=$(tr '\n' ' ' <"$file" | grep -oE '(bw_library|target_link_libraries)\([^)]*\)' | grep -oE '\bbw_[A-Za-z0-9_]+' || true)
     for dep in $deps; do
+      if [[ $dep == bw_test_* ]]; then
+        echo "$file: a target of $folder/ links the test library $dep" >&2
+        failed=1
+        continue
+      fi
       where=${home[$dep]:-}
       [ -n "$where" ] || continue
       if [ "$folder" = launcher ]; then
@@ -79,6 +91,13 @@ check() {
       failed=1
     done
   done < <(find "${FLOORS[@]}" launcher -name CMakeLists.txt 2>/dev/null | sort)
+
+  # Test hooks: the tools and benchmarks include none either.
+  while IFS= read -r line; do
+    echo "$line: only tests include the test hooks" >&2
+    failed=1
+  done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*Testing\.h"' \
+             tools benchmarks 2>/dev/null | sort || true)
   return $failed
 }
 
@@ -96,12 +115,20 @@ self_test() {
   printf 'bw_library(bw_world DEPS\n  bw_physics bw_core)\n' >"$tmp/world/CMakeLists.txt"
   printf 'bw_library(bw_core DEPS bw_platform)\n' >"$tmp/core/CMakeLists.txt"
   printf 'add_library(bw_platform STATIC Window.cpp)\n' >"$tmp/platform/CMakeLists.txt"
+  # Test hooks, included where they are defined and by tests.
+  mkdir -p "$tmp/tools"
+  printf '#include "core/FilesTesting.h"\n' | tee -a "$tmp/core/Files.cpp" >>"$tmp/tests/Test.cpp"
   if ! (check "$tmp") 2>/dev/null; then
     echo "check-floors: a tree that only looks down was refused" >&2
     status=1
   fi
   # Each of these alone must be refused.
   local bad=(
+    'core/Files.h|#include "core/FilesTesting.h"'
+    'world/Object.cpp|#include "core/FilesTesting.h"'
+    'launcher/Main.cpp|#include "platform/WindowTesting.h"'
+    'tools/Tool.cpp|#include "core/FilesTesting.h"'
+    'physics/CMakeLists.txt|target_link_libraries(bw_physics PRIVATE bw_test_input)'
     'physics/Body.cpp|#include "world/Object.h"'
     'core/Files.h|#  include "render/Surface.h"'
     'core/Files.h|#include "tests/support/TestSupport.h"'

@@ -1,4 +1,5 @@
 #include "launcher/iddraw/DDraw.h"
+#include "launcher/iddraw/DDrawTesting.h"
 
 #include <cstdio>
 

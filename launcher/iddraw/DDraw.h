@@ -3,8 +3,6 @@
 // failure writes one diagnostic line and leaves the scene in a window.
 #pragma once
 #include <cstdint>
-#include <functional>
-#include <string>
 
 namespace platform::gui {
 class TopWindow;
@@ -35,10 +33,6 @@ class Display {
 
 // The main window whose display is switched (set when it is created).
 void SetMainWindow(platform::gui::TopWindow* window);
-// Tests put a display of their own in place of the real one; null restores it.
-void SetDisplay(Display* display);
-// Where diagnostic lines go (standard error unless set; empty restores).
-void SetReportSink(std::function<void(const std::string&)> sink);
 
 int DDInit();
 int DDSetMode(int width, int height, int bitsPerPixel);

@@ -1,4 +1,5 @@
 #include "platform/gl/Device.h"
+#include "platform/gl/DeviceTesting.h"
 
 #include <SDL.h>
 
@@ -888,7 +889,7 @@ struct Device::Impl {
 Device::Device(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Device::~Device() = default;
 
-void Device::BlockCreationForTest(bool blocked) { g_blocked = blocked; }
+void BlockDeviceCreationForTest(bool blocked) { g_blocked = blocked; }
 
 std::unique_ptr<Device> Device::Create(Window* window, int width, int height, bool requireHardware,
                                        std::string* error) {

@@ -44,9 +44,6 @@ class Device {
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
 
-  // Tests: while set, Create fails as it does where OpenGL cannot be had.
-  static void BlockCreationForTest(bool blocked);
-
   const DeviceInfo& Info() const;
   int Width() const;
   int Height() const;

@@ -1,4 +1,5 @@
 #include "platform/net/SessionTransport.h"
+#include "platform/net/SessionTransportTesting.h"
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
@@ -246,8 +247,9 @@ struct SessionTransport::Impl {
   size_t queuedBytes = 0;
   std::atomic<uint64_t> refused{0};
 
-  // Without sockets (OpenOfflineForTest): links are blank peers that only
-  // stand for themselves, sends are kept, and the clock is set by hand.
+  // Without sockets (SessionTransportTesting::OpenOffline): links are blank
+  // peers that only stand for themselves, sends are kept, and the clock is
+  // set by hand.
   bool offline = false;
   uint32_t offlineNow = 0;
   std::vector<std::unique_ptr<ENetPeer>> offlineLinks;
@@ -1283,8 +1285,9 @@ uint16_t SessionTransport::GamePort() const {
 
 uint64_t SessionTransport::RefusedPackets() const { return impl_->refused.load(); }
 
-int32_t SessionTransport::SendRawForTest(const std::vector<uint8_t>& packet, bool guaranteed) {
-  Impl& s = *impl_;
+int32_t SessionTransportTesting::SendRaw(SessionTransport& transport, const std::vector<uint8_t>& packet,
+                                         bool guaranteed) {
+  Impl& s = *transport.impl_;
   std::lock_guard<std::mutex> lk(s.m);
   if (s.mode != Impl::Mode::Member || !s.server || s.offline) return kUninitialized;
   ENetPacket* p = enet_packet_create(packet.data(), packet.size(),
@@ -1298,16 +1301,17 @@ int32_t SessionTransport::SendRawForTest(const std::vector<uint8_t>& packet, boo
   return kOk;
 }
 
-void SessionTransport::VanishForTest() {
-  std::lock_guard<std::mutex> lk(impl_->m);
+void SessionTransportTesting::Vanish(SessionTransport& transport) {
+  Impl& s = *transport.impl_;
+  std::lock_guard<std::mutex> lk(s.m);
   // Tearing the host down resets its links without a word to the members.
-  impl_->ResetSession();
-  impl_->queue.clear();
-  impl_->queuedBytes = 0;
+  s.ResetSession();
+  s.queue.clear();
+  s.queuedBytes = 0;
 }
 
-int32_t SessionTransport::OpenOfflineForTest(bool host, const SessionDesc& desc) {
-  Impl& s = *impl_;
+int32_t SessionTransportTesting::OpenOffline(SessionTransport& transport, bool host, const SessionDesc& desc) {
+  Impl& s = *transport.impl_;
   std::lock_guard<std::mutex> lk(s.m);
   if (s.mode != Impl::Mode::Idle) return kAlreadyInitialized;
   if (desc.name.size() > kMaxSessionNameBytes) return kInvalidParams;
@@ -1339,8 +1343,9 @@ int32_t SessionTransport::OpenOfflineForTest(bool host, const SessionDesc& desc)
   return kOk;
 }
 
-void SessionTransport::LinkForTest(int link, LinkAct act, const std::vector<uint8_t>& bytes, uint32_t data) {
-  Impl& s = *impl_;
+void SessionTransportTesting::Link(SessionTransport& transport, int link, LinkAct act,
+                                   const std::vector<uint8_t>& bytes, uint32_t data) {
+  Impl& s = *transport.impl_;
   std::lock_guard<std::mutex> lk(s.m);
   if (!s.offline || link < 0 || link >= static_cast<int>(s.offlineLinks.size())) return;
   ENetPeer* peer = s.offlineLinks[static_cast<size_t>(link)].get();
@@ -1366,23 +1371,25 @@ void SessionTransport::LinkForTest(int link, LinkAct act, const std::vector<uint
   s.cv.notify_all();
 }
 
-void SessionTransport::ReplyForTest(const std::vector<uint8_t>& packet) {
-  std::lock_guard<std::mutex> lk(impl_->m);
-  if (impl_->offline && impl_->offlineReplies.size() < 16) impl_->offlineReplies.push_back(packet);
+void SessionTransportTesting::Reply(SessionTransport& transport, const std::vector<uint8_t>& packet) {
+  Impl& s = *transport.impl_;
+  std::lock_guard<std::mutex> lk(s.m);
+  if (s.offline && s.offlineReplies.size() < 16) s.offlineReplies.push_back(packet);
 }
 
-void SessionTransport::AdvanceClockForTest(uint32_t ms) {
-  Impl& s = *impl_;
+void SessionTransportTesting::AdvanceClock(SessionTransport& transport, uint32_t ms) {
+  Impl& s = *transport.impl_;
   std::lock_guard<std::mutex> lk(s.m);
   if (!s.offline) return;
   s.offlineNow += ms;
   if (s.mode == Impl::Mode::Hosting) s.CloseLateLinks(s.offlineNow);
 }
 
-std::vector<std::pair<int, std::vector<uint8_t>>> SessionTransport::TakeSentForTest() {
-  std::lock_guard<std::mutex> lk(impl_->m);
+std::vector<std::pair<int, std::vector<uint8_t>>> SessionTransportTesting::TakeSent(SessionTransport& transport) {
+  Impl& s = *transport.impl_;
+  std::lock_guard<std::mutex> lk(s.m);
   std::vector<std::pair<int, std::vector<uint8_t>>> sent;
-  sent.swap(impl_->offlineSent);
+  sent.swap(s.offlineSent);
   return sent;
 }
 

@@ -138,28 +138,8 @@ class SessionTransport {
   // out of place.
   uint64_t RefusedPackets() const;
 
-  // For tests: a member sends bytes to its host as they are; a host vanishes
-  // without telling its members.
-  int32_t SendRawForTest(const std::vector<uint8_t>& packet, bool guaranteed);
-  void VanishForTest();
-
-  // For fuzzing the packet handling of a host and of a member without
-  // sockets. OpenOfflineForTest makes this transport the host of desc (its
-  // instance as given), or a member that has asked to join it over link 0;
-  // LinkForTest then plays what link 0 to 7 does; ReplyForTest queues a
-  // packet from the host that answers the member's next player creation.
-  // The clock stands still but for AdvanceClockForTest, which also closes
-  // the links that are late. TakeSentForTest: what went to the links since
-  // the last call, encoded, by link.
-  enum class LinkAct { Connect, Packet, UnreliablePacket, Disconnect };
-  static constexpr int kOfflineLinks = 8;
-  int32_t OpenOfflineForTest(bool host, const SessionDesc& desc);
-  void LinkForTest(int link, LinkAct act, const std::vector<uint8_t>& bytes = {}, uint32_t data = 0);
-  void ReplyForTest(const std::vector<uint8_t>& packet);
-  void AdvanceClockForTest(uint32_t ms);
-  std::vector<std::pair<int, std::vector<uint8_t>>> TakeSentForTest();
-
  private:
+  friend class SessionTransportTesting;  // platform/net/SessionTransportTesting.h
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

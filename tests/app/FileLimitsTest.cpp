@@ -12,6 +12,7 @@
 #include "match/HazardConfigFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "platform/RegistryTesting.h"
 #include "render/Texture.h"
 #include "robots/ArenaDescription.h"
 #include "robots/Bot.h"

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/DataFileLocator.h"
+#include "core/DataFileLocatorTesting.h"
 #include "platform/Registry.h"
+#include "platform/RegistryTesting.h"
 #include "tests/fuzz/FuzzFile.h"
 
 namespace {
@@ -70,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = fuzzfile::Write(data, size, ".ini");
   reg::SetFilePath(path);
   // The game's install locations, as the data locator reads them at start.
-  DataFileLocator::SetMountTableForTest(fuzzfile::Folder() + "no-mounts");
+  SetMountTableForTest(fuzzfile::Folder() + "no-mounts");
   DataFileLocator locator;
   locator.Configure("SOFTWARE\\Vantorel\\Brawlworks", "INSTALLTYPE", "FULLINSTALLPATH", "MINIMALINSTALLPATH", ".\\",
                     0);

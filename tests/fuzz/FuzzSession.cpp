@@ -16,11 +16,13 @@
 #include "match/protocol/NetGame.h"
 #include "match/protocol/SessionState.h"
 #include "platform/net/SessionTransport.h"
+#include "platform/net/SessionTransportTesting.h"
 #include "tests/fuzz/SessionScript.h"
 
 namespace {
 
 namespace net = platform::net;
+using Testing = net::SessionTransportTesting;
 using namespace sessionscript;
 
 void Require(bool condition) {
@@ -63,7 +65,7 @@ void Quietly(Call&& call) {
 }
 
 void CheckSent(net::SessionTransport& transport) {
-  for (const auto& [link, bytes] : transport.TakeSentForTest()) {
+  for (const auto& [link, bytes] : Testing::TakeSent(transport)) {
     net::Packet p;
     Require(link >= 0 && net::DecodePacket(bytes.data(), bytes.size(), p));
   }
@@ -97,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game->SetEvents(&events);
   session.SetEventHandler(game);
 
-  Require(transport.OpenOfflineForTest(host, Description(maxPlayers)) == net::kOk);
+  Require(Testing::OpenOffline(transport, host, Description(maxPlayers)) == net::kOk);
   if (host) {
     uint32_t id = 0;
     Require(transport.CreatePlayer("ServerPlayer", {}, net::kPlayerServer, id) == net::kOk);
@@ -109,16 +111,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int arg = op >> 4;
     const int link = arg & 7;
     const bool alt = (arg & 8) != 0;
-    using Act = net::SessionTransport::LinkAct;
+    using Act = Testing::LinkAct;
     switch (op & 15) {
-      case kConnect: transport.LinkForTest(link, Act::Connect, {}, alt ? 0 : net::kConnectMagic); break;
-      case kRaw: transport.LinkForTest(link, alt ? Act::UnreliablePacket : Act::Packet, r.Run()); break;
+      case kConnect: Testing::Link(transport, link, Act::Connect, {}, alt ? 0 : net::kConnectMagic); break;
+      case kRaw: Testing::Link(transport, link, alt ? Act::UnreliablePacket : Act::Packet, r.Run()); break;
       case kPacket:
-        transport.LinkForTest(link, alt ? Act::UnreliablePacket : Act::Packet, net::EncodePacket(ReadPacket(r)));
+        Testing::Link(transport, link, alt ? Act::UnreliablePacket : Act::Packet, net::EncodePacket(ReadPacket(r)));
         break;
-      case kDisconnect: transport.LinkForTest(link, Act::Disconnect, {}, r.U8() % 5); break;
+      case kDisconnect: Testing::Link(transport, link, Act::Disconnect, {}, r.U8() % 5); break;
       case kPoll: session.Poll(); break;
-      case kClock: transport.AdvanceClockForTest(r.U8() * 40u); break;
+      case kClock: Testing::AdvanceClock(transport, r.U8() * 40u); break;
       case kSend: {
         const uint8_t mode = r.U8();
         NetMessage m = MessageOf(r.Run());
@@ -138,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       case kCreate: Quietly([&] { session.CreatePlayer(host ? "Extra" : "Member", {2}); }); break;
-      case kReply: transport.ReplyForTest(net::EncodePacket(ReadPacket(r))); break;
+      case kReply: Testing::Reply(transport, net::EncodePacket(ReadPacket(r))); break;
       case kRefuse: {
         const uint8_t which = r.U8();
         const std::vector<NetMessageHandler*> peers = game->CopyPeers();

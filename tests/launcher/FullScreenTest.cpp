@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "launcher/iddraw/DDraw.h"
+#include "launcher/iddraw/DDrawTesting.h"
 #include "tests/launcher/LauncherTestSupport.h"
 
 namespace {

@@ -16,7 +16,9 @@
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "platform/Process.h"
+#include "platform/ProcessTesting.h"
 #include "platform/Registry.h"
+#include "platform/RegistryTesting.h"
 #include "tests/support/TestSupport.h"
 
 namespace lt {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Process.h"
+#include "platform/ProcessTesting.h"
 #include "tests/launcher/LauncherTestSupport.h"
 
 namespace {

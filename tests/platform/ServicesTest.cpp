@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "platform/Registry.h"
+#include "platform/RegistryTesting.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
 #include "tests/support/TestSupport.h"

@@ -5,6 +5,7 @@
 
 #include "render/StatusTextSource.h"
 #include "platform/gl/Device.h"
+#include "platform/gl/DeviceTesting.h"
 #include "render/BitmapWriter.h"
 #include "render/Image2D.h"
 #include "tests/render/DisplayTestSupport.h"
@@ -110,11 +111,11 @@ TEST_F(DisplaySetup, BadSettingsInTheFileStillGiveADisplayAndAreWrittenBackRepai
 
 TEST_F(DisplaySetup, WithoutOpenGLTheSetUpFailsCleanly) {
   TestRenderer r;
-  platform::gl::Device::BlockCreationForTest(true);
+  platform::gl::BlockDeviceCreationForTest(true);
   GraphicsSettings s = WindowSettings(640, 480);
   s.fullScreen = 1;
   const int result = r.InitDisplay(s, 1);
-  platform::gl::Device::BlockCreationForTest(false);
+  platform::gl::BlockDeviceCreationForTest(false);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(RenderDevice::DisplayImage()->GetSurface(), nullptr);
   EXPECT_EQ(r.PresentFrame(), 0);

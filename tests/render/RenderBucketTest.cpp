@@ -4,6 +4,7 @@
 
 #include "core/math/MatrixStack.h"
 #include "render/RenderReport.h"
+#include "render/RenderReportTesting.h"
 #include "render/SceneMath.h"
 #include "tests/render/SceneTestSupport.h"
 #include "tests/support/TestSupport.h"

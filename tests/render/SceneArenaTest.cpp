@@ -15,6 +15,7 @@
 #include "render/Font.h"
 #include "render/ImpactDecal.h"
 #include "render/RenderReport.h"
+#include "render/RenderReportTesting.h"
 #include "render/SceneMath.h"
 #include "tests/render/SceneTestSupport.h"
 #include "tests/support/TestSupport.h"

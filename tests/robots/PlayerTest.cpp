@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "core/SafeFile.h"
+#include "core/SafeFileTesting.h"
 #include "physics/RigidBody.h"
 #include "platform/Text.h"
 #include "platform/Time.h"

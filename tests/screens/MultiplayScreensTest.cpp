@@ -13,6 +13,7 @@
 #include "match/protocol/NetGame.h"
 #include "match/protocol/SessionState.h"
 #include "platform/net/SessionTransport.h"
+#include "platform/net/SessionTransportTesting.h"
 #include "screens/ChooseArenaScreen.h"
 #include "screens/MultiplayHostScreen.h"
 #include "screens/MultiplayJoinScreen.h"
@@ -400,7 +401,7 @@ TEST_F(MultiplayTest, TheJoiningPlayerIsToldWhyTheyAreNotInTheGame) {
   } failures[] = {{&full, MultiplayJoinScreen::kJoinRefused}, {&gone, MultiplayJoinScreen::kJoinTimedOut}};
   for (const auto& f : failures) {
     ListAndCheck(s, *f.host);
-    if (f.host == &gone) gone.session->Transport().VanishForTest();
+    if (f.host == &gone) platform::net::SessionTransportTesting::Vanish(gone.session->Transport());
     s->JoinSelectedSession();
     EXPECT_EQ(TakeMessages(), Log{f.told});
     EXPECT_EQ(s->log.Lines().back(), f.told);

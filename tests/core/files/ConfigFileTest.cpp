@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/ConfigFile.h"
+#include "core/ConfigFileTesting.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

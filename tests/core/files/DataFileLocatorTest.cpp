@@ -3,7 +3,9 @@
 #include <string>
 
 #include "core/DataFileLocator.h"
+#include "core/DataFileLocatorTesting.h"
 #include "platform/Registry.h"
+#include "platform/RegistryTesting.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -33,10 +35,10 @@ class LocatorTest : public ::testing::Test {
               "/dev/sda1 / ext4 rw 0 0\n"
               "/dev/sr0 " + r + "/disc\\040one iso9660 ro 0 0\n"
               "/dev/sr1 " + disc2 + " udf ro 0 0\n");
-    DataFileLocator::SetMountTableForTest(tmp.File("mounts"));
+    SetMountTableForTest(tmp.File("mounts"));
   }
   void TearDown() override {
-    DataFileLocator::SetMountTableForTest("");
+    SetMountTableForTest("");
     platform::registry::SetFilePath("");
   }
 
@@ -136,7 +138,7 @@ TEST_F(LocatorTest, RegistryGapsAndDriveLimit) {
 
   std::string mounts;
   for (int i = 0; i < 11; ++i) mounts += "/dev/sr" + std::to_string(i) + " /media/cd" + std::to_string(i) + " iso9660 ro 0 0\n";
-  DataFileLocator::SetMountTableForTest(tmp.Write("mounts11", mounts));
+  SetMountTableForTest(tmp.Write("mounts11", mounts));
   locator.ReadInstallLocations();
   ASSERT_EQ(10, locator.CdDriveCount());
   EXPECT_STREQ("/media/cd9/", locator.CdDrive(9));

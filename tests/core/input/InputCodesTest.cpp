@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/input/InputManager.h"
-#include "platform/input/InputInjection.h"
+#include "tests/support/InputInjection.h"
 #include "platform/input/Joystick.h"
 #include "platform/input/KeyCodes.h"
 

@@ -9,7 +9,7 @@
 #include "platform/Events.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
-#include "platform/input/InputInjection.h"
+#include "tests/support/InputInjection.h"
 #include "platform/input/Joystick.h"
 
 namespace {

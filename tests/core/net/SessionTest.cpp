@@ -12,10 +12,11 @@
 
 #include "core/net/NetFraming.h"
 #include "core/net/NetSession.h"
-#include "platform/net/RawLinks.h"
 #include "platform/net/SessionTransport.h"
+#include "platform/net/SessionTransportTesting.h"
 #include "platform/net/WireFormat.h"
 #include "tests/support/NetLoopback.h"
+#include "tests/support/RawLinks.h"
 
 namespace {
 
@@ -448,7 +449,7 @@ TEST_F(SessionTest, ForgedAndMalformedPacketsAreRefused) {
       {11, 0, 0, 0, 0, 0, 0, 0, 0, 50, 0, 'x'},
   };
   const uint64_t before = host()->Transport().RefusedPackets();
-  for (const Bytes& p : bad) EXPECT_EQ(0, (*a)->Transport().SendRawForTest(p, true));
+  for (const Bytes& p : bad) EXPECT_EQ(0, pn::SessionTransportTesting::SendRaw((*a)->Transport(), p, true));
   ASSERT_TRUE(PollUntil({&host()}, [&] { return host()->Transport().RefusedPackets() >= before + bad.size(); }));
 
   // The session goes on, and nothing forged reached anyone.
@@ -536,7 +537,7 @@ TEST_F(SessionTest, AHostThatVanishesTimesOutOnItsMembers) {
     c->session->Shutdown();
     c->session.reset();
   };
-  host()->Transport().VanishForTest();
+  pn::SessionTransportTesting::Vanish(host()->Transport());
   ASSERT_TRUE(PollUntil({c.get()}, [&] { return c->log.Count("lost") == 1; }));
   EXPECT_FALSE(c->session);
   EXPECT_EQ(1, c->log.Count("destroyed Hoster"));

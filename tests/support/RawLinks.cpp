@@ -1,4 +1,4 @@
-#include "platform/net/RawLinks.h"
+#include "tests/support/RawLinks.h"
 
 #include <enet/enet.h>
 

@@ -1,4 +1,4 @@
-#include "platform/input/InputInjection.h"
+#include "tests/support/InputInjection.h"
 
 #include <SDL.h>
 
