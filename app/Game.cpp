@@ -33,6 +33,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "platform/Report.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
@@ -194,7 +195,7 @@ void OpenStartScreen(ScreenManager* screens) {
     const char* colon = std::strchr(value, ':');
     std::string why;
     if (!Game::Existing() || !PreparePracticeFight(*Game::Existing(), colon ? colon + 1 : "", why)) {
-      std::fprintf(stderr, "BRAWLWORKS_START_SCREEN: no practice fight: %s\n", why.c_str());
+      platform::Report("BRAWLWORKS_START_SCREEN", "no practice fight: " + why);
       return;
     }
     transition = SCREEN_MAIN_MENU;
@@ -203,7 +204,7 @@ void OpenStartScreen(ScreenManager* screens) {
     const char* colon = std::strchr(value, ':');
     std::string why;
     if (!Game::Existing() || !PrepareNetStart(*Game::Existing(), name == "MULTIPLAY_HOST", colon ? colon + 1 : "", why)) {
-      std::fprintf(stderr, "BRAWLWORKS_START_SCREEN: no network game: %s\n", why.c_str());
+      platform::Report("BRAWLWORKS_START_SCREEN", "no network game: " + why);
       return;
     }
     transition = kTransitionNone;
@@ -502,7 +503,7 @@ void Game::EndNetSession() {
     try {
       session_->Shutdown();
     } catch (VtNetException* e) {
-      (void)e->Text();
+      platform::Report("Network", "the session could not be shut down: " + e->Text());
       delete e;
     }
     delete session_;

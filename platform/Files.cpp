@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Report.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -209,7 +210,7 @@ std::FILE* OpenRegularFile(const std::string& nativePath, std::string* error, ui
 void ReportUnreadFile(const std::string& nativePath, const std::string& why) {
   std::error_code ec;
   const std::string shown = std::filesystem::absolute(nativePath, ec).lexically_normal().string();
-  std::fprintf(stderr, "%s: not read: %s\n", ec ? nativePath.c_str() : shown.c_str(), why.c_str());
+  Report(ec ? nativePath : shown, "not read: " + why);
 }
 
 FileRead ReadWholeFile(const std::string& nativePath, size_t limit, std::string& bytes, std::string* error) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/Report.h"
+
 namespace {
 std::function<void(const std::string&)>& Sink() {
   static std::function<void(const std::string&)> sink;
@@ -14,7 +16,7 @@ void ReportRenderProblem(const std::string& text) {
     Sink()(text);
     return;
   }
-  std::fprintf(stderr, "Renderer: %s\n", text.c_str());
+  platform::Report("Renderer", text);
 }
 
 void SetRenderReportSink(std::function<void(const std::string&)> sink) { Sink() = std::move(sink); }

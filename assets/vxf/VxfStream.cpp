@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/Files.h"
+#include "platform/Report.h"
 
 namespace vxf {
 namespace {
@@ -26,8 +27,7 @@ void DebugLine(std::string_view text) {
     return;
   }
   // The debugger output of this system is standard error.
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
+  platform::Report("", text);
 }
 
 void ErrorBox(std::string_view text, std::string_view caption) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/net/VtNetException.h"
+#include "platform/Report.h"
 #include "robots/Bot.h"
 #include "robots/ByteStream.h"
 #include "robots/Player.h"
@@ -48,7 +49,7 @@ void NetMessageHandler::Dispatch(NetMessage& message) {
 }
 
 void NetGameEvents::OnNetworkProblem(const std::string& text) {
-  std::fprintf(stderr, "Network: %s\n", text.c_str());
+  platform::Report("Network", text);
 }
 
 // ---------------------------------------------------------------- routing

@@ -147,6 +147,9 @@ class NetGame : public NetEventHandler {
   // receivers add the name); throws
   // std::runtime_error("No local player") without one.
   void SendChat(const std::string& text);
+  // A network problem met outside the senders (a poll of the session that
+  // failed), said as theirs are.
+  void ReportProblem(const std::string& text) { Events().OnNetworkProblem(text); }
 
   // A peer this program will not play with (its robot could not be read):
   // it leaves the peer list, so neither readiness nor the winner waits for
