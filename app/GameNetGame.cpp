@@ -1,7 +1,5 @@
 #include "app/GameNetGame.h"
 
-#include <cstdio>
-
 #include "app/Game.h"
 #include "match/MatchWorld.h"
 #include "match/protocol/SessionState.h"

@@ -1,5 +1,4 @@
 // The game program.
-#include <cstdio>
 #include <string>
 
 #include "app/GameApp.h"

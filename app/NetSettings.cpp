@@ -1,6 +1,5 @@
 #include "app/NetSettings.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 

@@ -1,7 +1,5 @@
 #include "render/FileReportBoxes.h"
 
-#include <cstdio>
-
 #include "platform/MessageBox.h"
 #include "platform/Report.h"
 #include "platform/Window.h"

@@ -1,7 +1,5 @@
 #include "render/RenderReport.h"
 
-#include <cstdio>
-
 #include "platform/Report.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #include "screens/LabServices.h"
 
-#include <cstdio>
 #include <string>
 
 #include "platform/Report.h"

@@ -1,6 +1,5 @@
 #include "ui/ScreenManager.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "core/ScreenSwitch.h"

@@ -1,10 +1,9 @@
 #include "assets/vxf/VxfStream.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <optional>
 
 #include "platform/Files.h"
 #include "platform/Report.h"
@@ -72,13 +71,13 @@ int VxfStream::Open(const char* name, int mode) {
   // the chunks against.
   FILE* f = platform::OpenRegularFile(name);
   if (f == nullptr) return 0;
-  struct stat st {};
-  if (fstat(fileno(f), &st) != 0) {
+  const std::optional<uint64_t> size = platform::SizeOf(f);
+  if (!size) {
     std::fclose(f);
     return 0;
   }
   file_ = f;
-  size_ = static_cast<uint64_t>(st.st_size);
+  size_ = *size;
   return 1;
 }
 
@@ -97,7 +96,7 @@ int VxfStream::CreateFile(const char* name) {
   if (name == nullptr || name[0] == '\0') return 0;
   mode_ = kBinary;
   fileName_ = name;
-  file_ = std::fopen(name, "wb");
+  file_ = platform::OpenForWriting(name);
   if (file_ == nullptr) return 0;
   writing_ = true;
   return 1;

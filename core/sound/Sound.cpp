@@ -1,6 +1,5 @@
 #include "core/sound/Sound.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "core/sound/SoundManager.h"

@@ -1,7 +1,6 @@
 #include "match/protocol/NetGame.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 #include "core/net/VtNetException.h"

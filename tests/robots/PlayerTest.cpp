@@ -5,8 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "core/SafeFile.h"
 #include "physics/RigidBody.h"
+#include "platform/SafeFile.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "robots/ByteStream.h"

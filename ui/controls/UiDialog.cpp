@@ -1,7 +1,5 @@
 #include "ui/controls/UiDialog.h"
 
-#include <cstdio>
-
 #include "platform/Report.h"
 #include "render/Texture.h"
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ class Writer {
   int Error() const { return error_; }
   void Put(std::string_view s);
   void Put(char c) { Put(std::string_view(&c, 1)); }
+  // Writes straight to the file at an offset, past Put's buffer (for a file
+  // whose pieces arrive in any order); false once anything has failed.
+  bool PutAt(uint64_t offset, std::string_view bytes);
   // Whether what was written so far ends a line (true when nothing was).
   bool AtLineStart() const { return last_ == '\n'; }
   bool Finish();
