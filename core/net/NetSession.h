@@ -106,7 +106,7 @@ class NetSession {
   // Reads an id; the registered player with it, or null.
   NetPlayer* ReadPlayer(NetMessage& message);
 
-  // Throw VtNetException* (0x88770140 without a session; only the host may
+  // Throw VtNetException* (kUninitialized without a session; only the host may
   // publish a description).
   void GetSessionInfo(NetSessionInfo& info);
   void SetSessionInfo(const NetSessionInfo& info);
