@@ -400,10 +400,8 @@ int Game::Tick() {
     prevTick_ = platform::TickCount();
     tickStarted_ = true;
   }
-  // A program in an open network session runs on in the background: its
-  // peers' game would wait for it (two windows on one machine, a player
-  // switching away during a fight).
-  if (inactive_ && !(session_ && session_->IsOpen())) {
+  ShowPlayerInCaption();
+  if (IsPaused()) {
     if (renderer_) renderer_->Present();
     platform::Sleep(300);
     return 1;
@@ -435,6 +433,17 @@ int Game::Tick() {
   CharacterInput();
   frameLimiter_.EndFrame();
   return 1;
+}
+
+bool Game::IsPaused() const { return inactive_ && !(session_ && session_->IsOpen()); }
+
+void Game::ShowPlayerInCaption() {
+  if (!mainWindow_ || !setup_) return;
+  std::string name = setup_->CurrentPlayerName();
+  if (captionShown_ && name == captionPlayer_) return;
+  mainWindow_->SetCaption(name.empty() ? std::string(kCaption) : std::string(kCaption) + " - " + name);
+  captionPlayer_ = std::move(name);
+  captionShown_ = true;
 }
 
 void Game::CharacterInput() {
@@ -610,8 +619,8 @@ void Game::EnterInterfaceDisplayMode() {
 
 int Game::DisplayWidth() { return renderer_ ? renderer_->FSDisplayWidth() : 0; }
 int Game::DisplayHeight() { return renderer_ ? renderer_->FSDisplayHeight() : 0; }
-int Game::Display3DWidth() { return renderer_ ? renderer_->FS3DDisplayWidth() : 0; }
-int Game::Display3DHeight() { return renderer_ ? renderer_->FS3DDisplayHeight() : 0; }
+int Game::Display3DWidth() { return renderer_ ? renderer_->MatchWidth() : 0; }
+int Game::Display3DHeight() { return renderer_ ? renderer_->MatchHeight() : 0; }
 
 Model* Game::LoadModel(const char* file) {
   if (!renderer_) return nullptr;

@@ -99,6 +99,10 @@ class Game {
   int IsInitialised() const { return initialised_; }
   int IsInactive() const { return inactive_; }
   void SetInactive(int inactive) { inactive_ = inactive; }
+  // An inactive window waits, unless a network session is open: the peers'
+  // fight goes on, and this program runs and draws it on as well (two
+  // windows on one machine, a player switching away during a fight).
+  bool IsPaused() const;
   void SetClientSize(int width, int height);
   int ClientWidth() const { return clientWidth_; }
   int ClientHeight() const { return clientHeight_; }
@@ -112,6 +116,9 @@ class Game {
 
   // Window and screens.
   void SetMainWindow(platform::Window* window) { mainWindow_ = window; }
+  // The window's title names the current player, so that the windows of
+  // several programs on one desktop tell themselves apart.
+  void ShowPlayerInCaption();
   platform::Window* MainWindow() const { return mainWindow_; }
   void CloseModalDialogs();
   intptr_t OnWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -129,6 +136,7 @@ class Game {
   // Forwarders to the renderer; neutral answers without one.
   int DisplayWidth();
   int DisplayHeight();
+  // The size a fight is drawn at (SceneRenderer::MatchWidth).
   int Display3DWidth();
   int Display3DHeight();
   Model* LoadModel(const char* file);
@@ -234,6 +242,8 @@ class Game {
   Player* currentPlayer_ = nullptr;
   MatchWorld* match_ = nullptr;
   platform::Window* mainWindow_ = nullptr;
+  std::string captionPlayer_;
+  bool captionShown_ = false;
   bool shutDown_ = false;
 
   // Tick state kept per game object so that tests start from a clean slate.

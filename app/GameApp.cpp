@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
+#include "platform/gui/MessageWindow.h"
 
 namespace {
 GameApp* g_app = nullptr;
@@ -71,6 +72,7 @@ int CheckRequiredFile() {
 
 int GameApp::InitInstance() {
   g_app = this;
+  platform::gui::UseMessageWindows();
   if (!platform::Init()) {
     Report(platform::Utf8ToCp1251(platform::InitError()), platform::MB_ICONERROR);
     return 0;

@@ -2,9 +2,11 @@
 
 #include "app/Game.h"
 #include "app/PracticeFight.h"
+#include "assets/vxf/Model.h"
 #include "core/FrameTime.h"
 #include "core/input/InputManager.h"
 #include "core/net/NetSession.h"
+#include "match/MatchWorld.h"
 #include "match/protocol/NetGame.h"
 #include "platform/Report.h"
 #include "render/SceneRenderer.h"
@@ -129,6 +131,22 @@ class GameMatchScreenServices : public MatchScreenServices {
   }
   bool MountedCameraLost() override { return game() && game()->MountedCameraLost(); }
   Vector3 CameraEye() override { return game() ? game()->CameraEye() : Vector3(); }
+  void SetCameraEye(const Vector3& eye) override {
+    if (game()) game()->SetCameraEye(eye.x, eye.y, eye.z);
+  }
+  void SetCameraOffset(float pitch, float yaw, float roll) override {
+    if (game()) game()->SetCameraOffset(pitch, yaw, roll);
+  }
+  void SetCameraMode(int mode) override {
+    if (game()) game()->SetCameraMode(mode);
+  }
+  Matrix4 ArenaCamera() override {
+    MatchWorld* match = Match();
+    GameObject* arena = match ? match->Arena() : nullptr;
+    ModelInstance* instance = arena ? arena->GetRenderObject() : nullptr;
+    const Model* model = instance ? instance->GetModel() : nullptr;
+    return model ? model->CameraMatrix(0) : Matrix4::Identity();
+  }
   void CameraAxes(Vector3& forward, Vector3& up) override {
     if (game()) game()->CameraAxes(forward, up);
   }

@@ -20,7 +20,7 @@ class GameRendererHost : public RendererHost {
   }
   bool IsInactive() override {
     Game* game = Game::Existing();
-    return game && game->IsInactive();
+    return game && game->IsPaused();
   }
   void ConfigureMainWindow(int fullScreen, int width, int height) override {
     if (Game* game = Game::Existing()) game->ConfigureMainWindow(fullScreen, width, height);

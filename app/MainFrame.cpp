@@ -1,14 +1,33 @@
 #include "app/MainFrame.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/Game.h"
 #include "core/input/InputManager.h"
 #include "platform/Window.h"
+
+bool ParseWindowPlace(const char* value, int& index, int& count) {
+  if (!value) return false;
+  int i = 0, n = 0, used = 0;
+  if (std::sscanf(value, "%d/%d%n", &i, &n, &used) != 2 || value[used] != '\0') return false;
+  if (n < 1 || n > 8 || i < 1 || i > n) return false;
+  index = i;
+  count = n;
+  return true;
+}
 
 CMainFrame::~CMainFrame() { DestroyWindow(); }
 
 int CMainFrame::Create() {
   window_ = platform::Window::Create("Brawlworks", 640, 480);
-  return window_ != nullptr;
+  if (!window_) return 0;
+  if (const char* value = std::getenv("BRAWLWORKS_WINDOW_PLACE"); value && *value) {
+    int index = 1, count = 1;
+    if (ParseWindowPlace(value, index, count)) window_->SetRowPlace(index, count);
+    else std::fprintf(stderr, "BRAWLWORKS_WINDOW_PLACE=%s is not I/N (1 <= I <= N <= 8); the window opens centred\n", value);
+  }
+  return 1;
 }
 
 int CMainFrame::DestroyWindow() {

@@ -5,6 +5,7 @@
 #include "app/Game.h"
 #include "app/PracticeFight.h"
 #include "robots/GameSetup.h"
+#include "robots/NameRules.h"
 #include "robots/Player.h"
 #include "screens/MultiplayHostScreen.h"
 #include "screens/MultiplayJoinScreen.h"
@@ -17,21 +18,40 @@ bool PlainHostAddress(const std::string& host) {
   return !host.empty() && host.size() <= 15 && host.find_first_not_of(kAllowed) == std::string::npos;
 }
 
+// The named player becomes the current one, made first when there is none
+// of that name (as the new-player dialog makes one).
+bool SelectStartPlayer(Game& game, GameSetup& setup, const std::string& name, std::string& why) {
+  bool known = false;
+  for (const std::string& other : setup.PlayerNames()) known = known || other == name;
+  if (!known) {
+    if (!setup.CreatePlayer(name)) {
+      why = "the player \"" + name + "\" could not be made";
+      return false;
+    }
+    setup.LoadPlayers();
+  }
+  setup.SelectPlayer(name);
+  game.SetupCurrentPlayer();
+  return true;
+}
+
 }  // namespace
 
 bool PrepareNetStart(Game& game, bool hosting, const std::string& spec, std::string& why) {
   GameSetup* setup = game.Setup();
-  Player* player = game.CurrentPlayer();
-  if (!setup || !player) {
+  if (!setup || !game.CurrentPlayer()) {
     why = "there is no player";
     return false;
   }
-  std::string robot, arena, name = "Brawl", host;
+  std::string robot, arena, name = "Brawl", host, playerName;
   int seconds = 0, players = 2;
   for (const auto& [key, value] : SplitStartItems(spec)) {
     bool ok = true;
     if (key == "robot") {
       robot = value;
+    } else if (key == "player") {
+      ok = IsValidPlayerName(value);
+      playerName = value;
     } else if (key == "seconds") {
       ok = ParseStartSeconds(value, seconds);
     } else if (hosting && key == "arena") {
@@ -50,10 +70,16 @@ bool PrepareNetStart(Game& game, bool hosting, const std::string& spec, std::str
     }
     if (!ok) {
       why = "\"" + key + "=" + value + "\" is not one of " +
-            (hosting ? "robot=, arena=, game= (1 to 20 characters), seconds=, players=0..3"
-                     : "robot=, host= (an address of at most 15 characters), seconds=");
+            (hosting ? "player=, robot=, arena=, game= (1 to 20 characters), seconds=, players=0..3"
+                     : "player=, robot=, host= (an address of at most 15 characters), seconds=");
       return false;
     }
+  }
+  if (!playerName.empty() && !SelectStartPlayer(game, *setup, playerName, why)) return false;
+  Player* player = game.CurrentPlayer();
+  if (!player) {
+    why = "there is no player";
+    return false;
   }
   if (!GiveStartRobot(*player, robot, hosting ? "Practice2.bot" : "Practice1.bot", why)) return false;
   if (!SelectStartArena(*setup, arena, why)) return false;

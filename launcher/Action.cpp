@@ -12,7 +12,8 @@ namespace {
 const char* const kNames[kActionCount] = {
     "None",       "Macro",     "Create",      "Destroy",  "Text",        "DefText",  "Picture",  "DefPicture",
     "Color",      "DefColor",  "New",         "Run",      "TopText",     "Exit",     "MsgOK",    "MsgOKCancel",
-    "MsgYesNo",   "CheckReg",  "RunRegExe",   "RunRegDir", "OpenAVI",    "PlayAVI",  "StopAVI"};
+    "MsgYesNo",   "CheckReg",  "RunRegExe",   "RunRegDir", "OpenAVI",    "PlayAVI",  "StopAVI",
+    "CheckFullScreen"};
 
 }  // namespace
 

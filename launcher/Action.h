@@ -34,6 +34,9 @@ enum ActionType : int {
   kActOpenAVI,
   kActPlayAVI,
   kActStopAVI,
+  // Runs the macro Arg1 when the scene is shown in a window, Arg2 when in
+  // full screen, so that a scene can say which it got.
+  kActCheckFullScreen,
   kActionCount
 };
 

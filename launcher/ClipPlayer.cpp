@@ -18,8 +18,8 @@ platform::audio::Device* SoundDevice() {
   static bool tried = false;
   if (!tried) {
     tried = true;
+    // Without one the clips play silently; the sound output says so itself.
     device = platform::audio::Device::Open("", 44100);
-    if (!device) Diagnostic("no sound output: clips play without sound");
   }
   return device.get();
 }

@@ -183,6 +183,8 @@ int CMainFrame::Perform(int type, const ActionArgs& args) {
     case kActRunRegExe:
     case kActRunRegDir:
       return RegistryAction(type, args);
+    case kActCheckFullScreen:
+      return RunMacroArg(fullScreen_ ? args[1] : args[0]) == -1 ? -1 : 1;
     default:
       return 1;
   }

@@ -5,6 +5,7 @@
 #include "launcher/MainFrame.h"
 #include "platform/Platform.h"
 #include "platform/Report.h"
+#include "platform/gui/MessageWindow.h"
 
 int main() {
   // The program folder holds the scenes and is the current folder of what they start.
@@ -13,6 +14,7 @@ int main() {
     platform::Report("gatelume3", "the program folder cannot be entered: " + why);
     return 1;
   }
+  platform::gui::UseMessageWindows();
   if (!platform::Init()) {
     platform::Report("gatelume3", platform::InitError());
     return 1;

@@ -635,6 +635,8 @@ int MatchWorld::Draw() {
 void MatchWorld::DrawShadow(int i, Bot* robot) {
   GameObject* shadow = shadows_[i].get();
   if (!robot || !shadow || !services_->ShadowsEnabled()) return;
+  // A robot left out of the picture leaves no shadow either.
+  if (robot->Body() && !robot->Body()->visible) return;
   ModelInstance* instance = shadow->GetRenderObject();
   if (!instance) return;
   const Vector3 p = PositionOf(robot->Body());
@@ -681,23 +683,6 @@ Player* MatchWorld::DetermineWinner() {
     if (bot && bot->MatchId() == *agreed) return p;
   }
   return nullptr;
-}
-
-void MatchWorld::DeclareWinner(int side) {
-  Player* player = nullptr;
-  if (side == 1) {
-    player = services_->LocalPlayer();
-  } else {
-    const Bot* opponent = OpponentBot();
-    for (Player* p : players_) {
-      if (opponent && CurrentBotOf(p) == opponent) {
-        player = p;
-        break;
-      }
-    }
-  }
-  Bot* bot = CurrentBotOf(player);
-  if (NetGame* net = services_->Net(); net && bot) net->ProposeWinner(bot->MatchId());
 }
 
 void MatchWorld::OnControlInput(int action, bool released) {

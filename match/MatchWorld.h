@@ -176,8 +176,6 @@ class MatchWorld : public GameMessageHandler {
   // The winner, or null while the fight goes on (network games: null until
   // every peer has agreed on one).
   Player* DetermineWinner();
-  // Network games: 1 proposes the local player, anything else the opponent.
-  void DeclareWinner(int side);
   void OnControlInput(int action, bool released);
   void NotifyAmbience(const GameMessage& event);
   // delay in seconds. A component queued again merges with its record.

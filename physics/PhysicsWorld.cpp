@@ -105,19 +105,6 @@ void PhysicsWorld::RemoveAllBodies() {
   arenaBody_ = nullptr;
 }
 
-void PhysicsWorld::DeleteBodyTree(RigidBody* body) {
-  if (!body) return;
-  StructureChanged();
-  if (body->owner && body->owner->Body() == body) {
-    RemoveBody(body->owner);
-    return;
-  }
-  auto it = std::find(bodies_.begin(), bodies_.end(), body);
-  if (it != bodies_.end()) bodies_.erase(it);
-  if (arenaBody_ == body) arenaBody_ = nullptr;
-  DisposeBody(body);
-}
-
 void PhysicsWorld::DisposeBody(RigidBody* body) {
   if (!reporting_) {
     delete body;

@@ -53,8 +53,6 @@ class PhysicsWorld : private ShapeDebugSink {
   // Removes and deletes the bodies of the object and of all its children.
   virtual void RemoveBody(BodyOwner* object);
   virtual void RemoveAllBodies();
-  // Deletes the body with its child bodies and parts; the objects forget them.
-  virtual void DeleteBodyTree(RigidBody* body);
   int BodyCount() const { return static_cast<int>(bodies_.size()); }
   RigidBody* Body(int i) const { return i >= 0 && i < BodyCount() ? bodies_[static_cast<size_t>(i)] : nullptr; }
   RigidBody* ArenaBody() const { return arenaBody_; }

@@ -315,8 +315,6 @@ int PhysicsWorld::CollideGeometry(RigidBody* a, int ia, const Matrix4& aStart, c
                                   int ib, const Matrix4& bStart, const Matrix4& bEnd, float t0, float t1) {
   if (!a || !b || ia < 0 || ib < 0 || ia >= a->GeometryCount() || ib >= b->GeometryCount()) return 0;
   if (!stuckPairs_.empty() && !scanning_ && IsStuck(a, ia, b, ib)) return 0;
-  a->SetSubStepTransforms(aStart, aEnd, t0, t1);
-  b->SetSubStepTransforms(bStart, bEnd, t0, t1);
   CollisionGeometry& ga = a->geometries[static_cast<size_t>(ia)];
   CollisionGeometry& gb = b->geometries[static_cast<size_t>(ib)];
   if (ga.sweptRadius < 0.0f) SweptSphere(ga, aStart, aEnd);
@@ -362,6 +360,9 @@ int PhysicsWorld::CollideGeometry(RigidBody* a, int ia, const Matrix4& aStart, c
   }
   KeptResult fresh;
   KeptResult& out = reuse ? pairResults_.Store(inputs, stepCounter_) : fresh;
+  // The contacts' local points and motions are taken through these.
+  a->SetSubStepTransforms(aStart, aEnd, t0, t1);
+  b->SetSubStepTransforms(bStart, bEnd, t0, t1);
   // The test's contacts first go into the pair's own lists, its earliest
   // time into a hit time of its own.
   pairContacts_.Begin(a, b);

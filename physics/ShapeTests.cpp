@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "physics/RigidBody.h"
@@ -119,7 +120,36 @@ float Generous(float margin) { return margin * 1.0001f + 1e-4f; }
 constexpr int kHullPoints = 128;
 bool HullsShowApart(const ShapeTestContext& context, const TimedShape& a, const TimedShape& b) {
   if (!context.fastPaths || a.pointCount > kHullPoints || b.pointCount > kHullPoints) return false;
+  // Boxes apart are hulls apart too, shown at less cost (the triangle test
+  // gives them up as soon, and finds nothing either way).
+  float box[2][6];
+  for (int s = 0; s < 2; ++s) {
+    const TimedShape& shape = s == 0 ? a : b;
+    float* x = box[s];
+    x[0] = x[1] = x[2] = INFINITY;
+    x[3] = x[4] = x[5] = -INFINITY;
+    for (int i = 0; i < shape.pointCount; ++i) {
+      const TimedPoint& p = shape.points[i];
+      x[0] = std::min(x[0], p.x), x[1] = std::min(x[1], p.y), x[2] = std::min(x[2], p.z);
+      x[3] = std::max(x[3], p.x), x[4] = std::max(x[4], p.y), x[5] = std::max(x[5], p.z);
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (box[0][i] > box[1][3 + i] || box[0][3 + i] < box[1][i]) return true;
+  }
   return HullsApart(a.points, a.pointCount, b.points, b.pointCount, 1e-3f);
+}
+
+// HullsWithin, answered at once where a plane shows the two hulls farther
+// apart than the margin.
+bool AxesWithin(const ShapeTestContext& context, const Vector3* p, int np, const Vector3* q, int nq, float margin) {
+  if (context.fastPaths) {
+    TimedPoint tp[4], tq[4];
+    for (int i = 0; i < np; ++i) tp[i] = swept::Timed(p[i], 0.0f);
+    for (int i = 0; i < nq; ++i) tq[i] = swept::Timed(q[i], 0.0f);
+    if (HullsApart(tp, np, tq, nq, margin)) return false;
+  }
+  return HullsWithin(p, np, q, nq, margin);
 }
 
 }  // namespace
@@ -139,6 +169,14 @@ const CollisionGeometry& GeometryRef::Geometry() const { return body->geometries
 
 void ShapeTestContext::ForgetLaidOut() {
   for (LaidOut& l : laidOut) l.geometry = nullptr;
+  for (Recent& r : recent) r.geometry = nullptr;
+}
+
+bool ShapeTestContext::Recent::SameAs(const Recent& key) const {
+  const int floats = moving ? 32 : 16;
+  return geometry && geometry == key.geometry && shape == key.shape && level == key.level && moving == key.moving &&
+         std::memcmp(times, key.times, sizeof times) == 0 && std::memcmp(params, key.params, sizeof params) == 0 &&
+         std::memcmp(transforms, key.transforms, sizeof(float) * static_cast<size_t>(floats)) == 0;
 }
 
 namespace collide {
@@ -272,6 +310,37 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
   shape.moving = moving;
   int n = 0;
   const CylinderLevel* cylinder = nullptr;
+  // A shape laid out a moment ago at the same transforms and times (a
+  // robot's part near several of the arena's shapes) is taken as it was.
+  ShapeTestContext::Recent* recent = nullptr;
+  if (context.fastPaths && g.shape != kShapeMesh) {
+    ShapeTestContext::Recent key;
+    key.geometry = &g;
+    key.shape = g.shape;
+    key.level = g.shape == kShapeCylinder ? cylinderLevel : 0;
+    key.moving = moving;
+    key.times[0] = stillTime;
+    key.times[1] = moving ? t1 : 0.0f;
+    std::copy(g.params, g.params + 3, key.params);
+    std::copy(ref.start->m, ref.start->m + 16, key.transforms);
+    if (moving) std::copy(ref.end->m, ref.end->m + 16, key.transforms + 16);
+    for (ShapeTestContext::Recent& r : context.recent) {
+      if (r.SameAs(key)) {
+        r.lastUse = ++context.recentUses;
+        Offer(context, ref, r.laidOut);
+        return r.laidOut;
+      }
+    }
+    recent = &context.recent[0];
+    for (ShapeTestContext::Recent& r : context.recent) {
+      if (r.lastUse < recent->lastUse) recent = &r;
+    }
+    std::vector<TimedPoint> kept = std::move(recent->points);
+    *recent = key;
+    recent->points = std::move(kept);
+    recent->lastUse = ++context.recentUses;
+  }
+  std::vector<TimedPoint>& out = recent ? recent->points : points;
   switch (g.shape) {
     case kShapePoint:
       n = 1;
@@ -298,7 +367,7 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
       break;
   }
   const size_t count = static_cast<size_t>(shape.moving ? 2 * n : n);
-  if (points.size() < count) points.resize(std::max(count, size_t{32}));
+  if (out.size() < count) out.resize(std::max(count, size_t{32}));
   for (int i = 0; i < n; ++i) {
     Vector3 local;
     if (g.shape == kShapeBox) {
@@ -310,14 +379,15 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
     }
     Vector3 v;
     TransformPoint4x3(v, local, *ref.start);
-    points[static_cast<size_t>(i)] = swept::Timed(v, stillTime);
+    out[static_cast<size_t>(i)] = swept::Timed(v, stillTime);
     if (shape.moving) {
       TransformPoint4x3(v, local, *ref.end);
-      points[static_cast<size_t>(i + n)] = swept::Timed(v, t1);
+      out[static_cast<size_t>(i + n)] = swept::Timed(v, t1);
     }
   }
-  shape.points = points.data();
+  shape.points = out.data();
   shape.pointCount = static_cast<int>(count);
+  if (recent) recent->laidOut = shape;
   Offer(context, ref, shape);
   return shape;
 }
@@ -355,7 +425,7 @@ int PointCylinder(ShapeTestContext& context, const GeometryRef& point, const Geo
   TransformPoint4x3(path[1], Vector3(), *point.end);
   Vector3 axis[4];
   const int axisPoints = AxisHull(cylinder, axis);
-  if (!HullsWithin(path, 2, axis, axisPoints, Generous(cylinder.Geometry().params[1]))) return 0;
+  if (!AxesWithin(context, path, 2, axis, axisPoints, Generous(cylinder.Geometry().params[1]))) return 0;
   context.lastCylinderLevel = Moves(cylinder) ? 1 : 3;
   return PointAgainst(context, point, cylinder, context.lastCylinderLevel, t0, t1);
 }
@@ -392,7 +462,7 @@ int CylinderCylinder(ShapeTestContext& context, const GeometryRef& a, const Geom
   // the radii of each other.
   Vector3 ha[4], hb[4];
   const int na = AxisHull(a, ha), nb = AxisHull(b, hb);
-  if (!HullsWithin(ha, na, hb, nb, Generous(a.Geometry().params[1] + b.Geometry().params[1]))) return 0;
+  if (!AxesWithin(context, ha, na, hb, nb, Generous(a.Geometry().params[1] + b.Geometry().params[1]))) return 0;
   const bool ma = Moves(a), mb = Moves(b);
   const int la = CylinderLevelFor(ma, mb, 3), lb = CylinderLevelFor(mb, ma, 3);
   context.lastCylinderLevel = la;

@@ -60,14 +60,26 @@ struct TimedShape {
 // leave the lists as the contacts found one by one would have; and they
 // depend on nothing but the pair, so a test can be replayed.
 struct PairContacts {
+  // A contact as found; its record is made once the test is over, for the
+  // contacts that are still among the five earliest.
+  struct Found {
+    Vector3 point;
+    float time = 0.0f;
+    RigidBody* other = nullptr;
+    Vector3 ownNormal, otherNormal, fallback;
+    bool hasOwnNormal = false, hasOtherNormal = false;
+    int ownGeometry = -1, otherGeometry = -1;
+  };
   struct Side {
     RigidBody* body = nullptr;
-    ContactRecord records[kMaxContacts];
+    Found found[kMaxContacts];
     uint32_t order[kMaxContacts] = {};
     int count = 0;
   };
   Side sides[2];
   uint32_t found = 0;
+  // Set while the pairs of a test are met last to first.
+  bool backward = false;
 
   void Begin(RigidBody* a, RigidBody* b);
   Side* For(const RigidBody* body) { return body == sides[0].body ? &sides[0] : body == sides[1].body ? &sides[1] : nullptr; }
@@ -130,6 +142,15 @@ struct ShapeTestContext {
   std::vector<TriangleInside> insides;
   std::vector<uint8_t> insidePrepared;
   std::vector<int8_t> sides;
+  std::vector<float> grownBoxes;
+  // Which points lie clearly above and below a face, one bit a point: a's
+  // points against each candidate face of b, when known.
+  struct SideBits {
+    uint64_t above = 0, below = 0;
+  };
+  std::vector<SideBits> candidateSides;
+  std::vector<uint8_t> candidateSidesKnown;
+  std::vector<uint64_t> slabBits;
   std::vector<uint32_t> sideMarks;
   uint32_t sideMark = 0;
   // Large meshes standing still, as last laid out at one transform (an
@@ -153,6 +174,24 @@ struct ShapeTestContext {
     float bounds[6] = {};
     TriangleTree tree;
   };
+  // Small shapes as last laid out (the few most recent): what a layout
+  // depends on, and its points.
+  struct Recent {
+    const CollisionGeometry* geometry = nullptr;
+    int shape = 0;
+    int level = 0;
+    bool moving = false;
+    float times[2] = {};
+    float params[3] = {};
+    float transforms[32] = {};
+    uint64_t lastUse = 0;
+    std::vector<TimedPoint> points;
+    TimedShape laidOut;
+    bool SameAs(const Recent& key) const;
+  };
+  static constexpr int kRecentSlots = 8;
+  Recent recent[kRecentSlots];
+  uint64_t recentUses = 0;
   static constexpr int kLaidOutSlots = 4;
   LaidOut laidOut[kLaidOutSlots];
   uint64_t laidOutUses = 0;

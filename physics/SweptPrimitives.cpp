@@ -39,29 +39,9 @@ Plane TrianglePlane(const Vector3& a, const Vector3& b, const Vector3& c) {
   return plane;
 }
 
-bool Degenerate(const Plane& plane) { return plane.n.x == 0.0f && plane.n.y == 0.0f && plane.n.z == 0.0f; }
 
 }  // namespace swept
 
-bool SegmentPlane(const Vector3& start, const Vector3& direction, const swept::Plane& plane, Vector3& point,
-                  float& fraction) {
-  const D3 n = ToD(plane.n);
-  const double a = DotD(ToD(direction), n);
-  const double b = -(DotD(ToD(start), n) + plane.d);
-  if (a != 0.0) {
-    const double f = b / a;
-    if (!(f >= 0.0 && f <= 1.0)) return false;
-    fraction = static_cast<float>(f);
-    point = start + direction * fraction;
-    return true;
-  }
-  if (b == 0.0) {
-    point = start;
-    fraction = 0.0f;
-    return true;
-  }
-  return false;
-}
 
 bool LinePlane(const Vector3& start, const Vector3& direction, const swept::Plane& plane, Vector3& point,
                float& fraction) {
@@ -134,25 +114,18 @@ void TriangleInside::Prepare(const Vector3& u1, const Vector3& u2, const Vector3
   }
 }
 
-bool TriangleInside::Contains(const Vector3& point) const {
-  for (int axis = 0; axis < 3; ++axis) {
-    const double p = Coord(point, axis);
-    if (p > high[axis] || p < low[axis]) return false;
-  }
-  if (point == corners[0] || point == corners[1] || point == corners[2]) return true;
-  const double pu = Coord(point, cu), pv = Coord(point, cv);
-  int crossings = 0;
-  for (const Edge& edge : edges) {
-    if (!(edge.au <= pu && pu < edge.bu)) continue;
-    if (edge.du * (pv - edge.av) - edge.dv * (pu - edge.au) < 0.0) ++crossings;
-  }
-  return (crossings & 1) != 0;
-}
 
 bool PointInTriangle(const Vector3& u1, const Vector3& u2, const Vector3& u3, const Vector3& point) {
+  // Outside the triangle's box (as Prepare makes it) is outside, known
+  // before the rest is prepared.
+  for (int axis = 0; axis < 3; ++axis) {
+    const double p = Coord(point, axis);
+    const double c1 = Coord(u1, axis), c2 = Coord(u2, axis), c3 = Coord(u3, axis);
+    if (p > std::max({c1, c2, c3}) + kEpsilon || p < std::min({c1, c2, c3}) - kEpsilon) return false;
+  }
   TriangleInside inside;
   inside.Prepare(u1, u2, u3);
-  return inside.Contains(point);
+  return inside.ContainsInBox(point);
 }
 
 float PointSegmentDistance(const Vector3& point, const Vector3& a, const Vector3& b) {

@@ -24,14 +24,32 @@ inline TimedPoint Timed(const Vector3& v, float t) { return TimedPoint{v.x, v.y,
 // a triangle without area gives a zero normal.
 Plane TrianglePlane(const Vector3& a, const Vector3& b, const Vector3& c);
 // Whether the triangle has no area to speak of (its points on one line).
-bool Degenerate(const Plane& plane);
+inline bool Degenerate(const Plane& plane) { return plane.n.x == 0.0f && plane.n.y == 0.0f && plane.n.z == 0.0f; }
 
 }  // namespace swept
 
 // Where start + f direction (f in [0, 1]) meets the plane. A segment lying in
 // the plane meets it at its start (f = 0).
-bool SegmentPlane(const Vector3& start, const Vector3& direction, const swept::Plane& plane, Vector3& point,
-                  float& fraction);
+// (In line: the triangle tests call it for every edge that nears a face.)
+inline bool SegmentPlane(const Vector3& start, const Vector3& direction, const swept::Plane& plane, Vector3& point,
+                         float& fraction) {
+  const double nx = plane.n.x, ny = plane.n.y, nz = plane.n.z;
+  const double a = double(direction.x) * nx + double(direction.y) * ny + double(direction.z) * nz;
+  const double b = -((double(start.x) * nx + double(start.y) * ny + double(start.z) * nz) + plane.d);
+  if (a != 0.0) {
+    const double f = b / a;
+    if (!(f >= 0.0 && f <= 1.0)) return false;
+    fraction = static_cast<float>(f);
+    point = start + direction * fraction;
+    return true;
+  }
+  if (b == 0.0) {
+    point = start;
+    fraction = 0.0f;
+    return true;
+  }
+  return false;
+}
 // The same for the whole line; a direction within the tolerance of parallel
 // meets the plane only when the point lies in it (then at the point).
 bool LinePlane(const Vector3& start, const Vector3& direction, const swept::Plane& plane, Vector3& point,
@@ -44,7 +62,25 @@ bool PointInTriangle(const Vector3& u1, const Vector3& u2, const Vector3& u3, co
 // for a triangle that many points are tested against.
 struct TriangleInside {
   void Prepare(const Vector3& u1, const Vector3& u2, const Vector3& u3);
-  bool Contains(const Vector3& point) const;
+  bool Contains(const Vector3& point) const {
+    const double p[3] = {point.x, point.y, point.z};
+    for (int axis = 0; axis < 3; ++axis) {
+      if (p[axis] > high[axis] || p[axis] < low[axis]) return false;
+    }
+    return ContainsInBox(point);
+  }
+  // Contains for a point known to lie within low and high.
+  bool ContainsInBox(const Vector3& point) const {
+    const double p[3] = {point.x, point.y, point.z};
+    if (point == corners[0] || point == corners[1] || point == corners[2]) return true;
+    const double pu = p[cu], pv = p[cv];
+    int crossings = 0;
+    for (const Edge& edge : edges) {
+      if (!(edge.au <= pu && pu < edge.bu)) continue;
+      if (edge.du * (pv - edge.av) - edge.dv * (pu - edge.au) < 0.0) ++crossings;
+    }
+    return (crossings & 1) != 0;
+  }
 
   struct Edge {
     double au, bu, av, du, dv;

@@ -41,7 +41,7 @@ struct Box {
   }
 };
 
-Box TriangleBox(const TimedShape& s, int t) {
+[[gnu::always_inline]] inline Box TriangleBox(const TimedShape& s, int t) {
   Box box;
   for (int c = 0; c < 3; ++c) box.Add(s.points[s.triangles[3 * t + c]]);
   return box;
@@ -95,9 +95,11 @@ namespace {
 float Crossing(ShapeTestContext& context, const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3,
                const swept::Plane& plane, const TimedPoint& start, const TimedPoint& end, const Vector3& hit,
                float fraction, const Vector3* otherNormal, const ContactSides& sides) {
-  const float pointTime = TimeAtPoint(hit, u1, u2, u3);
   const float segmentTime = start.t + (end.t - start.t) * fraction;
-  const float time = std::min(segmentTime, pointTime);
+  // The time at the point lies within the triangle's times: a segment no
+  // later than all of them gives the contact its own time.
+  const float time = segmentTime <= std::min({u1.t, u2.t, u3.t}) ? segmentTime
+                                                                   : std::min(segmentTime, TimeAtPoint(hit, u1, u2, u3));
   if (context.recordContacts && sides.a && sides.b) {
     const Vector3 m = swept::Position(end) - swept::Position(start);
     if (context.pair) {
@@ -131,7 +133,8 @@ bool VertexFace(ShapeTestContext& context, const TimedPoint& u1, const TimedPoin
 namespace {
 
 // VertexFace against a triangle whose inside test is prepared.
-bool CrossesPrepared(ShapeTestContext& context, const TimedPoint* u[3], const TriangleInside& inside,
+[[gnu::always_inline]] inline bool CrossesPrepared(ShapeTestContext& context, const TimedPoint* u[3],
+                                                   const TriangleInside& inside,
                      const swept::Plane& plane, const TimedPoint& start, const TimedPoint& end,
                      const Vector3* otherNormal, float& time, const ContactSides& sides) {
   const Vector3 s = swept::Position(start);
@@ -185,6 +188,23 @@ void Sides(const swept::Plane& plane, const TimedPoint* p[3], int side[3]) {
 
 bool Apart(const int side[3], int i, int j) { return side[i] != 0 && side[i] == side[j]; }
 
+// Whether the point where an edge meets a plane (on the edge, but for the
+// rounding of working it out) lies beyond the triangle's box grown by the
+// reach (GrowBox): then the inside test, which allows the tolerance beyond
+// the box, turns it away.
+[[gnu::always_inline]] inline bool EdgeMissesBox(const TimedPoint& p, const TimedPoint& q, const float* grown) {
+  return std::min(p.x, q.x) > grown[3] || std::max(p.x, q.x) < grown[0] || std::min(p.y, q.y) > grown[4] ||
+         std::max(p.y, q.y) < grown[1] || std::min(p.z, q.z) > grown[5] || std::max(p.z, q.z) < grown[2];
+}
+
+// The reach for points no farther than magnitude from the origin: the
+// inside test's tolerance and more than the rounding of a crossing point.
+float ReachFor(float magnitude) { return 4e-5f + 8e-6f * magnitude; }
+
+void GrowBox(const float* box, float reach, float* grown) {
+  for (int i = 0; i < 3; ++i) grown[i] = box[i] - reach, grown[3 + i] = box[3 + i] + reach;
+}
+
 swept::Plane PlaneOf(const TimedShape& s, int t) {
   if (s.planes) return s.planes[t];
   return swept::TrianglePlane(swept::Position(s.points[s.triangles[3 * t]]),
@@ -192,7 +212,7 @@ swept::Plane PlaneOf(const TimedShape& s, int t) {
                               swept::Position(s.points[s.triangles[3 * t + 2]]));
 }
 
-Box BoxOf(const TimedShape& s, int t) {
+[[gnu::always_inline]] inline Box BoxOf(const TimedShape& s, int t) {
   if (!s.triangleBoxes) return TriangleBox(s, t);
   Box box;
   const float* b = s.triangleBoxes + 6 * t;
@@ -225,32 +245,47 @@ namespace {
 bool TrianglePairSided(ShapeTestContext& context, const TimedPoint* a[3], const swept::Plane& pa,
                        TriangleInside& insideA, bool& preparedA, const int sideB[3], const TimedPoint* b[3],
                        const swept::Plane& pb, TriangleInside& insideB, bool& preparedB, const int sideA[3],
-                       const ContactSides& sides, float& time) {
+                       const ContactSides& sides, float& time, const float* boxA = nullptr,
+                       const float* boxB = nullptr, bool backward = false) {
   const Vector3* na = swept::Degenerate(pa) ? nullptr : &pa.n;
   const Vector3* nb = swept::Degenerate(pb) ? nullptr : &pb.n;
   bool hit = false;
   float best = kInfinity;
   float t = 0.0f;
-  // The edges of b against a's face, then the edges of a against b's.
-  if (na) {
-    for (int e = 0; e < 3; ++e) {
-      if (Apart(sideB, e, (e + 1) % 3)) continue;
-      if (!preparedA) PrepareInside(insideA, a), preparedA = true;
-      if (CrossesPrepared(context, a, insideA, pa, *b[e], *b[(e + 1) % 3], nb, t, sides)) {
-        hit = true;
-        best = std::min(best, t);
-      }
+  auto edgeOfB = [&](int e) {
+    if (Apart(sideB, e, (e + 1) % 3)) return;
+    if (boxA && EdgeMissesBox(*b[e], *b[(e + 1) % 3], boxA)) return;
+    if (!preparedA) PrepareInside(insideA, a), preparedA = true;
+    if (CrossesPrepared(context, a, insideA, pa, *b[e], *b[(e + 1) % 3], nb, t, sides)) {
+      hit = true;
+      best = std::min(best, t);
     }
-  }
-  if (nb) {
-    const ContactSides swapped = sides.Swapped();
-    for (int e = 0; e < 3; ++e) {
-      if (Apart(sideA, e, (e + 1) % 3)) continue;
-      if (!preparedB) PrepareInside(insideB, b), preparedB = true;
-      if (CrossesPrepared(context, b, insideB, pb, *a[e], *a[(e + 1) % 3], na, t, swapped)) {
-        hit = true;
-        best = std::min(best, t);
-      }
+  };
+  const ContactSides swapped = sides.Swapped();
+  auto edgeOfA = [&](int e) {
+    if (Apart(sideA, e, (e + 1) % 3)) return;
+    if (boxB && EdgeMissesBox(*a[e], *a[(e + 1) % 3], boxB)) return;
+    if (!preparedB) PrepareInside(insideB, b), preparedB = true;
+    if (CrossesPrepared(context, b, insideB, pb, *a[e], *a[(e + 1) % 3], na, t, swapped)) {
+      hit = true;
+      best = std::min(best, t);
+    }
+  };
+  // The edges of b against a's face, then the edges of a against b's (or
+  // all of it the other way round).
+  if (!backward) {
+    if (na) {
+      for (int e = 0; e < 3; ++e) edgeOfB(e);
+    }
+    if (nb) {
+      for (int e = 0; e < 3; ++e) edgeOfA(e);
+    }
+  } else {
+    if (nb) {
+      for (int e = 2; e >= 0; --e) edgeOfA(e);
+    }
+    if (na) {
+      for (int e = 2; e >= 0; --e) edgeOfB(e);
     }
   }
   if (hit) time = best;
@@ -381,6 +416,30 @@ bool ShapeNearHull(ShapeTestContext& context, const TimedShape& shape, const Vec
   float time = 0.0f;
   static constexpr int kEdges[6][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {1, 2}, {0, 3}};
   const int edges = hullPoints == 4 ? 6 : 1;
+  if (context.fastPaths) {
+    // The same answer triangle by triangle: one shown farther than the
+    // margin from the hull (a plane between them) is passed over, and the
+    // first one near enough settles it.
+    TimedPoint timedHull[4];
+    for (int i = 0; i < hullPoints; ++i) timedHull[i] = swept::Timed(hull[i], 0.0f);
+    for (int t = 0; t < near.triangleCount; ++t) {
+      const int32_t* corner = near.triangles + 3 * t;
+      const TimedPoint tri[3] = {near.points[corner[0]], near.points[corner[1]], near.points[corner[2]]};
+      if (HullsApart(timedHull, hullPoints, tri, 3, margin)) continue;
+      Box box = TriangleBox(near, t);
+      box.Grow(margin);
+      for (int e = 0; e < edges; ++e) {
+        const TimedPoint a = timedHull[kEdges[e][0]], b = timedHull[kEdges[e][1]];
+        if (!SegmentBox(a, b).Overlaps(box)) continue;
+        float distance = 0.0f;
+        EdgeFace(context, tri[0], tri[1], tri[2], PlaneOf(near, t), a, b, nullptr, distance, time, ContactSides{});
+        if (distance <= margin) return true;
+      }
+      const Vector3 corners[3] = {swept::Position(tri[0]), swept::Position(tri[1]), swept::Position(tri[2])};
+      if (hullPoints == 4 && HullsWithin(hull, 4, corners, 3, margin)) return true;
+    }
+    return false;
+  }
   for (int e = 0; e < edges; ++e) {
     const TimedPoint a = swept::Timed(hull[kEdges[e][0]], 0.0f), b = swept::Timed(hull[kEdges[e][1]], 0.0f);
     if (SweptEdgeTest(context, near, a, b, margin, time, ContactSides{})) return true;
@@ -410,10 +469,240 @@ bool Settled(const ShapeTestContext& context, const ContactSides& sides, float t
     // The lists the contacts go into: the pair's own, or the body's.
     const PairContacts::Side* side = context.pair ? context.pair->For(body) : nullptr;
     const int count = side ? side->count : body->pendingCount;
-    const ContactRecord* list = side ? side->records : body->pending;
-    if (count < kMaxContacts || list[kMaxContacts - 1].time >= time) return false;
+    const float fifth = side ? side->found[kMaxContacts - 1].time : body->pending[kMaxContacts - 1].time;
+    if (count < kMaxContacts || fifth >= time) return false;
   }
   return true;
+}
+
+}  // namespace
+
+namespace {
+
+// Shapes of at most this many points take the masked path: which side of a
+// face each point of the other shape lies on, one bit a point.
+constexpr int kMaskedPoints = 64;
+
+using SideMasks = ShapeTestContext::SideBits;
+
+// Every point of the list against the plane, as SideOf tells.
+SideMasks MasksOf(const swept::Plane& plane, const TimedPoint* points, int count) {
+  SideMasks m;
+  for (int i = 0; i < count; ++i) {
+    const int side = SideOf(plane, points[i]);
+    if (side > 0) m.above |= uint64_t{1} << i;
+    if (side < 0) m.below |= uint64_t{1} << i;
+  }
+  return m;
+}
+
+// Whether the points (a mask) lie clearly on one side: no edge of theirs
+// crosses the plane.
+bool AllOneSide(const SideMasks& m, uint64_t points) { return (points & ~m.above) == 0 || (points & ~m.below) == 0; }
+
+void SidesOf(const SideMasks& m, const int32_t* corner, int side[3]) {
+  for (int k = 0; k < 3; ++k) side[k] = (m.above >> corner[k] & 1) ? 1 : (m.below >> corner[k] & 1) ? -1 : 0;
+}
+
+// Which candidates' boxes may overlap a box, by slabs along each axis: a
+// candidate is listed for every slab from its low side on (upTo) and up to
+// its high side (from), so that the candidates whose boxes may meet a box
+// are upTo[its high slab] & from[its low slab] on all three axes, in
+// candidate order. Slabs only grow with the coordinate, so no candidate
+// whose box overlaps is ever left out.
+constexpr int kSlabs = 64;
+
+struct Slabs {
+  float origin[3] = {0, 0, 0}, scale[3] = {0, 0, 0};
+  size_t words = 0;
+  uint64_t* upTo = nullptr;
+  uint64_t* from = nullptr;
+
+  int Low(int axis, float v) const {
+    const float x = (v - origin[axis]) * scale[axis];
+    return !(x >= 0.0f) ? 0 : x >= kSlabs - 1 ? kSlabs - 1 : static_cast<int>(x);
+  }
+  int High(int axis, float v) const {
+    const float x = (v - origin[axis]) * scale[axis];
+    return x >= kSlabs - 1 || x != x ? kSlabs - 1 : !(x >= 0.0f) ? 0 : static_cast<int>(x);
+  }
+  uint64_t* UpTo(int axis, int slab) const { return upTo + (static_cast<size_t>(axis) * kSlabs + slab) * words; }
+  uint64_t* From(int axis, int slab) const { return from + (static_cast<size_t>(axis) * kSlabs + slab) * words; }
+
+  void Build(std::vector<uint64_t>& store, const float* boxes, size_t count, const float* lo, const float* hi) {
+    words = (count + 63) / 64;
+    const size_t size = 3 * kSlabs * words;
+    store.assign(2 * size, 0);
+    upTo = store.data();
+    from = store.data() + size;
+    for (int i = 0; i < 3; ++i) {
+      origin[i] = lo[i];
+      const float extent = hi[i] - lo[i];
+      scale[i] = extent > 0.0f && std::isfinite(extent) ? kSlabs / extent : 0.0f;
+    }
+    for (size_t c = 0; c < count; ++c) {
+      const float* box = boxes + 6 * c;
+      for (int i = 0; i < 3; ++i) {
+        UpTo(i, Low(i, box[i]))[c / 64] |= uint64_t{1} << (c % 64);
+        From(i, High(i, box[3 + i]))[c / 64] |= uint64_t{1} << (c % 64);
+      }
+    }
+    for (int i = 0; i < 3; ++i) {
+      for (int slab = 1; slab < kSlabs; ++slab) {
+        for (size_t w = 0; w < words; ++w) UpTo(i, slab)[w] |= UpTo(i, slab - 1)[w];
+      }
+      for (int slab = kSlabs - 2; slab >= 0; --slab) {
+        for (size_t w = 0; w < words; ++w) From(i, slab)[w] |= From(i, slab + 1)[w];
+      }
+    }
+  }
+  // The candidates that may meet the box, one word of them.
+  uint64_t Near(const Box& box, size_t w) const {
+    uint64_t bits = ~uint64_t{0};
+    for (int i = 0; i < 3; ++i) bits &= UpTo(i, High(i, box.hi[i]))[w] & From(i, Low(i, box.lo[i]))[w];
+    return bits;
+  }
+};
+
+uint64_t CornerMask(const int32_t* corner) {
+  return (uint64_t{1} << corner[0]) | (uint64_t{1} << corner[1]) | (uint64_t{1} << corner[2]);
+}
+
+// The time from which on no contact can change anything, the pairs being
+// met last to first: a contact found now goes after every kept one of its
+// time (it was found before them), so once both sides hold five no later
+// than a time, nothing of a pair no earlier than it would stay; nor could it
+// be the earliest contact. Infinity while that is not so.
+float SettledFrom(const ShapeTestContext& context, const ContactSides& sides, float best) {
+  if (!context.recordContacts || !sides.a || !sides.b) return best;
+  float from = best;
+  for (const RigidBody* body : {sides.a, sides.b}) {
+    const PairContacts::Side* side = context.pair->For(body);
+    if (!side || side->count < kMaxContacts) return kInfinity;
+    from = std::max(from, side->found[kMaxContacts - 1].time);
+  }
+  return from == from ? from : kInfinity;
+}
+
+// TriangleSets past the gathering of b's candidates, for shapes small enough
+// that each face's sides of the other shape's points fit in two masks: a
+// pair none of whose edges can cross the other's face is passed over at the
+// cost of two mask tests, and only the candidates whose boxes may meet a
+// triangle's (by slabs) are looked at. Where the contacts go to a pair's
+// own lists (or nowhere), the pairs are met last to first, each contact
+// taking its place as if found in order: then, once both sides hold the
+// five contacts that stay, the remaining pairs no earlier than those are
+// passed over (touching shapes hold such contacts early on).
+bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedShape& b, const Box& boxA,
+                        const Box& reach, const ContactSides& sides, float& time) {
+  const size_t candidateCount = context.candidates.size();
+  const bool backward = !context.recordContacts || !sides.a || !sides.b ||
+                        (context.pair && context.pair->For(sides.a) && context.pair->For(sides.b));
+  context.candidateSides.resize(candidateCount);
+  context.candidateSidesKnown.assign(candidateCount, 0);
+  // Boxes grown by the reach of the inside test, for the edge culls.
+  const Box boxB = BoundsOf(b);
+  float magnitude = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    magnitude = std::max({magnitude, std::fabs(boxA.lo[i]), std::fabs(boxA.hi[i]), std::fabs(boxB.lo[i]),
+                          std::fabs(boxB.hi[i])});
+  }
+  const float reachOfInside = ReachFor(magnitude);
+  context.grownBoxes.resize(6 * candidateCount);
+  for (size_t c = 0; c < candidateCount; ++c) {
+    GrowBox(&context.triangleBoxes[6 * c], reachOfInside, &context.grownBoxes[6 * c]);
+  }
+  Slabs slabs;
+  slabs.Build(context.slabBits, context.triangleBoxes.data(), candidateCount, reach.lo, reach.hi);
+  if (backward && context.pair) context.pair->backward = true;
+  bool hit = false;
+  float best = kInfinity;
+  // No contact is earlier than the earliest point of the two shapes.
+  float earliestOfAll = kInfinity;
+  for (const TimedShape* shape : {&a, &b}) {
+    for (int i = 0; i < shape->pointCount; ++i) earliestOfAll = std::min(earliestOfAll, shape->points[i].t);
+  }
+  float settledFrom = kInfinity;
+  const TriangleRange rangeA = Near(context, a, reach);
+  for (int n = 0; n < rangeA.count; ++n) {
+    if (backward && earliestOfAll >= settledFrom) break;
+    const int ta = rangeA.At(backward ? rangeA.count - 1 - n : n);
+    if (!ValidTriangle(a, ta)) continue;
+    const Box boxT = BoxOf(a, ta);
+    if (!boxT.Overlaps(reach)) continue;
+    const float boxOfA[6] = {boxT.lo[0], boxT.lo[1], boxT.lo[2], boxT.hi[0], boxT.hi[1], boxT.hi[2]};
+    float grownA[6];
+    GrowBox(boxOfA, reachOfInside, grownA);
+    const int32_t* ia = a.triangles + 3 * ta;
+    const uint64_t cornersA = CornerMask(ia);
+    const TimedPoint* pa[3] = {&a.points[ia[0]], &a.points[ia[1]], &a.points[ia[2]]};
+    const float earliestA = EarliestOf(pa);
+    bool planeKnown = false;
+    swept::Plane planeA;
+    bool faceA = false;
+    SideMasks sidesOfB;  // b's points against a's face
+    TriangleInside insideA;
+    bool preparedA = false;
+    auto pair = [&](size_t c) {
+      if (!boxT.Overlaps(&context.triangleBoxes[6 * c])) return;
+      const int tb = context.candidates[c];
+      const int32_t* ib = b.triangles + 3 * tb;
+      const TimedPoint* pb[3] = {&b.points[ib[0]], &b.points[ib[1]], &b.points[ib[2]]};
+      if (hit) {
+        const float earliest = std::min(earliestA, EarliestOf(pb));
+        if (backward ? earliest >= settledFrom : earliest >= best && Settled(context, sides, earliest)) return;
+      }
+      if (!planeKnown) {
+        planeA = PlaneOf(a, ta);
+        faceA = !swept::Degenerate(planeA);
+        if (faceA) sidesOfB = MasksOf(planeA, b.points, b.pointCount);
+        planeKnown = true;
+      }
+      const swept::Plane& planeB = context.planes[c];
+      const bool faceB = !swept::Degenerate(planeB);
+      const bool bCrosses = faceA && !AllOneSide(sidesOfB, CornerMask(ib));
+      bool aCrosses = false;
+      if (faceB) {
+        SideMasks& sidesOfA = context.candidateSides[c];
+        if (!context.candidateSidesKnown[c]) {
+          sidesOfA = MasksOf(planeB, a.points, a.pointCount);
+          context.candidateSidesKnown[c] = 1;
+        }
+        aCrosses = !AllOneSide(sidesOfA, cornersA);
+      }
+      if (!bCrosses && !aCrosses) return;
+      int sideOfBPoints[3] = {0, 0, 0}, sideOfAPoints[3] = {0, 0, 0};
+      if (faceA) SidesOf(sidesOfB, ib, sideOfBPoints);
+      if (faceB) SidesOf(context.candidateSides[c], ia, sideOfAPoints);
+      bool preparedB = context.insidePrepared[c] != 0;
+      float t = 0.0f;
+      const bool found =
+          TrianglePairSided(context, pa, planeA, insideA, preparedA, sideOfBPoints, pb, planeB, context.insides[c],
+                            preparedB, sideOfAPoints, sides, t, grownA, &context.grownBoxes[6 * c], backward);
+      context.insidePrepared[c] = preparedB ? 1 : 0;
+      if (found) {
+        hit = true;
+        best = std::min(best, t);
+        if (backward) settledFrom = SettledFrom(context, sides, best);
+      }
+    };
+    if (!backward) {
+      for (size_t w = 0; w < slabs.words; ++w) {
+        for (uint64_t near = slabs.Near(boxT, w); near != 0; near &= near - 1) {
+          pair(64 * w + static_cast<size_t>(__builtin_ctzll(near)));
+        }
+      }
+    } else {
+      for (size_t w = slabs.words; w-- > 0;) {
+        for (uint64_t near = slabs.Near(boxT, w); near != 0; near &= ~(uint64_t{1} << (63 - __builtin_clzll(near)))) {
+          pair(64 * w + static_cast<size_t>(63 - __builtin_clzll(near)));
+        }
+      }
+    }
+  }
+  if (context.pair) context.pair->backward = false;
+  if (hit) time = best;
+  return hit;
 }
 
 }  // namespace
@@ -447,6 +736,9 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
   const size_t candidateCount = context.candidates.size();
   if (context.insides.size() < candidateCount) context.insides.resize(candidateCount);
   context.insidePrepared.assign(candidateCount, 0);
+  if (context.fastPaths && a.pointCount <= kMaskedPoints && b.pointCount <= kMaskedPoints) {
+    return MaskedTriangleSets(context, a, b, boxA, reach, sides, time);
+  }
   // Which side of a face each point lies on, worked out once for each face
   // and point: b's points against the face of a's triangle under test, a's
   // points against each candidate's face (entries of this test carry its
@@ -472,12 +764,23 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
   int8_t* sideOfB = context.sides.data() + candidateCount * pointsA;
   uint32_t* markOfB = context.sideMarks.data() + candidateCount * pointsA;
   uint32_t faceMark = 0;  // marks b's sides for the face of a under test
+  float magnitude = 0.0f;
+  const Box boxB = BoundsOf(b);
+  for (int i = 0; i < 3; ++i) {
+    magnitude = std::max({magnitude, std::fabs(boxA.lo[i]), std::fabs(boxA.hi[i]), std::fabs(boxB.lo[i]),
+                          std::fabs(boxB.hi[i])});
+  }
+  const float reachOfInside = ReachFor(magnitude);
+  context.grownBoxes.resize(6 * candidateCount);
+  for (size_t c = 0; c < candidateCount; ++c) {
+    GrowBox(&context.triangleBoxes[6 * c], reachOfInside, &context.grownBoxes[6 * c]);
+  }
   // A pair on the fast path: which side of each face the other's points lie
   // on, from what was worked out for earlier pairs; the inside tests
   // prepared once.
   auto pairWithKnownSides = [&](const TimedPoint* pa[3], const int32_t* ia, const swept::Plane& planeA, bool faceA,
                                 TriangleInside& insideA, bool& preparedA, const TimedPoint* pb[3], const int32_t* ib,
-                                const swept::Plane& planeB, size_t c, float& t) {
+                                const swept::Plane& planeB, size_t c, const float* boxOfA, float& t) {
     int sideOfBPoints[3] = {0, 0, 0}, sideOfAPoints[3] = {0, 0, 0};
     if (faceA) {
       for (int k = 0; k < 3; ++k) {
@@ -501,7 +804,8 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
     }
     bool preparedB = context.insidePrepared[c] != 0;
     const bool found = TrianglePairSided(context, pa, planeA, insideA, preparedA, sideOfBPoints, pb, planeB,
-                                         context.insides[c], preparedB, sideOfAPoints, sides, t);
+                                         context.insides[c], preparedB, sideOfAPoints, sides, t, boxOfA,
+                                         &context.grownBoxes[6 * c]);
     context.insidePrepared[c] = preparedB ? 1 : 0;
     return found;
   };
@@ -515,6 +819,9 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
     if (!ValidTriangle(a, ta)) continue;
     const Box boxT = BoxOf(a, ta);
     if (!boxT.Overlaps(reach)) continue;
+    const float lowHigh[6] = {boxT.lo[0], boxT.lo[1], boxT.lo[2], boxT.hi[0], boxT.hi[1], boxT.hi[2]};
+    float boxOfA[6];
+    GrowBox(lowHigh, reachOfInside, boxOfA);
 
     const int32_t* ia = a.triangles + 3 * ta;
     const TimedPoint* pa[3] = {&a.points[ia[0]], &a.points[ia[1]], &a.points[ia[2]]};
@@ -548,7 +855,7 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
       if (!context.fastPaths) {
         found = TrianglePair(context, pa, planeA, pb, planeB, sides, t);
       } else {
-        found = pairWithKnownSides(pa, ia, planeA, faceA, insideA, preparedA, pb, ib, planeB, c, t);
+        found = pairWithKnownSides(pa, ia, planeA, faceA, insideA, preparedA, pb, ib, planeB, c, boxOfA, t);
       }
       if (found) {
         hit = true;
@@ -567,6 +874,7 @@ void PairContacts::Begin(RigidBody* a, RigidBody* b) {
   sides[1].body = b;
   sides[0].count = sides[1].count = 0;
   found = 0;
+  backward = false;
 }
 
 void PairContacts::Add(RigidBody* body, const Vector3& point, float time, RigidBody* other, const Vector3* ownNormal,
@@ -577,17 +885,32 @@ void PairContacts::Add(RigidBody* body, const Vector3& point, float time, RigidB
     return;
   }
   // Sorted by time, a new contact before those of its time; the sixth goes.
+  // (Met last to first, a contact goes after those of its time, which were
+  // found after it, and takes an order below theirs.)
   int i = 0;
-  while (i < side->count && side->records[i].time < time) ++i;
-  const uint32_t order = found++;
+  if (backward) {
+    while (i < side->count && side->found[i].time <= time) ++i;
+  } else {
+    while (i < side->count && side->found[i].time < time) ++i;
+  }
+  const uint32_t order = backward ? ~found++ : found++;
   if (i >= kMaxContacts) return;
   for (int k = std::min(side->count, kMaxContacts - 1); k > i; --k) {
-    side->records[k] = side->records[k - 1];
+    side->found[k] = side->found[k - 1];
     side->order[k] = side->order[k - 1];
   }
   side->count = std::min(side->count + 1, kMaxContacts);
-  body->MakeContact(side->records[i], point, time, other, ownNormal, otherNormal, fallback, ownGeometry,
-                    otherGeometry);
+  Found& f = side->found[i];
+  f.point = point;
+  f.time = time;
+  f.other = other;
+  f.hasOwnNormal = ownNormal != nullptr;
+  f.hasOtherNormal = otherNormal != nullptr;
+  if (ownNormal) f.ownNormal = *ownNormal;
+  if (otherNormal) f.otherNormal = *otherNormal;
+  f.fallback = fallback;
+  f.ownGeometry = ownGeometry;
+  f.otherGeometry = otherGeometry;
   side->order[i] = order;
 }
 
@@ -601,7 +924,13 @@ void PairContacts::InOrder(std::vector<Handed>& out) const {
       for (; k > 0 && side.order[byOrder[k - 1]] > side.order[i]; --k) byOrder[k] = byOrder[k - 1];
       byOrder[k] = i;
     }
-    for (int i = 0; i < side.count; ++i) out.push_back(Handed{side.body, side.records[byOrder[i]]});
+    for (int i = 0; i < side.count; ++i) {
+      const Found& f = side.found[byOrder[i]];
+      Handed& h = out.emplace_back(Handed{side.body, ContactRecord()});
+      side.body->MakeContact(h.record, f.point, f.time, f.other, f.hasOwnNormal ? &f.ownNormal : nullptr,
+                             f.hasOtherNormal ? &f.otherNormal : nullptr, f.fallback, f.ownGeometry,
+                             f.otherGeometry);
+    }
   }
 }
 

@@ -15,9 +15,12 @@ MessageBoxResponder& Responder() {
   static MessageBoxResponder r;
   return r;
 }
+MessageBoxPresenter g_presenter = nullptr;
 }  // namespace
 
 void SetMessageBoxResponder(MessageBoxResponder responder) { Responder() = std::move(responder); }
+
+void SetMessageBoxPresenter(MessageBoxPresenter presenter) { g_presenter = presenter; }
 
 int MessageBox(Window* parent, std::string_view textCp1251, std::string_view captionCp1251, unsigned type) {
   if (Responder()) return Responder()(textCp1251, captionCp1251, type);
@@ -30,6 +33,9 @@ int MessageBox(Window* parent, std::string_view textCp1251, std::string_view cap
   if (IsHeadless()) {
     Report("", "[" + caption + "] " + text);
     return safeAnswer;
+  }
+  if (g_presenter) {
+    if (const int chosen = g_presenter(parent, textCp1251, captionCp1251, type)) return chosen;
   }
   SDL_MessageBoxButtonData buttons[2] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, yesNo ? IDYES : IDOK, yesNo ? "Yes" : "OK"},

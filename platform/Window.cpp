@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/Text.h"
+#include "platform/sdl/Utf8Titles.h"
 
 namespace platform {
 namespace {
@@ -34,6 +35,7 @@ void SetGeneratedIcon(SDL_Window* w) {
 
 Window* Window::Create(std::string_view captionCp1251, int width, int height) {
   std::string caption = Cp1251ToUtf8(captionCp1251);
+  const sdl::Utf8Titles titles;
   SDL_Window* w = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                    height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
   if (!w) {
@@ -56,18 +58,63 @@ Window::~Window() {
 Window* Window::Main() { return g_main; }
 
 void Window::Show() { SDL_ShowWindow(static_cast<SDL_Window*>(native_)); }
-void Window::Hide() { SDL_HideWindow(static_cast<SDL_Window*>(native_)); }
 
 void Window::SetMode(bool fullScreen, int width, int height) {
   auto* w = static_cast<SDL_Window*>(native_);
+  const Uint32 flags = SDL_GetWindowFlags(w);
+  SDL_Rect bounds{0, 0, width, height};
+  if (fullScreen) {
+    const int display = SDL_GetWindowDisplayIndex(w);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+      bounds = SDL_Rect{0, 0, width, height};
+  }
+  int cw = 0, ch = 0, x = 0, y = 0;
+  SDL_GetWindowSize(w, &cw, &ch);
+  SDL_GetWindowPosition(w, &x, &y);
+  const bool borderless = (flags & SDL_WINDOW_BORDERLESS) != 0;
+  if ((flags & SDL_WINDOW_SHOWN) && !(flags & SDL_WINDOW_FULLSCREEN) && borderless == fullScreen &&
+      cw == bounds.w && ch == bounds.h && (!fullScreen || (x == bounds.x && y == bounds.y)))
+    return;
   SDL_HideWindow(w);
   SDL_SetWindowBordered(w, fullScreen ? SDL_FALSE : SDL_TRUE);
-  SDL_SetWindowSize(w, width, height);
-  SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_SetWindowSize(w, bounds.w, bounds.h);
+  // Without a window manager the full-screen state keeps the window's own
+  // size and place: it must cover the display already.
+  if (fullScreen) SDL_SetWindowPosition(w, bounds.x, bounds.y);
+  else Place(width, height);
   SDL_ShowWindow(w);
 }
 
+void Window::SetRowPlace(int index, int count) {
+  if (count < 1 || index < 1 || index > count) index = count = 1;
+  rowIndex_ = index;
+  rowCount_ = count;
+  auto* w = static_cast<SDL_Window*>(native_);
+  if (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) return;
+  int cw = 0, ch = 0;
+  SDL_GetWindowSize(w, &cw, &ch);
+  Place(cw, ch);
+}
+
+void Window::Place(int width, int height) {
+  auto* w = static_cast<SDL_Window*>(native_);
+  SDL_Rect area;
+  const int display = SDL_GetWindowDisplayIndex(w);
+  if (rowCount_ <= 1 || display < 0 || SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0) {
+    SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    return;
+  }
+  // A gap for the window manager's frames.
+  const int gap = 16, row = rowCount_ * width + (rowCount_ - 1) * gap;
+  const int step = row <= area.w ? width + gap : (area.w - width) / (rowCount_ - 1);
+  const int left = area.x + (row <= area.w ? (area.w - row) / 2 : 0);
+  const int x = left + (rowIndex_ - 1) * step;
+  const int y = area.y + (area.h > height ? (area.h - height) / 2 : 0);
+  SDL_SetWindowPosition(w, x, y);
+}
+
 void Window::SetCaption(std::string_view captionCp1251) {
+  const sdl::Utf8Titles titles;
   SDL_SetWindowTitle(static_cast<SDL_Window*>(native_), Cp1251ToUtf8(captionCp1251).c_str());
 }
 

@@ -17,9 +17,18 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   void Show();
-  void Hide();
-  // Bordered (windowed) or borderless, client area width x height, centred.
+  // Windowed: bordered, client area width x height, at the window's place
+  // (see SetRowPlace). Full screen: borderless over the whole of its
+  // display, the desktop's own size (width and height are not used), ready
+  // for the video driver's full-screen state, which keeps it so with or
+  // without a window manager. A window that is as asked already is left
+  // alone, where the player may have moved it.
   void SetMode(bool fullScreen, int width, int height);
+  // Where a window opens: window index (1..count) of count in a row across
+  // the desktop, overlapping evenly where the desktop is too narrow for
+  // them; 1 of 1, the desktop's centre, unless told otherwise. A window
+  // (not full screen) moves there at once.
+  void SetRowPlace(int index, int count);
   void SetCaption(std::string_view captionCp1251);
   void ClientSize(int& width, int& height) const;
   void Position(int& x, int& y) const;
@@ -37,7 +46,10 @@ class Window {
 
  private:
   explicit Window(void* native) : native_(native) {}
+  void Place(int width, int height);
   void* native_;
+  int rowIndex_ = 1;
+  int rowCount_ = 1;
 };
 
 // Hides or shows the system cursor while it is over a window of the program.

@@ -58,6 +58,11 @@ std::vector<DriverSource> MachineDisplayDrivers() {
       if (unknown || (row.width <= display.desktopWidth && row.height <= display.desktopHeight))
         sizes.emplace_back(row.width, row.height);
     }
+    // The interface is laid out for 640 x 480: a fight's head-up display,
+    // result and dialogs need at least that much room.
+    sizes.erase(std::remove_if(sizes.begin(), sizes.end(),
+                               [](const std::pair<int, int>& s) { return s.first < 640 || s.second < 480; }),
+                sizes.end());
     std::sort(sizes.begin(), sizes.end());
     sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
     for (auto [w, h] : sizes)

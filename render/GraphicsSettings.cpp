@@ -61,7 +61,9 @@ int Write(const std::string& path, const GraphicsSettings& s, const std::string&
 
 bool Repair(GraphicsSettings& s) {
   bool changed = false;
+  // Below 640 x 480 the interface and a fight's head-up display do not fit.
   auto supported = [](int32_t w, int32_t h) {
+    if (w < 640 || h < 480) return false;
     for (const DisplayModeRow& row : SupportedDisplayModes())
       if (row.width == w && row.height == h) return true;
     return false;

@@ -33,7 +33,8 @@ int Read(const std::string& path, GraphicsSettings& settings);
 // the DisplayDriver line. 1 on success.
 int Write(const std::string& path, const GraphicsSettings& settings, const std::string& driverDescription);
 // Replaces values no display can be set up with by the defaults: a size that
-// is not one of the supported modes by 640 x 480, a depth other than 16, 24
+// is not one of the supported modes, or is smaller than 640 x 480, by
+// 640 x 480, a depth other than 16, 24
 // or 32 by 16, an unknown filter name by "Linear"; flags become 0 or 1.
 // True when anything changed.
 bool Repair(GraphicsSettings& settings);

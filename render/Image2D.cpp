@@ -13,8 +13,6 @@ std::vector<Image2D*>& Images() {
 constexpr uint32_t kMagenta = 0xFF00FF;
 }  // namespace
 
-const std::vector<Image2D*>& ImageList() { return Images(); }
-
 Image2D::~Image2D() { Image2D::Destroy(); }
 
 int Image2D::Create(const SurfaceSpec&) {

@@ -163,9 +163,6 @@ class SurfaceImage : public Image2D {
   SurfaceSpec spec_;
 };
 
-// The images made so far (Create adds, Destroy removes).
-const std::vector<Image2D*>& ImageList();
-
 class Sprite {
  public:
   // Loads the picture into an image keyed magenta; a file that does not load

@@ -102,7 +102,6 @@ int RenderDevice::SelectDriver() {
   return 1;
 }
 
-bool RenderDevice::HasDirectDraw() const { return CurrentDriver() != nullptr && device_ != nullptr; }
 
 int RenderDevice::GetDisplayMode(int index, int& width, int& height, int& bits) const {
   const DisplayDriver* d = CurrentDriver();

@@ -73,7 +73,6 @@ class RenderDevice : public CustomTextureSource, public TextureDevice {
   // The driver of the DisplayDriver setting becomes current (the first when
   // none has that description); 1.
   int SelectDriver();
-  bool HasDirectDraw() const;
   int GetDisplayMode(int index, int& width, int& height, int& bits) const;
   std::string DisplayModeName(int index) const;
   int FindDisplayMode(int width, int height, int bits) const;

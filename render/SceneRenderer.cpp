@@ -98,8 +98,8 @@ int SceneRenderer::InitDisplay(const GraphicsSettings& settings, int use) {
     width = fsDisplayWidth_;
     height = fsDisplayHeight_;
   } else if (use == 2) {
-    width = fs3DDisplayWidth_;
-    height = fs3DDisplayHeight_;
+    width = MatchWidth();
+    height = MatchHeight();
   }
   int ok = SetUpDisplay(width, height);
   if (!ok && (fullScreen_ || width != 640 || height != 480 || hardware3D_)) {
@@ -116,8 +116,8 @@ int SceneRenderer::InitDisplay(const GraphicsSettings& settings, int use) {
   if (!ok) return 0;
   // A full-screen fallback mode changes the size the screens work with.
   if (backBuffer_ && (backBuffer_->Width() != width || backBuffer_->Height() != height)) {
-    int32_t& w = use == 2 ? fs3DDisplayWidth_ : fsDisplayWidth_;
-    int32_t& h = use == 2 ? fs3DDisplayHeight_ : fsDisplayHeight_;
+    int32_t& w = use == 2 && fullScreen_ ? fs3DDisplayWidth_ : fsDisplayWidth_;
+    int32_t& h = use == 2 && fullScreen_ ? fs3DDisplayHeight_ : fsDisplayHeight_;
     w = backBuffer_->Width();
     h = backBuffer_->Height();
   }
@@ -227,7 +227,7 @@ bool SceneRenderer::DisplayMatches(int width, int height) const {
 }
 
 void SceneRenderer::EnterMatchDisplayMode() {
-  if (DisplayMatches(fs3DDisplayWidth_, fs3DDisplayHeight_)) return;
+  if (DisplayMatches(MatchWidth(), MatchHeight())) return;
   GraphicsSettings s = GetGraphicsSettings();
   s.configPath.clear();
   InitDisplay(s, 2);

@@ -79,7 +79,8 @@ class SceneRenderer : public RenderDevice {
 
   // ---- Display and frame.
   // Sets the display up from the settings (the configuration file named in
-  // them overrides them) for a use: 1 menus, 2 match, other 640 x 480. The
+  // them overrides them) for a use: 1 menus, 2 match (see MatchWidth),
+  // other 640 x 480. The
   // settings actually used, after any fallback, are GetGraphicsSettings().
   // 1 on success; 0 only when no display at all can be had.
   virtual int InitDisplay(const GraphicsSettings& settings, int use);
@@ -101,6 +102,11 @@ class SceneRenderer : public RenderDevice {
   // differs from the display's.
   virtual void EnterMatchDisplayMode();
   virtual void EnterMenuDisplayMode();
+  // The size a fight is drawn at: the chosen display mode in full screen; in
+  // a window, which the player cannot size, the menus' size, so that the
+  // window keeps its size and place.
+  int MatchWidth() const { return fullScreen_ ? fs3DDisplayWidth_ : fsDisplayWidth_; }
+  int MatchHeight() const { return fullScreen_ ? fs3DDisplayHeight_ : fsDisplayHeight_; }
 
   // ---- Texture table.
   // The index of the record of a data file, loaded when new; -1 when the

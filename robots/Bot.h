@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/math/Matrix4.h"
@@ -66,14 +67,21 @@ class Bot;
 // How reading a robot record went. A record that ends early keeps what was
 // read; one that cannot be true (a newer version, a count or length beyond
 // any limit, a name that is no plain name, a value that is no number) is
-// refused and leaves the robot empty.
+// refused and leaves the robot empty. A sound name that breaks the sound
+// rule (IsPlainSoundName) refuses a peer's record; in a file of this machine
+// only that sound is left out.
 struct BotReadResult {
   enum Status { kOk, kEnded, kRefused };
   Status status = kOk;
   // What was wrong (English).
   std::string reason;
+  // The sound names left out, as the file holds them.
+  std::vector<std::string> droppedSounds;
   bool Ok() const { return status == kOk; }
 };
+
+// Where a robot record comes from.
+enum class BotSource { kFile, kPeer };
 
 // A hazard's question: is the robot within radius of the point? The
 // distance is left in the query.
@@ -239,11 +247,12 @@ class Bot {
   // Writes the record at the newest version.
   void SaveToStream(ByteWriter& out) const;
   // Reads a record into this robot, which the caller has cleared.
-  BotReadResult ReadStream(ByteReader& in);
+  BotReadResult ReadStream(ByteReader& in, BotSource source = BotSource::kFile);
   // Clears the robot and reads it; a failure is reported to the player
   // ("File load error") when report is set; the models are loaded and the
-  // robot rebuilt in every case.
-  BotReadResult LoadFromStream(ByteReader& in, bool report = true);
+  // robot rebuilt in every case. Sounds left out are said on standard error
+  // with the file's name when one is given (once for each file and name).
+  BotReadResult LoadFromStream(ByteReader& in, bool report = true, std::string_view file = {});
   // A robot file (a native path): LoadFromStream of its bytes. A file that
   // cannot be read, or is larger than kMaxFileBytes, is refused.
   BotReadResult LoadFile(const std::string& nativePath, bool report = true);

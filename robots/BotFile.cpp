@@ -4,8 +4,12 @@
 // record comes from files and from the network.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <set>
 
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "robots/Bot.h"
 #include "robots/ByteStream.h"
 #include "robots/ComponentCatalogue.h"
@@ -40,11 +44,12 @@ struct ComponentRecord {
 
 class RecordReader {
  public:
-  explicit RecordReader(ByteReader& in) : in_(in) {}
+  RecordReader(ByteReader& in, BotSource source) : in_(in), source_(source) {}
 
   int32_t version = 0;
   BotReadResult::Status status = BotReadResult::kOk;
   std::string reason;
+  std::vector<std::string> droppedSounds;
 
   bool Failed() const { return status != BotReadResult::kOk; }
   bool Refuse(const std::string& why) {
@@ -113,8 +118,14 @@ class RecordReader {
       for (int32_t i = 0; i < n; ++i) {
         std::string s;
         if (!Name(s)) return false;
-        if (!IsPlainSoundName(s)) return Refuse("a sound is not a plain file name");
-        r.sounds.push_back(std::move(s));
+        if (IsPlainSoundName(s)) {
+          r.sounds.push_back(std::move(s));
+        } else if (source_ == BotSource::kPeer) {
+          return Refuse("a sound is not a plain file name");
+        } else {
+          // A player keeps a robot, and the file, for a name it cannot play.
+          droppedSounds.push_back(std::move(s));
+        }
       }
     }
     return true;
@@ -122,6 +133,7 @@ class RecordReader {
 
  private:
   ByteReader& in_;
+  BotSource source_;
 };
 
 namespace {
@@ -156,6 +168,25 @@ void Fill(BotComponent& c, const ComponentRecord& r, int32_t version) {
     c.health = std::clamp(r.health, 0, std::max(0, c.MaxHealth()));
   }
   for (const std::string& s : r.sounds) c.AddSound(s);
+}
+
+// Each file and name once for the program's run: a robot file is read
+// again whenever it is chosen.
+void SayDroppedSounds(std::string_view file, const std::vector<std::string>& names) {
+  static std::mutex mutex;
+  static std::set<std::string> said;
+  for (const std::string& name : names) {
+    std::string key(file);
+    key += '\0';
+    key += name;
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (!said.insert(std::move(key)).second) continue;
+    }
+    std::fprintf(stderr, "%.*s: the sound %s is not a plain sound file name; the robot is loaded without it\n",
+                 static_cast<int>(file.size()), file.data(),
+                 platform::Cp1251ToUtf8(platform::QuotedText(name)).c_str());
+  }
 }
 
 }  // namespace
@@ -209,12 +240,13 @@ void Bot::SaveToStream(ByteWriter& out) const {
   out.Int(id_);
 }
 
-BotReadResult Bot::ReadStream(ByteReader& in) {
-  RecordReader r(in);
+BotReadResult Bot::ReadStream(ByteReader& in, BotSource source) {
+  RecordReader r(in, source);
   ReadFields(r);
   BotReadResult result;
   result.status = r.status;
   result.reason = r.reason;
+  result.droppedSounds = std::move(r.droppedSounds);
   if (result.status == BotReadResult::kRefused) {
     ClearRecord();
     return result;
@@ -263,9 +295,10 @@ void Bot::ReadFields(RecordReader& r) {
   }
 }
 
-BotReadResult Bot::LoadFromStream(ByteReader& in, bool report) {
+BotReadResult Bot::LoadFromStream(ByteReader& in, bool report, std::string_view file) {
   ClearRecord();
   const BotReadResult result = ReadStream(in);
+  if (!file.empty() && result.status != BotReadResult::kRefused) SayDroppedSounds(file, result.droppedSounds);
   if (!result.Ok() && report) {
     const std::string text =
         result.status == BotReadResult::kEnded ? "File load error" : "File load error: " + result.reason;
@@ -289,13 +322,13 @@ BotReadResult Bot::LoadFile(const std::string& nativePath, bool report) {
       return {BotReadResult::kRefused, "the file cannot be read"};
   }
   ByteReader in(bytes);
-  return LoadFromStream(in, report);
+  return LoadFromStream(in, report, nativePath);
 }
 
 BotReadResult Bot::ReadImage(std::string_view bytes) {
   ClearRecord();
   ByteReader in(bytes);
-  BotReadResult result = ReadStream(in);
+  BotReadResult result = ReadStream(in, BotSource::kPeer);
   if (result.Ok() && in.Remaining() != 0) result = {BotReadResult::kRefused, "bytes follow the record"};
   if (!result.Ok()) {
     result.status = BotReadResult::kRefused;

@@ -36,14 +36,8 @@ bool EndsWithWav(std::string_view name) {
 
 bool IsPlainSoundName(std::string_view name) {
   if (name.size() > kMaxPlainSoundNameBytes || !EndsWithWav(name) || name.front() == '.') return false;
-  if (name.find("..") != std::string_view::npos) return false;
-  for (unsigned char c : name) {
-    const bool ascii = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    // Code page 1251: А..я, Ё and ё.
-    const bool cyrillic = c >= 0xC0 || c == 0xA8 || c == 0xB8;
-    if (!ascii && !cyrillic && c != '_' && c != '-' && c != '.' && c != ' ') return false;
-  }
-  return true;
+  if (name.find_first_of("\\/:") != std::string_view::npos || HasControlCharacter(name)) return false;
+  return !HasDotDotComponent(name);
 }
 
 bool IsSafeDataName(std::string_view name) {

@@ -9,11 +9,11 @@ inline constexpr size_t kMaxNameBytes = 255;
 inline constexpr size_t kMaxPlainSoundNameBytes = 64;
 
 // The one rule for the sound names robots bring (robot files, peers, the
-// network sound transfer): a data name under "sounds", never a path. A bare
-// name of letters (ASCII and the Cyrillic letters of code page 1251),
-// digits, "_", "-", "." and blanks, ending in ".wav" (any case), at most
-// kMaxPlainSoundNameBytes, with no ".." and no leading "."; anything else is
-// refused before any file is touched.
+// network sound transfer): a bare file name in the "sounds" folder, never a
+// path. Refused: a path separator ('/' or '\'), ':', a control byte (NUL
+// included), a ".." component, a leading '.', more than
+// kMaxPlainSoundNameBytes, or no ".wav" ending (any case). Every other byte
+// (punctuation, blanks, code page 1251 letters) is part of the name.
 bool IsPlainSoundName(std::string_view name);
 // A relative data name ("Models\Bots\Maps\x.bmp"): no drive, no "..", no
 // leading separator, no control characters, at most kMaxNameBytes.

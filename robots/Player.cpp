@@ -126,7 +126,7 @@ void Player::Reset() {
   champion_ = false;
 }
 
-PlayerReadResult Player::ReadFromStream(ByteReader& in) {
+PlayerReadResult Player::ReadFromStream(ByteReader& in, std::string_view file) {
   PlayerReadResult result;
   const auto ended = [&]() {
     if (in.TooLong()) return PlayerReadResult{PlayerReadResult::kRefused, "a name is longer than 255 bytes", {}};
@@ -162,7 +162,7 @@ PlayerReadResult Player::ReadFromStream(ByteReader& in) {
   }
   for (int32_t i = 0; i < count; ++i) {
     auto bot = std::make_unique<Bot>();
-    const BotReadResult r = bot->LoadFromStream(in, false);
+    const BotReadResult r = bot->LoadFromStream(in, false, file);
     if (r.status == BotReadResult::kRefused) return {PlayerReadResult::kRefused, "a robot: " + r.reason, {}};
     AddBot(bot.release(), false);
     if (r.status == BotReadResult::kEnded) return ended();
@@ -209,7 +209,7 @@ PlayerReadResult Player::LoadFile(const std::string& nativePath) {
     case platform::FileRead::kOk:
       if (!bytes.empty()) {
         ByteReader in(bytes);
-        result = ReadFromStream(in);
+        result = ReadFromStream(in, nativePath);
       }
       break;
   }

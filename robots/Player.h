@@ -101,8 +101,9 @@ class Player {
   // ---- "player.bwp": versions 100 to 103 read, 103 written.
   // Reads the record; stops at the first robot that fails (the robots read
   // before it, and the part of it that was read, stay). A version outside
-  // 100 to 103 is refused.
-  PlayerReadResult ReadFromStream(ByteReader& in);
+  // 100 to 103 is refused. A robot's sound that breaks the sound rule is
+  // left out, said with the file's name when given.
+  PlayerReadResult ReadFromStream(ByteReader& in, std::string_view file = {});
   void WriteToStream(ByteWriter& out) const;
   // Deletes the robots and reads the file (a native path). A missing or
   // empty file leaves the start values. After a failure the start values

@@ -71,12 +71,6 @@ UiButton* BotLabButtonSet::Get(int index) const {
   return it == buttons.end() ? nullptr : it->second;
 }
 
-int BotLabButtonSet::IndexOfId(int id) const {
-  for (const auto& [index, button] : buttons)
-    if (button && button->id == id) return index;
-  return -1;
-}
-
 // ---- The screen.
 
 BotLabScreen::BotLabScreen() {
@@ -354,12 +348,6 @@ void BotLabScreen::OpenControlsDialog() {
 }
 
 // ---- Trade.
-
-void BotLabScreen::InstallComponent(BotComponent* held, int point) {
-  workshop.bot = CurrentBot();
-  const bool bought = held && workshop.Install(*held, point) == BotWorkshop::Outcome::kBought;
-  AfterPurchase(held, bought);
-}
 
 void BotLabScreen::AfterPurchase(BotComponent* held, bool bought) {
   ForgetStaleParts();

@@ -60,8 +60,6 @@ class BotLabButtonSet {
  public:
   UiButton* Add(int index, const char* name, int x, int y, int id, UiWindow* parent);
   UiButton* Get(int index) const;
-  // The index of the button with that control id, -1 for none.
-  int IndexOfId(int id) const;
 
   std::map<int, UiButton*> buttons;
   int hoverSound = -1;
@@ -107,7 +105,6 @@ class BotLabScreen : public NavButtonPanel {
   void RebuildInstalledList();
 
   // ---- Trade (through the workshop's rules).
-  void InstallComponent(BotComponent* held, int point);
   int SellComponent(BotComponent* component, bool ask, bool apply);
   void RepairComponent(BotComponent* component);
 

@@ -29,10 +29,12 @@ bool MainGameScreen::EndPresentation = false;
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+constexpr int kFixedCamera = 4;
 constexpr uint32_t kChatColour = 0xFFFFFF00;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kOrange = 0xFFFF5900;
 constexpr uint32_t kPanelColour = 0xCCBF7F1F;
+constexpr uint32_t kHelpPanelColour = 0xCC000000;
 constexpr int kKeyF1 = 59;
 constexpr int kKeyF2 = 60;
 constexpr int kCharEscape = 1;
@@ -236,7 +238,8 @@ void MainGameScreen::SetUpHud() {
   cameraNamePanel.Clear();
   cameraNamePanel.Init(0x7F000000, 0, 0, 80, 20);
   helpPanel.Clear();
-  helpPanel.Init(0x4CFF5900, static_cast<int>(w - 250.0f), 15, 240, 100);
+  // Dark, so that its orange headings and white lines stand out over any arena.
+  helpPanel.Init(kHelpPanelColour, static_cast<int>(w - 250.0f), 15, 240, 100);
   helpPanel.SetVisible(false);
 
   SetQuad(matchClock, game, "Time.bmp", w - 150.0f, h - 40.0f, 128, 128, 128, 128);
@@ -301,6 +304,9 @@ int MainGameScreen::Activate(int transition) {
   const int w = game.Display3DWidth(), h = game.Display3DHeight();
   game.SetMousePosition(w / 2, h / 2);
   game.EnterMatchDisplayMode();
+  // The screen covers the fight's display, whatever size the last one had:
+  // its dialogs and clicks reach to its edges.
+  SetRect(0, 0, w, h);
 
   // A missing trophy model only means no trophy in the presentation.
   trophy.reset();
@@ -395,12 +401,22 @@ void MainGameScreen::RunMatchStage(int stage) {
       break;
     case kStageTrophy: {
       fadeQuad.Start(1.0f, 0.5f, ColorRGBA{0, 0, 0, 1}, ColorRGBA{0, 0, 0, 0});
-      // Seen from where the frozen camera stands: the robot to the right,
-      // the trophy to the left, both facing the eye.
+      // Seen from the arena's own camera, fixed. A modelled camera looks
+      // down its local axis, a quarter turn below the view's level: the
+      // pitch is turned up by that (and kept from -pi on), the yaw mirrored.
+      Matrix4 view = game.ArenaCamera();
+      float a = 0.0f, b = 0.0f, c = 0.0f;
+      view.ToEuler(a, b, c);
+      float pitch = -(kPi * 0.5f - a);
+      while (pitch < -kPi) pitch += 2.0f * kPi;
+      game.SetCameraEye(Vector3(view.m[12], view.m[13], view.m[14]));
+      game.SetCameraOffset(pitch, -b, c);
+      game.SetCameraMode(kFixedCamera);
+      // The robot to the right, the trophy to the left, on the ground before
+      // the eye.
       const float w = static_cast<float>(game.Display3DWidth()), h = static_cast<float>(game.Display3DHeight());
       Vector3 forward{0, 0, 1}, up{0, 1, 0};
       game.CameraAxes(forward, up);
-      const float b = std::atan2(forward.x, forward.z);
       auto place = [&](GameObject* object, float sx, float sy, float heading, HudQuad& glow) {
         glow.x = sx - glow.width * 0.5f;
         glow.y = sy - glow.height * 0.5f;
@@ -921,11 +937,30 @@ void MainGameScreen::DrawHud() {
   game.DrawQuad(&radioJamIcon);
 }
 
+void MainGameScreen::DrawMatchWorld(MatchWorld& match) {
+  // The presentation shows the winner alone with the trophy: whoever lost
+  // stays out of the picture, wherever the fight left it.
+  std::vector<GameObject*> leftOut;
+  if (EndPresentation) {
+    const Bot* own = LocalBot();
+    for (int i = 0; i < match.PlayerCount(); ++i) {
+      Bot* bot = match.PlayerAt(i) ? match.PlayerAt(i)->GetCurrentBot() : nullptr;
+      GameObject* body = bot && bot != own ? bot->Body() : nullptr;
+      if (body && body->visible) {
+        body->visible = false;
+        leftOut.push_back(body);
+      }
+    }
+  }
+  match.Draw();
+  for (GameObject* body : leftOut) body->visible = true;
+}
+
 int MainGameScreen::Update(Image2D* surface, const Rect* destination, int extra) {
   MatchScreenServices& game = Game();
   const int w = game.Display3DWidth(), h = game.Display3DHeight();
   game.RenderMatchView(0, 0, w, h);
-  if (MatchWorld* match = game.Match()) match->Draw();
+  if (MatchWorld* match = game.Match()) DrawMatchWorld(*match);
   game.RenderScene();
   if (game.MountedCameraLost()) {
     game.DrawQuad(&staticNoise);

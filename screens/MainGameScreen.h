@@ -24,6 +24,7 @@ class Bot;
 class GameObject;
 class UiButton;
 class MatchScreenServices;
+class MatchWorld;
 
 // Play Again (MSG_LEAVE_MATCH 0) or Main Menu (1), at the bottom right.
 class EndGameDialog : public UiDialog {
@@ -151,6 +152,8 @@ class MainGameScreen : public UiWindow {
   // opponent (EndMatch names one of those by the result otherwise).
   void NoteWinner(const Bot* winner);
   void DrawHud();
+  // The arena pass of a frame: the match world's models.
+  void DrawMatchWorld(MatchWorld& match);
   float trophyAngle_ = 0.0f;
   bool setupReported_ = false;
   bool winnerNoted_ = false;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/math/Matrix4.h"
 #include "core/math/Vector3.h"
 #include "ui/MessagePanel.h"
 #include "world/GameObject.h"
@@ -71,6 +72,13 @@ class MatchScreenServices : public PanelPainter {
   virtual void ClearCameraSubjects() {}
   virtual bool MountedCameraLost() { return false; }
   virtual Vector3 CameraEye() { return {}; }
+  virtual void SetCameraEye(const Vector3& eye) {}
+  // Pitch, yaw and roll of the current camera.
+  virtual void SetCameraOffset(float pitch, float yaw, float roll) {}
+  virtual void SetCameraMode(int mode) {}
+  // Where the arena model's first camera stands and how it is turned (its
+  // node transform); the identity without one.
+  virtual Matrix4 ArenaCamera() { return Matrix4::Identity(); }
   virtual void CameraAxes(Vector3& forward, Vector3& up) {}
   virtual void SetLight(const Vector3* position, const Vector3* direction) {}
 

@@ -14,7 +14,6 @@
 #include "screens/OptionsScreen.h"
 #include "screens/PlaceholderScreen.h"
 #include "screens/SoundOptionsScreen.h"
-#include "screens/UnbuiltScreen.h"
 #include "ui/ScreenManager.h"
 
 UiWindow* CreateScreen(int id) {
@@ -39,8 +38,6 @@ UiWindow* CreateScreen(int id) {
     case SCREEN_MULTIPLAY_JOIN: return new MultiplayJoinScreen();
     default: break;
   }
-  if (id < 0 || id >= SCREEN_COUNT || id == SCREEN_SPLASH || id == SCREEN_NONE) return nullptr;
-  // Until each screen's own page is built, a plain page of its own colour.
-  const uint32_t colour = id == SCREEN_MAIN_MENU ? 0x1C232B : 0x20262E + static_cast<uint32_t>(id) * 0x020100;
-  return new UnbuiltScreen(ScreenManager::ScreenName(id), colour);
+  // Splash and none have no page of their own.
+  return nullptr;
 }

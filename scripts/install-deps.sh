@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
   libbullet-dev
   clang libclang-rt-14-dev
-  imagemagick xvfb xauth xdotool iproute2 iputils-ping
+  imagemagick xvfb xauth xdotool evilwm iproute2 iputils-ping
 )
 missing=()
 for p in "${packages[@]}"; do

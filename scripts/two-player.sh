@@ -2,7 +2,8 @@
 # two-player.sh [--players N] [--robot FILE] [--robot2 FILE] [--robot3 FILE]
 #               [--arena NAME] [--seconds N] [--port N]
 # Tries a network game on one machine: two game windows (three with
-# --players 3), one hosting and the others joining it at 127.0.0.1.
+# --players 3) side by side, one hosting and the others joining it at
+# 127.0.0.1, each window titled with its player (Player 1, 2 and 3).
 #
 # Each window runs from a program folder of its own under
 # build/two-player/ (host, join, join2): links to the built program folder's
@@ -19,9 +20,9 @@
 #   --seconds N    the fight's time limit in seconds (default: 120)
 #   --port N       the discovery port the windows meet on (default 28760)
 #
-# Searches go to the loopback network only (BRAWLWORKS_NET). Builds the
-# optimised program first (scripts/build.sh release). Closing a window ends
-# it; the script returns once all have ended.
+# Searches go to the loopback network only (BRAWLWORKS_NET). A window without
+# the keyboard plays on. Builds the optimised program first (scripts/build.sh
+# release). Closing a window ends it; the script returns once all have ended.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 players=2 robot=Practice3.bot robot2=Practice2.bot robot3=Practice1.bot arena= seconds=120 port=28760
@@ -52,18 +53,19 @@ base="$top/build/two-player"
 folder() { program_folder "$program" "$base/$1"; }
 
 export BRAWLWORKS_NET="port=$port,search=127.255.255.255"
-host="MULTIPLAY_HOST:robot=$robot,game=TwoPlayer,seconds=$seconds,players=$players"
+host="MULTIPLAY_HOST:player=Player 1,robot=$robot,game=TwoPlayer,seconds=$seconds,players=$players"
 [ -n "$arena" ] && host="$host,arena=$arena"
 pids=()
 folder host
-(cd "$base/host" && BRAWLWORKS_START_SCREEN=$host exec ./brawlworks) &
+(cd "$base/host" && BRAWLWORKS_WINDOW_PLACE="1/$players" BRAWLWORKS_START_SCREEN=$host exec ./brawlworks) &
 pids+=($!)
 joiners=(join join2)
 robots=("$robot2" "$robot3")
 for i in $(seq 0 $((players - 2))); do
   folder "${joiners[i]}"
-  (cd "$base/${joiners[i]}" &&
-    BRAWLWORKS_START_SCREEN="MULTIPLAY_JOIN:robot=${robots[i]},host=127.0.0.1,seconds=$seconds" exec ./brawlworks) &
+  (cd "$base/${joiners[i]}" && BRAWLWORKS_WINDOW_PLACE="$((i + 2))/$players" \
+    BRAWLWORKS_START_SCREEN="MULTIPLAY_JOIN:player=Player $((i + 2)),robot=${robots[i]},host=127.0.0.1,seconds=$seconds" \
+    exec ./brawlworks) &
   pids+=($!)
 done
 wait "${pids[@]}"

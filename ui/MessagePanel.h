@@ -75,6 +75,7 @@ class MessagePanel {
   int x() const { return x_; }
   int y() const { return y_; }
   const Rect& Clip() const { return clip_; }
+  uint32_t Colour() const { return background_.colour; }
 
  private:
   int x_ = 0, y_ = 0;

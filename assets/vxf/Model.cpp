@@ -120,6 +120,17 @@ bool ReadTopChunk(VxfStream& s, std::unique_ptr<T>& slot, const char* duplicate,
   return true;
 }
 
+// The identity with rows 0-3, columns 0-2 taken from a node transform.
+Matrix4 NodeMatrix(const VX_NodeTM* node) {
+  Matrix4 m = Matrix4::Identity();
+  if (node) {
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < 3; ++c) m.m[4 * r + c] = node->m[r][c];
+    }
+  }
+  return m;
+}
+
 }  // namespace
 
 int HazardTypeFromCode(const char* code) {
@@ -410,11 +421,16 @@ void Model::BuildVertexArrays() {
 }
 
 int Model::WriteFile(VxfStream& s, const VxfHeader& header) {
-  if (!s.WriteBinaryHeader(header)) return 0;
-  if (scene && (!s.WriteInt(VXID_SCENE) || !scene->Write(s))) return 0;
-  if (materialList && (!s.WriteInt(VXID_MATERIAL_LIST) || !materialList->Write(s))) return 0;
-  if (objectList && (!s.WriteInt(VXID_OBJECT_LIST) || !objectList->Write(s))) return 0;
-  return 1;
+  // The text form has neither the binary header nor the chunk ids: each
+  // object's tag line names it.
+  const bool text = s.Mode() == VxfStream::kText;
+  if (!text && !s.WriteBinaryHeader(header)) return 0;
+  const auto chunk = [&](VX_Object* object, int32_t id) {
+    return !object || ((text || s.WriteInt(id)) && object->Write(s));
+  };
+  const bool ok = chunk(scene.get(), VXID_SCENE) && chunk(materialList.get(), VXID_MATERIAL_LIST) &&
+                  chunk(objectList.get(), VXID_OBJECT_LIST);
+  return ok ? 1 : 0;
 }
 
 std::string Model::WriteBytes(const VxfHeader& header) {
@@ -427,13 +443,13 @@ VX_Light* Model::LightObject(int i) const { return i >= 0 && i < lightCount ? li
 VX_Camera* Model::CameraObject(int i) const { return i >= 0 && i < cameraCount ? cameras[i] : nullptr; }
 
 Matrix4 Model::AttachmentPointMatrix(int i) const {
-  Matrix4 m = Matrix4::Identity();
-  if (const VX_AttachmentPt* point = AttachmentPoint(i)) {
-    for (int r = 0; r < 4; ++r) {
-      for (int c = 0; c < 3; ++c) m.m[4 * r + c] = point->nodeTM.m[r][c];
-    }
-  }
-  return m;
+  const VX_AttachmentPt* point = AttachmentPoint(i);
+  return NodeMatrix(point ? &point->nodeTM : nullptr);
+}
+
+Matrix4 Model::CameraMatrix(int i) const {
+  const VX_Camera* camera = CameraObject(i);
+  return NodeMatrix(camera ? &camera->nodeTM : nullptr);
 }
 
 bool Model::AttachmentPointHasType(int i, uint32_t mask) const {

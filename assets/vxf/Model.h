@@ -70,7 +70,8 @@ class Model : public VX_Object {
   virtual void BuildVertexArrays();
 
   // Writes the model as a file: the binary header, then the scene, the
-  // material list and the object list, each when present.
+  // material list and the object list, each when present. A text stream
+  // gets the text form of the same objects (no header).
   int WriteFile(VxfStream& stream, const VxfHeader& header = VxfHeader());
   // The same into memory; empty when something could not be written.
   std::string WriteBytes(const VxfHeader& header = VxfHeader());
@@ -80,6 +81,9 @@ class Model : public VX_Object {
   // The identity with rows 0-3, columns 0-2 taken from the point's node
   // transform; the identity for an index out of range.
   Matrix4 AttachmentPointMatrix(int i) const;
+  // The same of the i-th camera's node transform (where it stands and how it
+  // is turned); the identity without that camera.
+  Matrix4 CameraMatrix(int i) const;
   bool AttachmentPointHasType(int i, uint32_t mask) const;
   // The link count (0 out of range); when above 0 the two arrays of five link
   // indices are copied out (-1 where unset).

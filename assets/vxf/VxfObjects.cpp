@@ -86,8 +86,8 @@ bool ReadNestedItems(VxfStream& s, std::vector<std::unique_ptr<T>>& items, const
 }
 
 template <class T>
-bool WriteNestedItems(VxfStream& s, const std::vector<std::unique_ptr<T>>& items) {
-  bool ok = s.WriteInt(static_cast<int32_t>(items.size()));
+bool WriteNestedItems(VxfStream& s, const char* countTag, const std::vector<std::unique_ptr<T>>& items) {
+  bool ok = s.FieldInt(countTag, static_cast<int32_t>(items.size()));
   for (size_t i = 0; ok && i < items.size(); ++i) ok = items[i]->Write(s) != 0;
   return ok;
 }
@@ -108,13 +108,49 @@ bool ReadPoints(VxfStream& s, std::vector<Vector3>& out, size_t count) {
   return true;
 }
 
-bool WritePoint(VxfStream& s, const Vector3& p) { return s.WriteFloat(p.x) && s.WriteFloat(p.y) && s.WriteFloat(p.z); }
+bool WritePoint(VxfStream& s, const char* tag, size_t index, const Vector3& p) {
+  const float v[3] = {p.x, p.y, p.z};
+  return s.FieldRow(tag, index, v, 3);
+}
 
-bool WriteTriples(VxfStream& s, const std::vector<VxfIndexTriple>& triples) {
-  for (const auto& t : triples) {
-    if (!s.WriteInt(t.a) || !s.WriteInt(t.b) || !s.WriteInt(t.c)) return false;
+// An array of points, or of index triples, as one block of rows.
+bool WritePoints(VxfStream& s, const char* block, const char* row, const std::vector<Vector3>& points) {
+  bool ok = s.BeginBlock(block);
+  for (size_t i = 0; ok && i < points.size(); ++i) ok = WritePoint(s, row, i, points[i]);
+  return s.EndBlock() && ok;
+}
+
+bool WriteTriples(VxfStream& s, const char* block, const char* row, const std::vector<VxfIndexTriple>& triples) {
+  bool ok = s.BeginBlock(block);
+  for (size_t i = 0; ok && i < triples.size(); ++i) {
+    const int32_t v[3] = {triples[i].a, triples[i].b, triples[i].c};
+    ok = s.FieldRow(row, i, v, 3);
   }
-  return true;
+  return s.EndBlock() && ok;
+}
+
+// The name a writer's failure is reported under.
+const char* WriterName(int32_t typeId) {
+  switch (typeId) {
+    case VXID_SCENE: return "VX_Scene";
+    case VXID_GEOMOBJECT: return "VX_GeoObject";
+    case VXID_CAMERA: return "VX_Camera";
+    case VXID_LIGHT: return "VX_Light";
+    case VXID_MATERIAL_LIST: return "VX_MaterialList";
+    case VXID_MATERIAL: return "VX_Material";
+    case VXID_TEXTURE_LIST: return "VX_TextureList";
+    case VXID_TEXTURE: return "VX_Texture";
+    case VXID_MESH: return "VX_Mesh";
+    case VXID_NODE_TM: return "VX_NodeTM";
+    case VXID_OBJECT_LIST: return "VX_ObjectList";
+    case VXID_ATTACHMENTPT: return "VX_AttachmentPt";
+    case VXID_COLLISION_MESH: return "CollisionMesh";
+    case VXID_COLLISION_BOX: return "CollisionBox";
+    case VXID_COLLISION_SPHERE: return "CollisionSphere";
+    case VXID_COLLISION_CYLINDER: return "CollisionCylinder";
+    case VXID_COLLISION_PLANE: return "CollisionPlane";
+    default: return "VX_Object";
+  }
 }
 
 }  // namespace
@@ -147,12 +183,23 @@ int VX_Object::Read(VxfStream& s) {
 }
 
 int VX_Object::Write(VxfStream& s) {
-  VxfStream payload;
-  payload.CreateMemory();
-  if (!WritePayload(payload) || payload.Output().size() > INT32_MAX) return 0;
-  chunkSize = static_cast<int32_t>(payload.Output().size());
-  const bool ok = (!CarriesTypeId() || s.WriteInt(typeId)) && s.WriteInt(version) &&
-                  (version < 2 || s.WriteInt(chunkSize)) && s.Write(payload.Output().data(), 1, payload.Output().size());
+  bool ok = false;
+  if (s.Mode() == VxfStream::kText) {
+    // The tag line stands for the type id, version and size word.
+    const char* tag = VxfTypeTag(typeId);
+    ok = s.BeginBlock(tag ? tag : "*NULL");
+    ok = ok && WritePayload(s);
+    ok = s.EndBlock() && ok;
+  } else {
+    VxfStream payload;
+    payload.CreateMemory();
+    if (WritePayload(payload) && payload.Output().size() <= INT32_MAX) {
+      chunkSize = static_cast<int32_t>(payload.Output().size());
+      ok = (!CarriesTypeId() || s.WriteInt(typeId)) && s.WriteInt(version) && (version < 2 || s.WriteInt(chunkSize)) &&
+           s.Write(payload.Output().data(), 1, payload.Output().size());
+    }
+  }
+  if (!ok) s.ReportBox(std::string("Error Writing ") + WriterName(typeId) + " Data", vxf::kExportCaption);
   return ok ? 1 : 0;
 }
 
@@ -181,7 +228,10 @@ void VX_NodeTM::SetTranslation(float x, float y, float z) {
 }
 
 bool VX_NodeTM::ReadPayload(VxfStream& s) { return s.ReadString(name) && s.ReadFloats(&m[0][0], 12); }
-bool VX_NodeTM::WritePayload(VxfStream& s) { return s.WriteString(name) && s.WriteFloats(&m[0][0], 12); }
+bool VX_NodeTM::WritePayload(VxfStream& s) {
+  return s.FieldString("*NODE_NAME", name) && s.FieldFloats("*TM_ROW0", m[0], 3) &&
+         s.FieldFloats("*TM_ROW1", m[1], 3) && s.FieldFloats("*TM_ROW2", m[2], 3) && s.FieldFloats("*TM_ROW3", m[3], 3);
+}
 void VX_NodeTM::ReportReadFailure(VxfStream& s) { s.ReportBox("Error Reading VX_NodeTM Data", vxf::kExportCaption); }
 
 // ---------------------------------------------------------------------------
@@ -276,32 +326,33 @@ bool VX_Mesh::ReadPayload(VxfStream& s) {
 }
 
 bool VX_Mesh::WritePayload(VxfStream& s) {
-  const size_t nf = faces.size();
-  if (!IsConsistent()) {
-    vxf::ErrorBox("Error Writing VX_Mesh Data", vxf::kExportCaption);
-    return false;
+  // The counts stand for the arrays: a mesh whose arrays disagree with them
+  // cannot be written.
+  if (!IsConsistent()) return false;
+  bool ok = s.FieldInt("*MESH_TIME_VALUE", timeValue) && s.FieldInt("*MESH_VERTEX_COUNT", VertexCount()) &&
+            s.FieldInt("*MESH_FACE_COUNT", FaceCount()) && s.FieldInt("*MESH_TEXTURE_VERTEX_COUNT", TextureVertexCount()) &&
+            s.FieldInt("*MESH_COLOR_VERTEX_COUNT", ColorVertexCount()) && s.FieldInt("*MESH_MATERIAL_REFERENCE", materialRef);
+  ok = ok && WritePoints(s, "*MESH_VERTEX_LIST", "*MESH_VERTEX", vertices) && s.BeginBlock("*MESH_FACE_LIST");
+  for (size_t i = 0; ok && i < faces.size(); ++i) {
+    const int32_t v[4] = {faces[i].a, faces[i].b, faces[i].c, faces[i].materialId};
+    ok = s.FieldRow("*MESH_FACE", i, v, 4);
   }
-  bool ok = s.WriteInt(timeValue) && s.WriteInt(VertexCount()) && s.WriteInt(FaceCount()) &&
-            s.WriteInt(TextureVertexCount()) && s.WriteInt(ColorVertexCount()) && s.WriteInt(materialRef);
-  for (size_t i = 0; ok && i < vertices.size(); ++i) ok = WritePoint(s, vertices[i]);
-  for (size_t i = 0; ok && i < nf; ++i) {
-    const auto& f = faces[i];
-    ok = s.WriteInt(f.a) && s.WriteInt(f.b) && s.WriteInt(f.c) && s.WriteInt(f.materialId);
-  }
+  ok = s.EndBlock() && ok;
   if (ok && !textureVertices.empty()) {
-    for (size_t i = 0; ok && i < textureVertices.size(); ++i) ok = WritePoint(s, textureVertices[i]);
-    ok = ok && WriteTriples(s, textureFaces);
+    ok = WritePoints(s, "*MESH_TEXTURE_VERTEX_LIST", "*MESH_TEXTURE_VERTEX", textureVertices) &&
+         WriteTriples(s, "*MESH_TEXTURE_FACE_LIST", "*MESH_TEXTURE_FACE", textureFaces);
   }
   if (ok && !colorVertices.empty()) {
-    for (size_t i = 0; ok && i < colorVertices.size(); ++i) ok = WritePoint(s, colorVertices[i]);
-    ok = ok && WriteTriples(s, colorFaces);
+    ok = WritePoints(s, "*MESH_COLOR_VERTEX_LIST", "*MESH_COLOR_VERTEX", colorVertices) &&
+         WriteTriples(s, "*MESH_COLOR_FACE_LIST", "*MESH_COLOR_FACE", colorFaces);
   }
-  for (size_t i = 0; ok && i < nf; ++i) {
+  ok = ok && s.BeginBlock("*MESH_NORMAL_LIST");
+  for (size_t i = 0; ok && i < normals.size(); ++i) {
     const auto& n = normals[i];
-    ok = WritePoint(s, n.face) && WritePoint(s, n.vertex[0]) && WritePoint(s, n.vertex[1]) &&
-         WritePoint(s, n.vertex[2]);
+    ok = WritePoint(s, "*MESH_FACE_NORMAL", i, n.face) && WritePoint(s, "*MESH_VERTEX_NORMAL", 0, n.vertex[0]) &&
+         WritePoint(s, "*MESH_VERTEX_NORMAL", 1, n.vertex[1]) && WritePoint(s, "*MESH_VERTEX_NORMAL", 2, n.vertex[2]);
   }
-  return ok;
+  return s.EndBlock() && ok;
 }
 
 void VX_Mesh::ReportReadFailure(VxfStream& s) { s.ReportBox("Error Reading VX_Mesh Data", vxf::kExportCaption); }
@@ -313,7 +364,7 @@ VX_TextureList::VX_TextureList() : VX_List(kTypeId) {}
 VX_TextureList::~VX_TextureList() = default;
 
 bool VX_TextureList::ReadPayload(VxfStream& s) { return ReadNestedItems(s, items, "ERROR Reading Texture\n"); }
-bool VX_TextureList::WritePayload(VxfStream& s) { return WriteNestedItems(s, items); }
+bool VX_TextureList::WritePayload(VxfStream& s) { return WriteNestedItems(s, "*TEXTURE_COUNT", items); }
 
 void VX_TextureList::ReportReadFailure(VxfStream& s) {
   s.ReportBox("Error Reading VX_TextureList Data", vxf::kExportCaption);
@@ -334,12 +385,18 @@ bool VX_Texture::ReadPayload(VxfStream& s) {
 }
 
 bool VX_Texture::WritePayload(VxfStream& s) {
-  bool ok = s.WriteString(name) && s.WriteString(className) && s.WriteString(bitmapFile) && s.WriteFloat(amount) &&
-            s.WriteInt(channel) && s.WriteInt(mapping) && s.WriteFloat(uOffset) && s.WriteFloat(vOffset) &&
-            s.WriteFloat(uTiling) && s.WriteFloat(vTiling) && s.WriteFloat(angle) && s.WriteFloat(blur) &&
-            s.WriteFloat(blurOffset) && s.WriteFloat(noiseAmount) && s.WriteFloat(noiseSize) &&
-            s.WriteInt(noiseLevel) && s.WriteFloat(noisePhase) && s.WriteInt(invert) && s.WriteInt(filter) &&
-            s.WriteInt(nestedMaps.Count());
+  const char* filterWord = filter == 0 ? "Pyramidal" : filter == 1 ? "SAT" : nullptr;
+  bool ok = s.FieldString("*TEXTURE_NAME", name) && s.FieldString("*TEXTURE_CLASS", className) &&
+            s.FieldString("*TEXTURE_BITMAP_FILE", bitmapFile) && s.FieldFloat("*TEXTURE_AMOUNT", amount) &&
+            s.FieldInt("*TEXTURE_CHANNEL", channel) && s.FieldInt("*TEXTURE_MAPPING", mapping) &&
+            s.FieldFloat("*TEXTURE_U_OFFSET", uOffset) && s.FieldFloat("*TEXTURE_V_OFFSET", vOffset) &&
+            s.FieldFloat("*TEXTURE_U_TILING", uTiling) && s.FieldFloat("*TEXTURE_V_TILING", vTiling) &&
+            s.FieldFloat("*TEXTURE_ANGLE", angle) && s.FieldFloat("*TEXTURE_BLUR", blur) &&
+            s.FieldFloat("*TEXTURE_BLUR_OFFSET", blurOffset) &&
+            s.FieldFloat("*TEXTURE_NOISE_AMOUNT", noiseAmount) &&
+            s.FieldFloat("*TEXTURE_NOISE_SIZE", noiseSize) && s.FieldInt("*TEXTURE_NOISE_LEVEL", noiseLevel) &&
+            s.FieldFloat("*TEXTURE_NOISE_PHASE", noisePhase) && s.FieldInt("*TEXTURE_INVERT", invert) &&
+            s.FieldWord("*TEXTURE_FILTER", filter, filterWord) && s.FieldInt("*TEXTURE_NESTED_MAP_COUNT", nestedMaps.Count());
   return ok && (nestedMaps.Count() == 0 || nestedMaps.Write(s) != 0);
 }
 
@@ -359,7 +416,7 @@ VX_Material* VX_MaterialList::Add(std::unique_ptr<VX_Material> material) {
 }
 
 bool VX_MaterialList::ReadPayload(VxfStream& s) { return ReadNestedItems(s, items, "ERROR Reading Material\n"); }
-bool VX_MaterialList::WritePayload(VxfStream& s) { return WriteNestedItems(s, items); }
+bool VX_MaterialList::WritePayload(VxfStream& s) { return WriteNestedItems(s, "*MATERIAL_COUNT", items); }
 
 void VX_MaterialList::ReportReadFailure(VxfStream&) { vxf::DebugLine("\nError Reading Material List\n"); }
 
@@ -381,14 +438,26 @@ bool VX_Material::ReadPayload(VxfStream& s) {
 }
 
 bool VX_Material::WritePayload(VxfStream& s) {
-  bool ok = s.WriteInt(referenceNumber) && s.WriteString(name) && s.WriteString(className) && s.WriteInt(ambient) &&
-            s.WriteInt(diffuse) && s.WriteInt(specular) && s.WriteFloat(shine) && s.WriteFloat(shineStrength) &&
-            s.WriteFloat(transparency) && s.WriteFloat(wireSize) && s.WriteInt(shading) &&
-            s.WriteFloat(transparencyFalloff) && s.WriteFloat(selfIllumination) && s.WriteInt(flags) &&
-            s.WriteInt(transparencyKind) && s.WriteInt(textures.Count());
+  // The shading values are the tags of the type table, any other value "Other".
+  const bool knownShading = shading >= VXID_SHADING_CONSTANT && shading <= VXID_SHADING_BLINN;
+  const char* shadingWord = VxfTypeTag(knownShading ? shading : VXID_SHADING_OTHER);
+  bool ok = s.FieldInt("*MATERIAL_REFERENCE", referenceNumber) && s.FieldString("*MATERIAL_NAME", name) &&
+            s.FieldString("*MATERIAL_CLASS", className) && s.FieldColor("*MATERIAL_AMBIENT", ambient) &&
+            s.FieldColor("*MATERIAL_DIFFUSE", diffuse) && s.FieldColor("*MATERIAL_SPECULAR", specular) &&
+            s.FieldFloat("*MATERIAL_SHINE", shine) && s.FieldFloat("*MATERIAL_SHINE_STRENGTH", shineStrength) &&
+            s.FieldFloat("*MATERIAL_TRANSPARENCY", transparency) && s.FieldFloat("*MATERIAL_WIRE_SIZE", wireSize) &&
+            s.FieldWord("*MATERIAL_SHADING", shading, shadingWord) &&
+            s.FieldFloat("*MATERIAL_TRANSPARENCY_FALLOFF", transparencyFalloff) &&
+            s.FieldFloat("*MATERIAL_SELF_ILLUMINATION", selfIllumination) && s.FieldInt("*MATERIAL_FLAGS", flags) &&
+            s.FieldInt("*MATERIAL_TRANSPARENCY_KIND", transparencyKind) && s.FieldInt("*MATERIAL_TEXTURE_COUNT", textures.Count());
   ok = ok && (textures.Count() == 0 || textures.Write(s));
-  ok = ok && s.WriteInt(subMaterials.Count());
-  return ok && (subMaterials.Count() == 0 || (s.WriteInt(subMaterials.typeId) && subMaterials.Write(s)));
+  ok = ok && s.FieldInt("*MATERIAL_SUB_MATERIAL_COUNT", subMaterials.Count());
+  // In a file the sub-material list's type id stands before it; the text
+  // form names it on the list's tag line.
+  if (ok && subMaterials.Count() != 0) {
+    ok = (s.Mode() == VxfStream::kText || s.WriteInt(subMaterials.typeId)) && subMaterials.Write(s);
+  }
+  return ok;
 }
 
 void VX_Material::ReportReadFailure(VxfStream& s) {
@@ -406,8 +475,10 @@ bool VX_Scene::ReadPayload(VxfStream& s) {
 }
 
 bool VX_Scene::WritePayload(VxfStream& s) {
-  return s.WriteString(fileName) && s.WriteInt(firstFrame) && s.WriteInt(lastFrame) && s.WriteInt(frameSpeed) &&
-         s.WriteInt(ticksPerFrame) && s.WriteInt(backgroundColor) && s.WriteInt(ambientColor);
+  return s.FieldString("*SCENE_FILENAME", fileName) && s.FieldInt("*SCENE_FIRST_FRAME", firstFrame) &&
+         s.FieldInt("*SCENE_LAST_FRAME", lastFrame) && s.FieldInt("*SCENE_FRAME_SPEED", frameSpeed) &&
+         s.FieldInt("*SCENE_TICKS_PER_FRAME", ticksPerFrame) && s.FieldColor("*SCENE_BACKGROUND", backgroundColor) &&
+         s.FieldColor("*SCENE_AMBIENT", ambientColor);
 }
 
 void VX_Scene::ReportReadFailure(VxfStream&) { vxf::DebugLine("Error Reading VX_Scene Data\n"); }
@@ -418,7 +489,9 @@ void VX_Scene::ReportReadFailure(VxfStream&) { vxf::DebugLine("Error Reading VX_
 VX_GeoObject::VX_GeoObject() : VX_Object(kTypeId) {}
 
 bool VX_GeoObject::ReadPayload(VxfStream& s) { return s.ReadString(name) && nodeTM.Read(s) && mesh.Read(s); }
-bool VX_GeoObject::WritePayload(VxfStream& s) { return s.WriteString(name) && nodeTM.Write(s) && mesh.Write(s); }
+bool VX_GeoObject::WritePayload(VxfStream& s) {
+  return s.FieldString("*NODE_NAME", name) && nodeTM.Write(s) && mesh.Write(s);
+}
 void VX_GeoObject::ReportReadFailure(VxfStream& s) {
   s.ReportBox("Error Reading VX_GeoObject Data", vxf::kExportCaption);
 }
@@ -442,9 +515,7 @@ bool VX_AttachmentPt::ReadPayload(VxfStream& s) {
 }
 
 bool VX_AttachmentPt::WritePayload(VxfStream& s) {
-  if (userData.size() > INT32_MAX) return false;
-  return s.WriteString(name) && nodeTM.Write(s) && s.WriteInt(static_cast<int32_t>(userData.size())) &&
-         s.Write(userData.data(), 1, userData.size());
+  return s.FieldString("*NODE_NAME", name) && nodeTM.Write(s) && s.FieldBytes("*ATTACHMENT_USER_DATA", userData);
 }
 
 void VX_AttachmentPt::ReportReadFailure(VxfStream& s) {
@@ -461,7 +532,9 @@ bool VX_CollisionObject::ReadPayload(VxfStream& s) {
   return !baseFailed_ && ReadShape(s);
 }
 
-bool VX_CollisionObject::WritePayload(VxfStream& s) { return s.WriteString(name) && nodeTM.Write(s) && WriteShape(s); }
+bool VX_CollisionObject::WritePayload(VxfStream& s) {
+  return s.FieldString("*NODE_NAME", name) && nodeTM.Write(s) && WriteShape(s);
+}
 
 void VX_CollisionObject::ReportReadFailure(VxfStream& s) {
   s.ReportBox(baseFailed_ ? "Error Reading CollisionObject Data" : ShapeFailureText(), vxf::kExportCaption);
@@ -474,20 +547,24 @@ bool VX_CollisionMesh::WriteShape(VxfStream& s) { return mesh.Write(s) != 0; }
 VX_CollisionBox::VX_CollisionBox() : VX_CollisionObject(kTypeId) {}
 bool VX_CollisionBox::ReadShape(VxfStream& s) { return s.ReadFloat(length) && s.ReadFloat(width) && s.ReadFloat(height); }
 bool VX_CollisionBox::WriteShape(VxfStream& s) {
-  return s.WriteFloat(length) && s.WriteFloat(width) && s.WriteFloat(height);
+  return s.FieldFloat("*BOX_LENGTH", length) && s.FieldFloat("*BOX_WIDTH", width) && s.FieldFloat("*BOX_HEIGHT", height);
 }
 
 VX_CollisionSphere::VX_CollisionSphere() : VX_CollisionObject(kTypeId) {}
 bool VX_CollisionSphere::ReadShape(VxfStream& s) { return s.ReadFloat(radius); }
-bool VX_CollisionSphere::WriteShape(VxfStream& s) { return s.WriteFloat(radius); }
+bool VX_CollisionSphere::WriteShape(VxfStream& s) { return s.FieldFloat("*SPHERE_RADIUS", radius); }
 
 VX_CollisionCylinder::VX_CollisionCylinder() : VX_CollisionObject(kTypeId) {}
 bool VX_CollisionCylinder::ReadShape(VxfStream& s) { return s.ReadFloat(radius) && s.ReadFloat(height); }
-bool VX_CollisionCylinder::WriteShape(VxfStream& s) { return s.WriteFloat(radius) && s.WriteFloat(height); }
+bool VX_CollisionCylinder::WriteShape(VxfStream& s) {
+  return s.FieldFloat("*CYLINDER_RADIUS", radius) && s.FieldFloat("*CYLINDER_HEIGHT", height);
+}
 
 VX_CollisionPlane::VX_CollisionPlane() : VX_CollisionObject(kTypeId) {}
 bool VX_CollisionPlane::ReadShape(VxfStream& s) { return s.ReadFloat(length) && s.ReadFloat(width); }
-bool VX_CollisionPlane::WriteShape(VxfStream& s) { return s.WriteFloat(length) && s.WriteFloat(width); }
+bool VX_CollisionPlane::WriteShape(VxfStream& s) {
+  return s.FieldFloat("*PLANE_LENGTH", length) && s.FieldFloat("*PLANE_WIDTH", width);
+}
 
 // ---------------------------------------------------------------------------
 // VX_Light and VX_Camera
@@ -503,11 +580,14 @@ bool VX_Light::ReadPayload(VxfStream& s) {
 }
 
 bool VX_Light::WritePayload(VxfStream& s) {
-  bool ok = s.WriteString(name) && nodeTM.Write(s) && s.WriteInt(hasTarget);
+  bool ok = s.FieldString("*NODE_NAME", name) && nodeTM.Write(s) && s.FieldInt("*LIGHT_HAS_TARGET", hasTarget);
   ok = ok && (hasTarget == 0 || target.Write(s));
-  return ok && s.WriteInt(kind) && s.WriteInt(shadows) && s.WriteInt(useLight) && s.WriteInt(color) &&
-         s.WriteFloat(intensity) && s.WriteFloat(aspect) && s.WriteFloat(hotspot) && s.WriteFloat(falloff) &&
-         s.WriteFloat(attenuationStart) && s.WriteFloat(attenuationEnd) && s.WriteFloat(targetDistance);
+  return ok && s.FieldInt("*LIGHT_KIND", kind) && s.FieldInt("*LIGHT_SHADOWS", shadows) &&
+         s.FieldInt("*LIGHT_USE_LIGHT", useLight) && s.FieldColor("*LIGHT_COLOR", color) &&
+         s.FieldFloat("*LIGHT_INTENS", intensity) && s.FieldFloat("*LIGHT_ASPECT", aspect) &&
+         s.FieldFloat("*LIGHT_HOTSPOT", hotspot) && s.FieldFloat("*LIGHT_FALLOFF", falloff) &&
+         s.FieldFloat("*LIGHT_ATTENUATION_START", attenuationStart) && s.FieldFloat("*LIGHT_ATTENUATION_END", attenuationEnd) &&
+         s.FieldFloat("*LIGHT_TARGET_DISTANCE", targetDistance);
 }
 
 void VX_Light::ReportReadFailure(VxfStream& s) { s.ReportBox("Error Reading VX_Light Data", vxf::kExportCaption); }
@@ -522,10 +602,12 @@ bool VX_Camera::ReadPayload(VxfStream& s) {
 }
 
 bool VX_Camera::WritePayload(VxfStream& s) {
-  bool ok = s.WriteString(name) && nodeTM.Write(s) && s.WriteInt(kind);
+  bool ok = s.FieldString("*NODE_NAME", name) && nodeTM.Write(s) && s.FieldInt("*CAMERA_KIND", kind);
   ok = ok && (kind == 0 || target.Write(s));
-  return ok && s.WriteInt(unknownWord) && s.WriteFloat(hither) && s.WriteFloat(yon) && s.WriteFloat(nearRange) &&
-         s.WriteFloat(farRange) && s.WriteFloat(fieldOfView) && s.WriteFloat(targetDistance);
+  return ok && s.FieldInt("*CAMERA_WORD", unknownWord) && s.FieldFloat("*CAMERA_HITHER", hither) &&
+         s.FieldFloat("*CAMERA_YON", yon) && s.FieldFloat("*CAMERA_NEAR", nearRange) &&
+         s.FieldFloat("*CAMERA_FAR", farRange) && s.FieldFloat("*CAMERA_FOV", fieldOfView) &&
+         s.FieldFloat("*CAMERA_TARGET_DISTANCE", targetDistance);
 }
 
 void VX_Camera::ReportReadFailure(VxfStream& s) { s.ReportBox("Error Reading VX_Camera Data", vxf::kExportCaption); }
@@ -579,8 +661,11 @@ bool VX_ObjectList::ReadPayload(VxfStream& s) {
 }
 
 bool VX_ObjectList::WritePayload(VxfStream& s) {
-  bool ok = s.WriteInt(Count());
-  for (size_t i = 0; ok && i < items.size(); ++i) ok = s.WriteInt(items[i]->typeId) && items[i]->Write(s);
+  bool ok = s.FieldInt("*OBJECT_COUNT", Count());
+  // In a file each object's type id stands before it; the text form names
+  // it on the object's tag line.
+  for (size_t i = 0; ok && i < items.size(); ++i)
+    ok = (s.Mode() == VxfStream::kText || s.WriteInt(items[i]->typeId)) && items[i]->Write(s);
   return ok;
 }
 

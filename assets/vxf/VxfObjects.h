@@ -1,6 +1,7 @@
 // The chunk objects of a VXF model file and their in-memory form. Each class
-// reads and writes its own chunk; the renderer, the robot code and the physics
-// world read the fields directly.
+// reads and writes its own chunk, and writes it in text form too (a tag line
+// with "{", a line for each field, nested objects a level deeper, "}"); the
+// renderer, the robot code and the physics world read the fields directly.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -69,7 +70,9 @@ class VX_Object {
   virtual ~VX_Object();
 
   // The chunk with its header: the type id (for chunks that carry their own),
-  // the version, the size word (from version 2) and the payload.
+  // the version, the size word (from version 2) and the payload; in a text
+  // stream the tag line, the fields and the closing brace. A failure is
+  // reported ("Error Writing ... Data", "BwExport Error") and gives 0.
   virtual int Write(VxfStream& stream);
   // The chunk from the version word on (or from its own type id); 1 on success.
   virtual int Read(VxfStream& stream);

@@ -7,6 +7,7 @@
 
 #include "platform/Files.h"
 #include "platform/Report.h"
+#include "platform/Text.h"
 
 namespace vxf {
 namespace {
@@ -91,10 +92,10 @@ int VxfStream::OpenMemory(std::string_view bytes) {
   return 1;
 }
 
-int VxfStream::CreateFile(const char* name) {
+int VxfStream::CreateFile(const char* name, int mode) {
   Close();
-  if (name == nullptr || name[0] == '\0') return 0;
-  mode_ = kBinary;
+  if (name == nullptr || name[0] == '\0' || (mode != kBinary && mode != kText)) return 0;
+  mode_ = mode;
   fileName_ = name;
   file_ = platform::OpenForWriting(name);
   if (file_ == nullptr) return 0;
@@ -102,11 +103,12 @@ int VxfStream::CreateFile(const char* name) {
   return 1;
 }
 
-int VxfStream::CreateMemory() {
+int VxfStream::CreateMemory(int mode) {
   Close();
+  if (mode != kBinary && mode != kText) return 0;
   memory_ = true;
   writing_ = true;
-  mode_ = kBinary;
+  mode_ = mode;
   fileName_ = "<memory>";
   return 1;
 }
@@ -122,6 +124,7 @@ void VxfStream::Close() {
   size_ = 0;
   limits_.clear();
   depth = 0;
+  indentLevel_ = 0;
   boxesShown_ = 0;
 }
 
@@ -386,6 +389,71 @@ bool VxfStream::WriteString(std::string_view text) {
   text = text.substr(0, text.find('\0'));
   if (text.size() >= INT32_MAX) return false;
   return WriteInt(static_cast<int32_t>(text.size() + 1)) && Write(text.data(), 1, text.size()) && Write("", 1, 1);
+}
+
+bool VxfStream::FieldInt(const char* tag, int32_t value) {
+  return mode_ == kText ? Printf("%s%s %d\n", IndentText(), tag, value) != 0 : WriteInt(value);
+}
+
+bool VxfStream::FieldColor(const char* tag, int32_t value) {
+  if (mode_ != kText) return WriteInt(value);
+  return Printf("%s%s 0x%x\n", IndentText(), tag, static_cast<unsigned>(value)) != 0;
+}
+
+bool VxfStream::FieldFloat(const char* tag, float value) { return FieldFloats(tag, &value, 1); }
+
+bool VxfStream::FieldFloats(const char* tag, const float* values, size_t count) {
+  if (mode_ != kText) return WriteFloats(values, count);
+  bool ok = Printf("%s%s", IndentText(), tag) != 0;
+  for (size_t i = 0; ok && i < count; ++i) ok = Printf(" %f", static_cast<double>(values[i])) != 0;
+  return ok && Write("\n", 1, 1) != 0;
+}
+
+bool VxfStream::FieldWord(const char* tag, int32_t value, const char* word) {
+  if (mode_ != kText || word == nullptr) return FieldInt(tag, value);
+  return Printf("%s%s %s\n", IndentText(), tag, word) != 0;
+}
+
+bool VxfStream::FieldString(const char* tag, std::string_view text) {
+  if (mode_ != kText) return WriteString(text);
+  return FieldBytes(tag, text.substr(0, text.find('\0')));
+}
+
+bool VxfStream::FieldBytes(const char* tag, std::string_view bytes) {
+  if (mode_ != kText) {
+    return bytes.size() <= INT32_MAX && WriteInt(static_cast<int32_t>(bytes.size())) &&
+           Write(bytes.data(), 1, bytes.size()) != 0;
+  }
+  // Written whole, never cut as a formatted line is.
+  const std::string quoted = platform::QuotedText(bytes);
+  return Printf("%s%s ", IndentText(), tag) != 0 && Write(quoted.data(), 1, quoted.size()) != 0 &&
+         Write("\n", 1, 1) != 0;
+}
+
+bool VxfStream::FieldRow(const char* tag, size_t index, const float* values, size_t count) {
+  if (mode_ != kText) return WriteFloats(values, count);
+  bool ok = Printf("%s%s %zu", IndentText(), tag, index) != 0;
+  for (size_t i = 0; ok && i < count; ++i) ok = Printf(" %f", static_cast<double>(values[i])) != 0;
+  return ok && Write("\n", 1, 1) != 0;
+}
+
+bool VxfStream::FieldRow(const char* tag, size_t index, const int32_t* values, size_t count) {
+  bool ok = mode_ != kText || Printf("%s%s %zu", IndentText(), tag, index) != 0;
+  for (size_t i = 0; ok && i < count; ++i) ok = mode_ == kText ? Printf(" %d", values[i]) != 0 : WriteInt(values[i]);
+  return ok && (mode_ != kText || Write("\n", 1, 1) != 0);
+}
+
+bool VxfStream::BeginBlock(const char* tag) {
+  if (mode_ != kText) return true;
+  const bool ok = Printf("%s%s {\n", IndentText(), tag) != 0;
+  IndentMore();
+  return ok;
+}
+
+bool VxfStream::EndBlock() {
+  if (mode_ != kText) return true;
+  IndentLess();
+  return Printf("%s}\n", IndentText()) != 0;
 }
 
 void VxfStream::ReportBox(std::string_view text, std::string_view caption) {

@@ -51,9 +51,10 @@ class VxfStream {
   int Open(const char* name, int mode);
   // Reads from a copy of the bytes, in binary mode.
   int OpenMemory(std::string_view bytes);
-  // Writes a new file, or into memory (Output()).
-  int CreateFile(const char* name);
-  int CreateMemory();
+  // Writes a new file, or into memory (Output()): binary (0) chunks, or
+  // their text form (1).
+  int CreateFile(const char* name, int mode = kBinary);
+  int CreateMemory(int mode = kBinary);
   void Close();
   bool IsOpen() const { return file_ != nullptr || memory_; }
   int Mode() const { return mode_; }
@@ -114,6 +115,27 @@ class VxfStream {
   bool WriteFloats(const float* values, size_t count);
   // The byte count (text + terminating zero), the text and the zero.
   bool WriteString(std::string_view text);
+
+  // The fields of the object writers: in a binary stream the value as the
+  // chunk holds it; in a text stream one line of the indentation, the
+  // field's tag and the value (integers "%d", colours "0x%x", reals "%f",
+  // texts quoted). A word field writes its value, or in text the word.
+  bool FieldInt(const char* tag, int32_t value);
+  bool FieldColor(const char* tag, int32_t value);
+  bool FieldFloat(const char* tag, float value);
+  bool FieldFloats(const char* tag, const float* values, size_t count);
+  bool FieldWord(const char* tag, int32_t value, const char* word);
+  // A string as WriteString writes it.
+  bool FieldString(const char* tag, std::string_view text);
+  // A byte count and the bytes, no terminator.
+  bool FieldBytes(const char* tag, std::string_view bytes);
+  // One entry of an array: in text, its index before the values.
+  bool FieldRow(const char* tag, size_t index, const float* values, size_t count);
+  bool FieldRow(const char* tag, size_t index, const int32_t* values, size_t count);
+  // A block of nested lines: "tag {" and "}" around them in text, nothing
+  // in binary.
+  bool BeginBlock(const char* tag);
+  bool EndBlock();
 
   // Error boxes of one stream: after a few, the rest go to the debugger output
   // only, so that a badly damaged file cannot raise an endless row of boxes.

@@ -11,7 +11,7 @@
 // look-ahead, back-off and freeze passes), in pairs that keep turning as they
 // push, or each in a lane of its own.
 // Time per iteration is the cost of one 60 Hz step. After the runs a table
-// gives both libraries' costs and their ratios.
+// gives both libraries' costs (processor time) and their ratios.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -155,8 +155,11 @@ struct Arena {
 // Headlong pairs meet within half a second; the timing starts once they push.
 constexpr int kWarmUpFrames = 40;
 
-void RunSteps(benchmark::State& state, bool headOn, bool turning = false) {
+// replay: whether a pair test met with the same inputs gives its result
+// again; off, every pass measures the narrow phase itself.
+void RunSteps(benchmark::State& state, bool headOn, bool turning = false, bool replay = true) {
   Arena arena(static_cast<int>(state.range(0)), headOn, turning);
+  arena.world.SetReuseTestResults(replay);
   for (int i = 0; i < (headOn ? kWarmUpFrames : 2); ++i) arena.Frame();
   int64_t passes = 0, steps = 0, contacts = 0;
   for (auto _ : state) {
@@ -197,6 +200,10 @@ void BM_Turning(benchmark::State& state) { RunSteps(state, true, true); }
 void BM_TurningBullet(benchmark::State& state) { RunBulletSteps(state, true, true); }
 BENCHMARK(BM_Turning)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TurningBullet)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
+// Robots pushing head on with nothing given again: the narrow phase runs in
+// full on every pass (beside the same Bullet scene as pushing).
+void BM_PushingNoReplay(benchmark::State& state) { RunSteps(state, true, false, false); }
+BENCHMARK(BM_PushingNoReplay)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 // One ray across the arena against the mesh and two robots (it meets nothing).
 void BM_Ray(benchmark::State& state) {
@@ -223,7 +230,9 @@ class TableReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        microseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * Scale(run.time_unit);
+        // Processor time: on a shared machine the wall clock also counts
+        // other work.
+        microseconds[run.benchmark_name()] = run.GetAdjustedCPUTime() * Scale(run.time_unit);
       }
     }
   }
@@ -245,11 +254,11 @@ void PrintTable(const std::map<std::string, double>& us) {
     auto it = us.find(name);
     return it == us.end() ? -1.0 : it->second;
   };
-  std::printf("\n%-22s %14s %14s %8s\n", "", "this project", "reference", "ratio");
+  std::printf("\n%-26s %14s %14s %8s\n", "", "this project", "reference", "ratio");
   auto row = [&](const std::string& label, const std::string& ours, const std::string& reference) {
     const double a = find(ours), b = find(reference);
     if (a < 0 || b < 0) return;
-    std::printf("%-22s %11.1f us %11.1f us %7.1fx\n", label.c_str(), a, b, a / b);
+    std::printf("%-26s %11.1f us %11.1f us %7.1fx\n", label.c_str(), a, b, a / b);
   };
   for (const char* robots : {"2", "4", "8"}) {
     row(std::string(robots) + " robots pushing", std::string("BM_Pushing/") + robots,
@@ -262,9 +271,15 @@ void PrintTable(const std::map<std::string, double>& us) {
     row(std::string(robots) + " robots turning", std::string("BM_Turning/") + robots,
         std::string("BM_TurningBullet/") + robots);
   }
+  for (const char* robots : {"2", "8"}) {
+    row(std::string(robots) + " pushing, no replay", std::string("BM_PushingNoReplay/") + robots,
+        std::string("BM_PushingBullet/") + robots);
+  }
   row("ray across the arena", "BM_Ray", "BM_RayBullet");
-  const double two = find("BM_Pushing/2"), eight = find("BM_Pushing/8");
-  if (two > 0 && eight > 0) std::printf("8 robots pushing cost %.1fx what 2 cost\n", eight / two);
+  for (const char* scene : {"BM_Pushing", "BM_Turning", "BM_PushingNoReplay"}) {
+    const double two = find(std::string(scene) + "/2"), eight = find(std::string(scene) + "/8");
+    if (two > 0 && eight > 0) std::printf("%s: 8 robots cost %.1fx what 2 cost\n", scene + 3, eight / two);
+  }
 }
 
 }  // namespace

@@ -103,12 +103,6 @@ int Sound::GetFrequency(int* out) {
   return 1;
 }
 
-int Sound::GetPan(int* out) {
-  if (!voice_ || !out || !(flags_ & kSoundCtrlPan)) return 0;
-  *out = voice_->Pan();
-  return 1;
-}
-
 int Sound::GetVolume(int* out) {
   if (!voice_ || !out || !(flags_ & kSoundCtrlVolume)) return 0;
   *out = voice_->Volume();

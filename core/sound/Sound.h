@@ -84,7 +84,6 @@ class Sound {
   // Queries and settings of the buffer: 1 on success, 0 without a buffer or
   // when the buffer was made without the matching control flag.
   virtual int GetFrequency(int* out);
-  virtual int GetPan(int* out);
   virtual int GetVolume(int* out);
   virtual int SetFrequency(int hertz);
   virtual int SetPan(int pan);

@@ -76,11 +76,14 @@ DispatchOutcome GameMessageDispatcher::Check(const MessageOrigin& origin, WireMe
     case NGM_HAZARD_TRIGGER:
       if (hosting_) return DispatchOutcome::Ignored;
       break;
-    case NGM_WINNER:
-      // A proposal names a robot of this match, or 0 for a draw.
-      if (const int32_t id = std::get<WinnerMessage>(message).matchId; id != 0 && !IsMatchRobot(id))
-        return DispatchOutcome::BadField;
+    case NGM_WINNER: {
+      // Before the host's start positions there is no match to win.
+      if (robots_.empty()) return DispatchOutcome::BadField;
+      // A robot this match does not have proposes no winner: a draw, robot 0.
+      int32_t& id = std::get<WinnerMessage>(message).matchId;
+      if (!IsMatchRobot(id)) id = 0;
       break;
+    }
     default:
       break;
   }

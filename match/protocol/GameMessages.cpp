@@ -307,17 +307,6 @@ NetMessage EncodeGameMessage(const WireMessage& message) {
   return m;
 }
 
-const char* GameMessageFaultName(GameMessageFault fault) {
-  switch (fault) {
-    case GameMessageFault::None: return "none";
-    case GameMessageFault::Short: return "short";
-    case GameMessageFault::Long: return "long";
-    case GameMessageFault::UnknownType: return "unknown type";
-    case GameMessageFault::BadField: return "bad field";
-  }
-  return "?";
-}
-
 GameMessageFault DecodeGameMessage(const uint8_t* bytes, size_t size, WireMessage& out) {
   Reader r(bytes, size);
   const int32_t type = r.Int();

@@ -165,7 +165,6 @@ enum class GameMessageFault {
   BadField,     // a field out of its range: count, length, index, non-finite or
                 // far-off number, unsafe name, damage beyond the cap
 };
-const char* GameMessageFaultName(GameMessageFault fault);
 
 // Reads one whole message from exactly these bytes and checks every field
 // that needs no knowledge of the match. The orientation of a pose comes back

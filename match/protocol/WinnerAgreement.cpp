@@ -30,6 +30,9 @@ void WinnerAgreement::OnProposal(NetPlayerId from, int32_t matchId, const std::v
 void WinnerAgreement::OnAccepted(NetPlayerId from, const std::vector<NetPlayerId>& peers) {
   // An acceptance answers this program's own proposal; without one it names nothing.
   if (!proposed_) return;
+  // It names no robot either: a peer that has proposed another robot (a draw
+  // for a robot it does not know) still stands where it proposed.
+  if (auto it = backing_.find(from); it != backing_.end() && it->second != *candidate_) return;
   backing_[from] = *candidate_;
   Settle(peers);
 }

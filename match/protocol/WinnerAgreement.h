@@ -4,7 +4,8 @@
 // same robot in turn; two different candidates make a tie. The winner counts
 // only once every peer stands behind the same robot: by proposing it, or by
 // accepting this program's proposal of it. Robots are named by their match
-// ids; match id 0 proposes a draw (no robot wins).
+// ids; match id 0 proposes a draw (no robot wins), and so does a proposal
+// of a robot the match does not have (the dispatcher hands it on as 0).
 #pragma once
 #include <cstdint>
 #include <map>

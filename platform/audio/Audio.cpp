@@ -5,11 +5,14 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -37,6 +40,14 @@ class Context {
   static void UnbindThread(const Context& c) {
     if (alcIsExtensionPresent(c.device_, "ALC_EXT_thread_local_context")) alcSetThreadContext(nullptr);
   }
+  // A loopback device mixes the next frames into out when asked.
+  bool Render(int16_t* out, int frames) const {
+    if (!loopback || frames < 0) return false;
+    (void)alcGetError(device_);
+    alcRenderSamplesSOFT(device_, out, frames);
+    return alcGetError(device_) == ALC_NO_ERROR;
+  }
+  bool loopback = false;
 
  private:
   ALCdevice* device_;
@@ -371,12 +382,56 @@ uint64_t StreamVoice::Refills() const { return refills_; }
 // ---------------------------------------------------------------------------
 // Device
 
-std::unique_ptr<Device> Device::Open(const std::string& name, int mixRate) {
-  ALCdevice* dev = alcOpenDevice(name.empty() ? nullptr : name.c_str());
+namespace {
+
+// What the sound libraries write on standard error while a device opens:
+// without a sound card that is a screenful of lines about missing cards.
+class ErrorOutputCatch {
+ public:
+  ErrorOutputCatch() {
+    std::fflush(stderr);
+    file_ = std::tmpfile();
+    saved_ = file_ ? dup(STDERR_FILENO) : -1;
+    if (saved_ < 0 || dup2(fileno(file_), STDERR_FILENO) < 0) Restore();
+  }
+  ~ErrorOutputCatch() { Restore(); }
+  // Standard error back as it was; what was caught.
+  std::string Finish() {
+    std::string text;
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      dup2(saved_, STDERR_FILENO);
+      std::rewind(file_);
+      char buffer[4096];
+      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) text.append(buffer, n);
+    }
+    Restore();
+    return text;
+  }
+
+ private:
+  void Restore() {
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+      saved_ = -1;
+    }
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+  }
+  std::FILE* file_ = nullptr;
+  int saved_ = -1;
+};
+
+// Every loaded sound holds a voice of its own, and the game's sound table
+// grows past 200 entries: ask for more voices than the default 256.
+constexpr ALCint kMonoVoices = 1000;
+constexpr ALCint kStereoVoices = 24;
+
+// A context made current on an opened device; the device is closed again
+// when no context can be made.
+std::shared_ptr<Context> NewContext(ALCdevice* dev, const ALCint* attrs) {
   if (!dev) return nullptr;
-  // Every loaded sound holds a voice of its own, and the game's sound table
-  // grows past 200 entries: ask for more voices than the default 256.
-  const ALCint attrs[] = {ALC_FREQUENCY, mixRate, ALC_MONO_SOURCES, 1000, ALC_STEREO_SOURCES, 24, 0};
   ALCcontext* ctx = alcCreateContext(dev, attrs);
   if (!ctx) {
     alcCloseDevice(dev);
@@ -384,15 +439,57 @@ std::unique_ptr<Device> Device::Open(const std::string& name, int mixRate) {
   }
   auto context = std::make_shared<Context>(dev, ctx);
   if (!context->Bind()) return nullptr;
+  return context;
+}
+
+}  // namespace
+
+std::unique_ptr<Device> Device::Open(const std::string& name, int mixRate) {
+  ErrorOutputCatch caught;
+  ALCdevice* dev = alcOpenDevice(name.empty() ? nullptr : name.c_str());
+  const std::string said = caught.Finish();
+  if (!dev) {
+    // One short line instead, once for the program.
+    static std::atomic<bool> reported{false};
+    if (!reported.exchange(true)) std::fputs("no sound device, sound off\n", stderr);
+    return nullptr;
+  }
+  // A device that opened keeps what was said on the way.
+  if (!said.empty()) std::fputs(said.c_str(), stderr);
+  const ALCint attrs[] = {ALC_FREQUENCY, mixRate, ALC_MONO_SOURCES, kMonoVoices, ALC_STEREO_SOURCES, kStereoVoices, 0};
+  auto context = NewContext(dev, attrs);
+  if (!context) return nullptr;
+  const char* actual = alcGetString(dev, ALC_ALL_DEVICES_SPECIFIER);
+  return Adopt(std::move(context), name.empty() && actual ? actual : name);
+}
+
+std::unique_ptr<Device> Device::OpenLoopback(int mixRate) {
+  if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) return nullptr;
+  ALCdevice* dev = alcLoopbackOpenDeviceSOFT(nullptr);
+  if (dev && alcIsRenderFormatSupportedSOFT(dev, mixRate, ALC_STEREO_SOFT, ALC_SHORT_SOFT) != ALC_TRUE) {
+    alcCloseDevice(dev);
+    return nullptr;
+  }
+  const ALCint attrs[] = {ALC_FREQUENCY,      mixRate,       ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
+                          ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_MONO_SOURCES,         kMonoVoices,
+                          ALC_STEREO_SOURCES, kStereoVoices, 0};
+  auto context = NewContext(dev, attrs);
+  if (!context) return nullptr;
+  context->loopback = true;
+  return Adopt(std::move(context), "Loopback");
+}
+
+std::unique_ptr<Device> Device::Adopt(std::shared_ptr<Context> context, std::string name) {
   std::unique_ptr<Device> d(new Device());
   d->context_ = std::move(context);
-  const char* actual = alcGetString(dev, ALC_ALL_DEVICES_SPECIFIER);
-  d->name_ = name.empty() && actual ? actual : name;
+  d->name_ = std::move(name);
   alListenerf(AL_GAIN, 1.0f);
   alListener3f(AL_POSITION, 0, 0, 0);
   alListener3f(AL_VELOCITY, 0, 0, 0);
   return d;
 }
+
+bool Device::Render(int16_t* out, int frames) { return context_->Render(out, frames); }
 
 Device::~Device() = default;
 

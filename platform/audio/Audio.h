@@ -125,13 +125,22 @@ class StreamVoice : public Voice {
 class Device {
  public:
   // Opens the named device (empty: the default one), mixing at mixRate.
-  // nullptr when it cannot be opened.
+  // nullptr when it cannot be opened; the first failure of the program says
+  // so on standard error in one line, in place of the sound libraries' own.
   static std::unique_ptr<Device> Open(const std::string& name, int mixRate);
+  // A device that sends nothing to a speaker and mixes only when asked
+  // (Render), in 16-bit stereo: what it plays advances exactly as far as the
+  // caller renders. nullptr where the mixer cannot do it.
+  static std::unique_ptr<Device> OpenLoopback(int mixRate);
   ~Device();
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
 
   const std::string& Name() const { return name_; }
+
+  // A loopback device's next frames into out (frames * 4 bytes); false on
+  // any other device.
+  bool Render(int16_t* out, int frames);
 
   // nullptr when the format or length is refused or the mixer has no voice
   // left. length is cut to whole frames.
@@ -152,6 +161,8 @@ class Device {
 
  private:
   Device() = default;
+  // The device on a bound context, its listener at rest.
+  static std::unique_ptr<Device> Adopt(std::shared_ptr<Context> context, std::string name);
   void SetPending(float* pending, bool* flag, float x, float y, float z, bool deferred);
   std::shared_ptr<Context> context_;
   std::string name_;

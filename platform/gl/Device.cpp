@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -284,8 +285,45 @@ struct LightSlot {
 struct SamplerParams {
   GLint wrapS = 0, wrapT = 0, mag = 0, min = 0;
   uint32_t border = 0;
+  float anisotropy = 1;
   bool operator==(const SamplerParams&) const = default;
 };
+
+bool NamesExtension(const char* name) {
+  return name && (std::strcmp(name, "GL_EXT_texture_filter_anisotropic") == 0 ||
+                  std::strcmp(name, "GL_ARB_texture_filter_anisotropic") == 0);
+}
+
+// The largest anisotropic filtering level of the current context (part of
+// OpenGL from 4.6, an extension before), 0 without one.
+float LargestAnisotropy(int major, int minor) {
+  bool offered = major > 4 || (major == 4 && minor >= 6);
+  if (!offered && major >= 3) {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count && !offered; ++i)
+      offered = NamesExtension(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i))));
+  } else if (!offered) {
+    const auto* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    for (const char* at = all; at && *at && !offered;) {
+      const size_t length = std::strcspn(at, " ");
+      offered = NamesExtension(std::string(at, length).c_str());
+      at += length + (at[length] == ' ' ? 1 : 0);
+    }
+  }
+  if (!offered) return 0;
+  GLfloat largest = 0;
+  glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+  return largest >= 1 ? largest : 0;
+}
+
+// Once for the program's run.
+void SayNoAnisotropy() {
+  static bool said = false;
+  if (said) return;
+  said = true;
+  std::fprintf(stderr, "OpenGL: the driver offers no anisotropic filtering; such textures are filtered linearly\n");
+}
 
 // Uniform locations of the program.
 struct Uniforms {
@@ -767,12 +805,19 @@ struct Device::Impl {
     want.wrapT = AddressMode(s0[tss::kAddressV]);
     want.mag = s0[tss::kMagFilter] == tv::kFilterPoint ? GL_NEAREST : GL_LINEAR;
     want.min = s0[tss::kMinFilter] == tv::kFilterPoint ? GL_NEAREST : GL_LINEAR;
+    // Anisotropic filtering is linear filtering that takes more samples
+    // along the slant, at the driver's largest level.
+    if (s0[tss::kMinFilter] == tv::kMinAnisotropic || s0[tss::kMagFilter] == tv::kMagAnisotropic) {
+      if (info.maxAnisotropy > 0) want.anisotropy = info.maxAnisotropy;
+      else SayNoAnisotropy();
+    }
     want.border = s0[tss::kBorderColor];
     if (it->second == want) return;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, want.wrapS);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, want.wrapT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, want.mag);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, want.min);
+    if (info.maxAnisotropy > 0) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, want.anisotropy);
     float border[4];
     Unpack(want.border, border);
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
@@ -888,6 +933,7 @@ std::unique_ptr<Device> Device::Create(Window* window, int width, int height, bo
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     info.maxTextureSize = maxSize;
+    info.maxAnisotropy = LargestAnisotropy(impl->glMajor, impl->glMinor);
     if (!impl->MakeProgram(error)) return nullptr;
   }
   if (info.maxTextureSize < width || info.maxTextureSize < height) {

@@ -26,6 +26,9 @@ struct DeviceInfo {
   std::string version;
   bool hardware = false;  // not one of Mesa's software rasterisers
   int maxTextureSize = 0;
+  // The largest level of anisotropic filtering; 0 when the driver has none
+  // (textures asked to be filtered so are then filtered linearly).
+  float maxAnisotropy = 0;
   int depthBits = 0;
   bool vsync = false;  // the swap waits for the display
 };

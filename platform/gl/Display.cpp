@@ -135,6 +135,12 @@ bool SetFullScreen(Window* window, bool fullScreen, int width, int height) {
   SDL_Window* w = Native(window);
   if (!w) return false;
   const bool isFull = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+  // Full screen is the window manager's state of a window that covers its
+  // display already (Window::SetMode); without a manager, that window is
+  // all there is to it. SDL's own stand-in for a missing manager (a window
+  // of its own over the display, holding ours at its old size and taking
+  // the keyboard) is not wanted. (The variable is read at each change.)
+  setenv("SDL_VIDEO_X11_LEGACY_FULLSCREEN", "0", 0);
   if (fullScreen) return isFull || SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
   if (isFull && SDL_SetWindowFullscreen(w, 0) != 0) return false;
   int cw = 0, ch = 0;

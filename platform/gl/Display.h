@@ -46,8 +46,10 @@ const RendererInfo& ProbeRenderer();
 bool IsSoftwareRenderer(const std::string& renderer);
 
 // Full screen covers the window's display at the desktop's own resolution
-// (the device scales its picture); leaving it gives back a bordered window of
-// width x height, centred. False when the video driver refuses.
+// (the device scales its picture), on a window that Window::SetMode has made
+// cover it already; leaving it gives back a bordered window of width x
+// height (0: as it is), centred when its size changes. False when the video
+// driver refuses.
 bool SetFullScreen(Window* window, bool fullScreen, int width, int height);
 bool IsFullScreen(Window* window);
 // The display the window is on (0 when unknown).

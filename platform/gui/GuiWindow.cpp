@@ -3,9 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/Text.h"
+#include "platform/Window.h"
 #include "platform/sdl/SdlEvents.h"
+#include "platform/sdl/Utf8Titles.h"
 
 namespace platform::gui {
 namespace {
@@ -93,6 +96,42 @@ bool Translate(const SDL_Event& e, Event& out) {
   }
 }
 
+// The window an event belongs to; 0 for events of no window.
+uint32_t WindowOf(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_TEXTEDITING: return e.edit.windowID;
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    default: return e.type >= SDL_USEREVENT ? e.user.windowID : 0;
+  }
+}
+
+// Input that a window behind a modal one does not get. Key releases pass, so
+// that no key stays down for the program.
+bool IsInputForOthers(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: return true;
+    default: return false;
+  }
+}
+
+int DropEventsOf(void* windowId, SDL_Event* e) { return WindowOf(*e) != *static_cast<uint32_t*>(windowId); }
+
 }  // namespace
 
 std::unique_ptr<TopWindow> TopWindow::Create(std::string_view captionCp1251, int x, int y, int width, int height,
@@ -105,6 +144,7 @@ std::unique_ptr<TopWindow> TopWindow::Create(std::string_view captionCp1251, int
   if (style.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (style.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
   const std::string caption = Cp1251ToUtf8(captionCp1251);
+  const sdl::Utf8Titles titles;
   SDL_Window* w = SDL_CreateWindow(caption.c_str(), x == kCentred ? SDL_WINDOWPOS_CENTERED : x,
                                    y == kCentred ? SDL_WINDOWPOS_CENTERED : y, width, height, flags);
   if (!w) return nullptr;
@@ -119,6 +159,7 @@ TopWindow::~TopWindow() {
 uint32_t TopWindow::Id() const { return SDL_GetWindowID(Sdl(native_)); }
 
 void TopWindow::SetCaption(std::string_view captionCp1251) {
+  const sdl::Utf8Titles titles;
   SDL_SetWindowTitle(Sdl(native_), Cp1251ToUtf8(captionCp1251).c_str());
 }
 
@@ -245,6 +286,65 @@ bool WaitEvent(Event& event, int timeoutMs) {
     if (!got) return false;
     if (Translate(e, event)) return true;
   }
+}
+
+void RunModal(std::unique_ptr<TopWindow> window, const Window* owner,
+              const std::function<bool(const Event&)>& handler) {
+  SDL_Window* w = Sdl(window->native_);
+  const uint32_t id = window->Id();
+  // Closing the only window (a box before the main window) is no request to end the program.
+  const char* quitHint = SDL_GetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE);
+  const std::string savedQuitHint = quitHint ? quitHint : "";
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The pointer is free and shown while the window waits for it.
+  const SDL_bool relative = SDL_GetRelativeMouseMode();
+  if (relative) SDL_SetRelativeMouseMode(SDL_FALSE);
+  const int cursorShown = SDL_ShowCursor(SDL_QUERY);
+  SDL_ShowCursor(SDL_ENABLE);
+  SDL_Cursor* cursor = SDL_GetCursor();
+  if (SDL_Cursor* arrow = SDL_GetDefaultCursor()) SDL_SetCursor(arrow);
+  if (owner) SDL_SetWindowModalFor(w, static_cast<SDL_Window*>(owner->Native()));
+  window->Show();
+  SDL_RaiseWindow(w);
+
+  std::vector<SDL_Event> held;
+  for (bool running = true; running;) {
+    SDL_Event e{};
+    bool quit = sdl::TakeHangup();
+    if (!quit) {
+      if (!SDL_WaitEventTimeout(&e, 200)) continue;
+      quit = e.type == SDL_QUIT;
+    }
+    if (quit) {
+      SDL_Event request{};
+      request.type = SDL_QUIT;
+      held.push_back(request);
+      Event event;
+      event.type = EventType::Quit;
+      handler(event);
+      break;
+    }
+    if (WindowOf(e) == id) {
+      Event event;
+      if (Translate(e, event)) running = handler(event);
+    } else if (!IsInputForOthers(e)) {
+      held.push_back(e);
+    }
+  }
+
+  window.reset();
+  // What the closed window still had queued would reach the program's own windows.
+  SDL_PumpEvents();
+  SDL_FilterEvents(&DropEventsOf, const_cast<uint32_t*>(&id));
+  // The wait's poll cycle ends here: its end mark would make the program's
+  // next poll stop before the events handed back.
+  SDL_FlushEvent(SDL_POLLSENTINEL);
+  for (SDL_Event& e : held) SDL_PushEvent(&e);
+  if (cursor) SDL_SetCursor(cursor);
+  SDL_ShowCursor(cursorShown);
+  if (relative) SDL_SetRelativeMouseMode(SDL_TRUE);
+  if (savedQuitHint.empty()) SDL_ResetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE);
+  else SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, savedQuitHint.c_str());
 }
 
 }  // namespace platform::gui

@@ -5,10 +5,15 @@
 #pragma once
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace platform {
+class Window;
+}
 
 namespace platform::gui {
 
@@ -111,6 +116,8 @@ class TopWindow {
   bool IsFullScreen() const;
 
  private:
+  friend void RunModal(std::unique_ptr<TopWindow> window, const platform::Window* owner,
+                       const std::function<bool(const Event&)>& handler);
   explicit TopWindow(void* native) : native_(native) {}
   void* native_;
 };
@@ -123,5 +130,13 @@ void SetCursor(Cursor cursor);
 
 // Waits up to timeoutMs (negative: without end) for an event; false when none came.
 bool WaitEvent(Event& event, int timeoutMs);
+
+// Shows the window above its owner (null: none) and gives its events to the
+// handler until the handler returns false; then the window is closed. Until
+// then the program's other windows get no mouse or keyboard input, and their
+// other events wait. A request to end the program reaches the handler as a
+// Quit event and ends the loop; the program sees the request afterwards.
+void RunModal(std::unique_ptr<TopWindow> window, const platform::Window* owner,
+              const std::function<bool(const Event&)>& handler);
 
 }  // namespace platform::gui

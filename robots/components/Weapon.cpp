@@ -14,11 +14,6 @@ uint8_t Weapon::ComputeActionWeight(const SenseRecord& r, int action) {
   return static_cast<uint8_t>(std::clamp(w, 0, 255));
 }
 
-std::unique_ptr<ComponentControl> Weapon::CreateControl(const std::string& label, int defaultKey, const KeyMap& keys,
-                                                        const ClassGuid& owner) {
-  return CreateControlOfType(0, label, defaultKey, keys, owner);
-}
-
 std::unique_ptr<ComponentControl> Weapon::CreateControlOfType(int type, const std::string& label, int defaultKey,
                                                               const KeyMap& keys, const ClassGuid& owner) {
   auto control = std::make_unique<WeaponControl>(type, label, defaultKey, owner);

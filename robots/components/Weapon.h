@@ -22,10 +22,8 @@ class Weapon : public BotComponent {
   // Seconds from the start of the return stroke until the next stroke.
   virtual float RecoveryTime() const { return 0.0f; }
 
-  // A control of type 0 (or of a type) with the weapon's default key, or
-  // the key the player bound to that type.
-  static std::unique_ptr<ComponentControl> CreateControl(const std::string& label, int defaultKey, const KeyMap& keys,
-                                                         const ClassGuid& owner);
+  // A control of the type with the weapon's default key, or the key the
+  // player bound to that type.
   static std::unique_ptr<ComponentControl> CreateControlOfType(int type, const std::string& label, int defaultKey,
                                                                const KeyMap& keys, const ClassGuid& owner);
 

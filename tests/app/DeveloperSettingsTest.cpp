@@ -1,7 +1,8 @@
 // What tests and developers hand the game from outside: where its network
-// sessions meet, and a fight's scripted control actions.
+// sessions meet, a fight's scripted control actions and the window's place.
 #include <gtest/gtest.h>
 
+#include "app/MainFrame.h"
 #include "app/MatchScript.h"
 #include "app/NetSettings.h"
 
@@ -29,6 +30,19 @@ TEST(NetSettings, ReadsPortsAndSearchAddressesAndRefusesAnythingElseWhole) {
     EXPECT_EQ(1234, after.discoveryPort) << bad;
     EXPECT_TRUE(after.broadcastAddresses.empty()) << bad << ": nothing of a refused text is taken";
   }
+}
+
+TEST(WindowPlace, ReadsOneWindowOfARowAndRefusesAnythingElse) {
+  int index = 0, count = 0;
+  ASSERT_TRUE(ParseWindowPlace("2/3", index, count));
+  EXPECT_EQ(2, index);
+  EXPECT_EQ(3, count);
+  for (const char* bad : {"", "2", "0/2", "3/2", "1/9", "1/2x", "a/b", "1/-1", "-1/2"}) {
+    index = count = 7;
+    EXPECT_FALSE(ParseWindowPlace(bad, index, count)) << bad;
+    EXPECT_EQ(7, index) << bad;
+  }
+  EXPECT_FALSE(ParseWindowPlace(nullptr, index, count));
 }
 
 TEST(ControlScript, ReadsTimedKeyActionsInTimeOrder) {

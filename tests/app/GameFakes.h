@@ -46,6 +46,7 @@ class FakeRenderer : public SceneRenderer {
     fs3DDisplayWidth_ = w3D;
     fs3DDisplayHeight_ = h3D;
   }
+  void SetFullScreen(int full) { fullScreen_ = full; }
   int initResult = 1;
   GraphicsSettings settings;
 

@@ -118,9 +118,12 @@ TEST_F(TickTest, AnInactiveWindowWithAnOpenNetworkSessionRunsOn) {
   Log log = TickLog();
   EXPECT_NE(log, Log{"present"});
   EXPECT_TRUE(sleeps.empty());
+  // It is drawn on too: its peers' fight shows as it goes.
+  EXPECT_FALSE(GameRendererHostInstance()->IsInactive());
   fake.game.EndNetSession();
   EXPECT_EQ(TickLog(), Log{"present"});
   EXPECT_EQ(sleeps, std::vector<uint32_t>{300});
+  EXPECT_TRUE(GameRendererHostInstance()->IsInactive());
 }
 
 TEST_F(TickTest, HeldKeysAndJoystickButtonsGiveOneEdgeEach) {
@@ -229,12 +232,18 @@ TEST_F(TickTest, TheInterfaceFollowsTheDisplayModesMouseRange) {
   ASSERT_NE(GetUiServices(), nullptr);
   EXPECT_EQ(GetUiServices()->TextureSource(), fake.renderer);
   fake.renderer->SetDisplaySizes(640, 480, 1024, 768);
+  fake.renderer->SetFullScreen(1);
   fake.game.EnterMatchDisplayMode();
   EXPECT_EQ(fake.input->MouseRangeWidth(), 1024);
   EXPECT_EQ(fake.input->MouseRangeHeight(), 768);
   fake.game.EnterInterfaceDisplayMode();
   EXPECT_EQ(fake.input->MouseRangeWidth(), 640);
   EXPECT_EQ(fake.input->MouseRangeHeight(), 480);
+  // A window's fights keep the menus' size.
+  fake.renderer->SetFullScreen(0);
+  fake.game.EnterMatchDisplayMode();
+  EXPECT_EQ(fake.input->MouseRangeWidth(), 640);
+  EXPECT_EQ(fake.game.Display3DHeight(), 480);
 }
 
 TEST_F(TickTest, TheInterfaceWaitsInTheGamesLoopAndFollowsItsDisplay) {

@@ -2,6 +2,7 @@
 // join screens, and the values it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/NetStart.h"
@@ -64,6 +65,18 @@ TEST_F(NetStartTest, TheHostAndJoinValuesSetUpTheGameAndTheScreens) {
   // Without an address the join searches the local network.
   ASSERT_TRUE(PrepareNetStart(fake.game, false, "", why)) << why;
   EXPECT_FALSE(MultiplayJoinScreen::presetTcpIp);
+
+  // A named player is made (once) and plays; one of that name is taken again.
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(PrepareNetStart(fake.game, false, "player=Guest 2,host=127.0.0.1", why)) << why;
+    EXPECT_EQ(setup.CurrentPlayerName(), "Guest 2");
+    ASSERT_NE(fake.game.CurrentPlayer(), nullptr);
+    EXPECT_EQ(fake.game.CurrentPlayer()->GetName(), "Guest 2");
+    EXPECT_NE(fake.game.CurrentPlayer()->GetCurrentBot(), nullptr);
+  }
+  EXPECT_TRUE(fs::exists(fs::path(dir.Path()) / "save" / "Guest 2" / "player.bwp"));
+  const std::vector<std::string> names = setup.PlayerNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Guest 2"), 1);
 }
 
 TEST_F(NetStartTest, ValuesThatNameNothingUsableAreRefused) {
@@ -82,7 +95,9 @@ TEST_F(NetStartTest, ValuesThatNameNothingUsableAreRefused) {
                {false, "arena=Garage", "is not one of"},
                {false, "host=a;b", "is not one of"},
                {false, "host=1234567890.1234567", "is not one of"},
-               {false, "robot=Missing.bot", "is not there"}};
+               {false, "robot=Missing.bot", "is not there"},
+               {false, "player=../x", "is not one of"},
+               {true, "player=", "is not one of"}};
   for (const auto& c : cases) {
     std::string why;
     EXPECT_FALSE(PrepareNetStart(fake.game, c.hosting, c.spec, why)) << c.spec;

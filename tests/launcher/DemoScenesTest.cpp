@@ -146,6 +146,14 @@ TEST_F(DemoScenes, EveryElementOfEverySceneAnswers) {
   ClickEverything({"Back", "Full"});
   ClickNamed("Full");
   EXPECT_EQ(frame_->Caption(), "Brawlworks — весь экран");
+  // The scene says what it got.
+  auto* note = static_cast<launcher::CStaticItem*>(frame_->FindElement("Note"));
+  ASSERT_TRUE(note && note->Window());
+  EXPECT_EQ(note->Window()->ShownText().rfind(frame_->FullScreen() ? "Сцена во весь экран: 640 x 480"
+                                                                    : "Экран не переключён: режим 640 x 480",
+                                              0),
+            0u)
+      << note->Window()->ShownText();
   ClickEverything({"Back"});
   ClickNamed("Back");
   EXPECT_TRUE(frame_->FindElement("Play")->created);

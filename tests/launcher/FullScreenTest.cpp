@@ -105,6 +105,22 @@ TEST_F(FullScreen, FailuresLeaveAWindowAndSayWhy) {
   }
 }
 
+TEST_F(FullScreen, TheSceneLearnsWhichItGot) {
+  folder_.Scene("root.ini",
+                "[General]\r\nFullScreen=1\r\nWidth=640\r\nHeight=480\r\nMacro=Tell\r\n"
+                "[Tell]\r\nType=Macro\r\nCheck=CheckFullScreen\r\nCheckArg1=Window\r\nCheckArg2=Whole\r\n"
+                "[Window]\r\nType=Macro\r\nSay=MsgOK\r\nSayArg1=window\r\n"
+                "[Whole]\r\nType=Macro\r\nSay=MsgOK\r\nSayArg1=whole\r\n");
+  for (const int32_t mode : {dd::DD_OK, dd::DDERR_INVALIDMODE}) {
+    display_.modeResult = mode;
+    CMainFrame frame(folder_.Path());
+    ASSERT_TRUE(frame.Start());
+    ASSERT_FALSE(boxes_.texts.empty());
+    EXPECT_EQ(boxes_.texts.back(), mode == dd::DD_OK ? "whole" : "window");
+    frame.ClearScene();
+  }
+}
+
 TEST_F(FullScreen, TheRealDisplayOrAWindow) {
   // Whatever the display offers, the scene shows, and a windowed scene after
   // it finds the display given back.

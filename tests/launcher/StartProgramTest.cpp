@@ -5,9 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Process.h"
@@ -52,11 +50,8 @@ TEST(StartProgram, AddressSchemes) {
 
 // Waits (boundedly) for a file a child writes.
 std::string WaitForFile(const std::string& path) {
-  for (int i = 0; i < 500; ++i) {
-    if (::access(path.c_str(), F_OK) == 0) return bwtest::ReadFileBytes(path);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return "<never written>";
+  if (!bwtest::WaitFor([&] { return ::access(path.c_str(), F_OK) == 0; }, 30000)) return "<never written>";
+  return bwtest::ReadFileBytes(path);
 }
 
 // A program that writes its working folder and arguments, one a line.

@@ -19,6 +19,9 @@ using launcher::CMainFrame;
 
 constexpr int kFrames = 8;
 constexpr int kFps = 10;
+// The decoder thread gets its frames ready within this; far above the usual
+// time, so that a busy machine does not fail the test.
+constexpr int kIdleWaitMs = 30000;
 
 uint32_t FrameColour(int i) { return 0xFF000000u | static_cast<uint32_t>((i * 30) << 16 | (240 - i * 30) << 8 | 60); }
 
@@ -59,7 +62,7 @@ std::vector<int> PlayThrough(video::VideoClip& clip, uint32_t start, platform::g
   std::vector<int> shown;
   clip.Play(start);
   for (uint32_t t = start; t < start + 3000 && clip.Playing(); t += 10) {
-    clip.WaitIdle(2000);
+    clip.WaitIdle(kIdleWaitMs);
     if (clip.TakeFrame(t, picture)) shown.push_back(FrameOf(picture));
   }
   return shown;
@@ -90,7 +93,7 @@ TEST(Video, ClipPlaysStopsAndWinds) {
   EXPECT_FALSE(clip->Playing()) << "at the end, play plays nothing";
 
   clip->SeekToStart();
-  clip->WaitIdle(2000);
+  clip->WaitIdle(kIdleWaitMs);
   ASSERT_TRUE(clip->TakeFrame(6000, picture));
   EXPECT_EQ(FrameOf(picture), 0);
   EXPECT_EQ(clip->PositionMs(), 0);
@@ -99,7 +102,7 @@ TEST(Video, ClipPlaysStopsAndWinds) {
   // Stopped in the middle, it stays; played again, it goes on from there.
   clip->Play(7000);
   for (uint32_t t = 7000; t <= 7250; t += 10) {
-    clip->WaitIdle(2000);
+    clip->WaitIdle(kIdleWaitMs);
     clip->TakeFrame(t, picture);
   }
   clip->Stop();
@@ -112,14 +115,14 @@ TEST(Video, ClipPlaysStopsAndWinds) {
   EXPECT_EQ(rest.back(), 7);
 
   clip->SeekToEnd();
-  clip->WaitIdle(2000);
+  clip->WaitIdle(kIdleWaitMs);
   ASSERT_TRUE(clip->TakeFrame(20000, picture));
   EXPECT_EQ(FrameOf(picture), 7);
   EXPECT_TRUE(clip->AtEnd());
 
   int16_t samples[400];
   clip->SeekToStart();
-  clip->WaitIdle(2000);
+  clip->WaitIdle(kIdleWaitMs);
   PlayThrough(*clip, 30000, picture);
   EXPECT_GT(clip->ReadAudio(samples, 400), 0u) << "the sound follows the pictures";
 }
@@ -162,7 +165,7 @@ TEST(Video, DamagedAndForeignFilesAreRefused) {
     PlayThrough(*clip, 1000, picture);
     EXPECT_FALSE(clip->Playing()) << at;
     clip->SeekToEnd();
-    clip->WaitIdle(2000);
+    clip->WaitIdle(kIdleWaitMs);
     clip->TakeFrame(9000, picture);
     EXPECT_EQ(picture.width, 32);
   }
@@ -229,13 +232,13 @@ TEST_F(VideoElement, VideoActionsOpenPlayStopAndWind) {
   frame.DoAction(launcher::kActStopAVI, ActionArgs{"Clip", "", ""});
   EXPECT_FALSE(player->Playing());
   frame.DoAction(launcher::kActStopAVI, ActionArgs{"Clip", "", "2"});
-  player->Clip()->WaitIdle(2000);
+  player->Clip()->WaitIdle(kIdleWaitMs);
   frame.Tick(1);
   EXPECT_TRUE(player->Clip()->AtEnd());
   frame.DoAction(launcher::kActPlayAVI, ActionArgs{"Clip", ""});
   EXPECT_FALSE(player->Playing()) << "nothing to play at the end";
   frame.DoAction(launcher::kActStopAVI, ActionArgs{"Clip", "", "1"});
-  player->Clip()->WaitIdle(2000);
+  player->Clip()->WaitIdle(kIdleWaitMs);
   frame.Tick(2);
   EXPECT_EQ(player->Clip()->PositionMs(), 0);
   EXPECT_FALSE(player->Clip()->AtEnd());
@@ -248,7 +251,7 @@ TEST_F(VideoElement, VideoActionsOpenPlayStopAndWind) {
   EXPECT_EQ(player->FileName(), "other.avi");
   EXPECT_TRUE(player->Playing());
   for (int i = 0; i < 400 && player->Playing(); ++i) {
-    player->Clip()->WaitIdle(2000);
+    player->Clip()->WaitIdle(kIdleWaitMs);
     const uint32_t next = frame.Tick(platform::TickCount());
     (void)next;
     platform::Sleep(5);

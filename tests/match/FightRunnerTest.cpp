@@ -69,6 +69,45 @@ TEST(FightRunner, TheSameSeedGivesTheSameFights) {
   for (const FightResult& r : a) EXPECT_GT(r.frames, 0);
 }
 
+TEST(FightRunner, FightsOfFixedSeedsGoAsRecorded) {
+  // Fights with robots in contact (pushing, turning, striking), recorded
+  // once: the physics step may get faster, but every fight must still go the
+  // same way frame by frame (the track hashes every frame's poses).
+  struct Recorded {
+    uint32_t seed;
+    float seconds;
+    const char* arena;  // with robots, or null: drawn by the seed
+    const char* robots[2];
+    int index;
+    const char* line;
+  };
+  const Recorded table[] = {
+      {7, 20, nullptr, {nullptr, nullptr}, 7,
+       "fight 8: arena th1L1, Practice4.bot vs Aquarius.bot, winner tie, 20.00 s, damage dealt 140 vs 93, 1200 "
+       "frames, track 6f1c36b82c064b2c"},
+      {3, 30, "th2L3", {"Practice3.bot", "Practice5.bot"}, 1,
+       "fight 2: arena th2L3, Practice3.bot vs Practice5.bot, winner tie, 30.00 s, damage dealt 26 vs 300, 1800 "
+       "frames, track a52e8ddb6bb73314"},
+      {3, 30, "th1L1", {"Practice1.bot", "Practice2.bot"}, 0,
+       "fight 1: arena th1L1, Practice1.bot vs Practice2.bot, winner tie, 30.00 s, damage dealt 44 vs 36, 1800 "
+       "frames, track 519ba3d9d0238cad"},
+  };
+  for (const Recorded& r : table) {
+    FightOptions o = ShortFights(r.seconds);
+    o.seed = r.seed;
+    if (r.arena) {
+      o.arena = r.arena;
+      o.robots = {r.robots[0], r.robots[1]};
+    }
+    FightRunner runner(o);
+    std::string error;
+    ASSERT_TRUE(runner.Init(error)) << error;
+    FightResult result;
+    ASSERT_TRUE(runner.RunFight(r.index, result, error)) << error;
+    EXPECT_EQ(FightRunner::FormatResult(result), r.line);
+  }
+}
+
 TEST(FightRunner, TheOpponentsDriveAtEachOtherAndALineSaysHow) {
   FightOptions o = ShortFights(8);
   o.arena = "th1L1";
@@ -90,10 +129,12 @@ TEST(FightRunner, TheOpponentsDriveAtEachOtherAndALineSaysHow) {
   tie.index = 4, tie.arena = "th2L1", tie.robots[0] = tie.robots[1] = "A.bot", tie.seconds = 2.5, tie.frames = 150;
   tie.damage[0] = 3;
   EXPECT_EQ(FightRunner::FormatResult(tie),
-            "fight 5: arena th2L1, A.bot vs A.bot, winner tie, 2.50 s, damage dealt 3 vs 0, 150 frames");
+            "fight 5: arena th2L1, A.bot vs A.bot, winner tie, 2.50 s, damage dealt 3 vs 0, 150 frames, track "
+            "0000000000000000");
   tie.winner = 1;
   EXPECT_EQ(FightRunner::FormatResult(tie),
-            "fight 5: arena th2L1, A.bot vs A.bot, winner A.bot (second), 2.50 s, damage dealt 3 vs 0, 150 frames");
+            "fight 5: arena th2L1, A.bot vs A.bot, winner A.bot (second), 2.50 s, damage dealt 3 vs 0, 150 frames, "
+            "track 0000000000000000");
 }
 
 // In a challenge each house robot fights a generated robot with its own

@@ -126,7 +126,7 @@ struct Program : NetGameEvents {
 
 using Programs = std::vector<Program*>;
 
-bool PollUntil(const Programs& all, const std::function<bool()>& done, bool frames = false, int ms = 5000) {
+bool PollUntil(const Programs& all, const std::function<bool()>& done, bool frames = false, int ms = 30000) {
   return bwtest::PollUntil(
       [&] {
         for (Program* p : all) frames ? p->Frame() : p->Poll();

@@ -1,7 +1,9 @@
 // The shape tests' fast paths (trees over large meshes, hulls shown apart,
-// prepared triangle pairs, results given again) against the plain triangle
-// path, over a table of random poses and motions: the same answers, hit
-// times and contacts, bit for bit.
+// prepared and masked triangle pairs met last to first, results given
+// again) against the plain triangle path, over a table of random poses and
+// motions (shifts, turns in place, strikes through the other shape) and over
+// robots turning and striking in contact: the same answers, hit times,
+// contacts and stop points, bit for bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,11 +144,30 @@ PairCase RandomCase(std::mt19937& random) {
   // (A large mesh moving is the slowest case on the plain path: seldom.)
   c.aMoves = coin(random) != 0 && (c.kindA != kPrismKind || coin(random) == 0);
   c.bMoves = c.kindB != kFloorKind && coin(random) == 0 && (c.kindB != kPrismKind || coin(random) == 0);
+  std::uniform_real_distribution<float> swing(-2.5f, 2.5f), across(-12.0f, 12.0f);
   auto moved = [&](const Pose& from, bool moves) {
     Pose to = from;
     if (!moves) return to;
-    to.position = from.position + Vector3(step(random), step(random), step(random));
-    if (coin(random) != 0) to.orientation = Times(RandomTurn(random, 0.8f), from.orientation);
+    switch (coin(random)) {
+      case 0: {
+        // Turning in place about the vertical, as a robot turns.
+        Quaternion q;
+        const float angle = swing(random) / 2;
+        q.y = std::sin(angle / 2);
+        q.w = std::cos(angle / 2);
+        to.orientation = Times(q, from.orientation);
+        break;
+      }
+      case 1:
+        // A strike: a wide swing and a long way, through the other shape.
+        to.position = from.position + Vector3(across(random), across(random) / 3, across(random));
+        to.orientation = Times(RandomTurn(random, 2.5f), from.orientation);
+        break;
+      default:
+        to.position = from.position + Vector3(step(random), step(random), step(random));
+        if (coin(random) != 0) to.orientation = Times(RandomTurn(random, 0.8f), from.orientation);
+        break;
+    }
     return to;
   };
   c.aTo = moved(c.aFrom, c.aMoves);
@@ -168,7 +189,7 @@ void ExpectSameLists(const RigidBody* fast, const RigidBody* plain, const RigidB
 TEST(FastPaths, ShapePairsGiveThePlainPathsContacts) {
   std::mt19937 random(1717);
   int withContacts = 0, trials = 0;
-  for (int trial = 0; trial < 300; ++trial) {
+  for (int trial = 0; trial < 600; ++trial) {
     const PairCase c = RandomCase(random);
     SCOPED_TRACE(::testing::Message() << "trial " << trial << ": " << KindName(c.kindA) << (c.aMoves ? " moving" : "")
                                       << " against " << KindName(c.kindB) << (c.bMoves ? " moving" : ""));
@@ -192,6 +213,45 @@ TEST(FastPaths, ShapePairsGiveThePlainPathsContacts) {
   // The table meets both kinds of answer often.
   EXPECT_GT(withContacts, trials / 4);
   EXPECT_LT(withContacts, trials * 3 / 4);
+}
+
+TEST(FastPaths, RobotsTurningAndStrikingStopWhereThePlainPathStopsThem) {
+  // Pairs of robots pushing while they turn, and a robot spinning into
+  // another: the fast paths (results given again too) and the plain
+  // triangle path give the same poses and contacts after every frame.
+  RobotModels models;
+  RobotWorld fast(models), plain(models);
+  plain.world.SetFastShapeTests(false);
+  plain.world.SetReuseTestResults(false);
+  for (RobotWorld* w : {&fast, &plain}) {
+    w->AddRobot(Vector3(0, 1, -35));
+    w->AddRobot(Vector3(3, 1, 35), 3.14159265f);
+    w->AddRobot(Vector3(100, 1, -10), 0.3f);
+    w->AddRobot(Vector3(104, 1, 32), 2.8f);
+  }
+  int touching = 0;
+  for (int frame = 0; frame < 70; ++frame) {
+    SCOPED_TRACE(::testing::Message() << "frame " << frame);
+    const float swing = 0.3f * std::sin(0.1f * static_cast<float>(frame));
+    for (RobotWorld* w : {&fast, &plain}) {
+      w->Drive(0, 120.0f, swing);
+      w->Drive(1, 120.0f, 3.14159265f - swing);
+      // The third closes in, then spins on the spot into the fourth.
+      w->Drive(2, frame < 20 ? 120.0f : 0.0f, 0.3f + (frame < 20 ? 0.0f : 0.6f * static_cast<float>(frame - 20)));
+      w->Drive(3, 60.0f, 2.8f);
+      w->world.Step(1.0f / 60.0f);
+    }
+    for (size_t r = 0; r < fast.robots.size(); ++r) {
+      SCOPED_TRACE(::testing::Message() << "robot " << r);
+      ExpectSameBodies(fast.robots[r].get(), plain.robots[r].get());
+      ASSERT_EQ(fast.hits[r]->calls.size(), plain.hits[r]->calls.size());
+    }
+    if (plain.robots[0]->Body()->committedCount > 0) ++touching;
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(touching, 30);
+  // The spinning robot met the other.
+  EXPECT_FALSE(plain.hits[3]->calls.empty());
 }
 
 TEST(FastPaths, RaysGiveThePlainPathsFractions) {

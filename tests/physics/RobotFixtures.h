@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "PhysicsFixtures.h"
 
 namespace phystest {
@@ -124,6 +126,27 @@ inline bool SameContact(const ContactRecord& a, const ContactRecord& b) {
          SameBits(&a.ownMotion, &b.ownMotion, sizeof(Vector3)) && SameBits(&a.otherMotion, &b.otherMotion, sizeof(Vector3)) &&
          a.ownGeometry == b.ownGeometry && a.otherGeometry == b.otherGeometry && a.ownSource == b.ownSource &&
          a.otherSource == b.otherSource && a.otherCategory == b.otherCategory;
+}
+
+// The robot's body and its children's bodies stand alike and hold the same
+// committed contacts in both worlds, bit for bit.
+inline void ExpectSameBodies(GameObject* a, GameObject* b) {
+  std::vector<RigidBody*> ba{a->Body()}, bb{b->Body()};
+  for (int i = 0; i < a->ChildCount(); ++i) ba.push_back(a->Child(i)->Body());
+  for (int i = 0; i < b->ChildCount(); ++i) bb.push_back(b->Child(i)->Body());
+  ASSERT_EQ(ba.size(), bb.size());
+  for (size_t i = 0; i < ba.size(); ++i) {
+    const BodyState& sa = ba[i]->CurrentState();
+    const BodyState& sb = bb[i]->CurrentState();
+    EXPECT_TRUE(SameBits(&sa.position, &sb.position, sizeof(Vector3))) << "body " << i;
+    EXPECT_TRUE(SameBits(&sa.orientation, &sb.orientation, sizeof(Quaternion))) << "body " << i;
+    ASSERT_EQ(ba[i]->committedCount, bb[i]->committedCount) << "body " << i;
+    for (int c = 0; c < ba[i]->committedCount; ++c) {
+      EXPECT_TRUE(SameContact(ba[i]->committed[c], bb[i]->committed[c]))
+          << "body " << i << " contact " << c << "\n" << Describe(ba[i]->committed[c]) << "\n"
+          << Describe(bb[i]->committed[c]);
+    }
+  }
 }
 
 }  // namespace phystest

@@ -8,13 +8,11 @@
 # (BRAWLWORKS_NET). The host's robot drives at the others and swings its axe
 # (BRAWLWORKS_CONTROL_SCRIPT); the others stand. Every program prints the
 # result it agreed on (BRAWLWORKS_EXIT_AFTER_MATCH) and quits: all must name
-# the same winner (or all a tie). Exit 77 (skipped) without the optimised
-# program or its multiplayer developer start.
+# the same winner (or all a tie). Fails at once without the optimised
+# program.
 set -u
-program=$(cd "$1" 2>/dev/null && pwd) || { echo "net-fight: no program folder $1; skipped"; exit 77; }
-[ -x "$program/brawlworks" ] || { echo "net-fight: no $program/brawlworks (build.sh release); skipped"; exit 77; }
-grep -aq "players=0" "$program/brawlworks" ||
-  { echo "net-fight: the program has no multiplayer developer start; skipped"; exit 77; }
+program=$(cd "$1" 2>/dev/null && pwd) || { echo "FAILED: net-fight: no program folder $1 (scripts/build.sh release)"; exit 1; }
+[ -x "$program/brawlworks" ] || { echo "FAILED: net-fight: no $program/brawlworks (scripts/build.sh release)"; exit 1; }
 
 work=$(mktemp -d)
 pids=()

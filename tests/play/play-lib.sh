@@ -2,18 +2,21 @@
 #   play_setup NAME PROGRAM_DIR   checks the tools and makes $work/game, a
 #                                 program folder as a player has it
 #   play_xvfb INNER               runs "bash INNER" under a virtual X server
-#   pixel, near, share, above, shows, blank: reading the screenshots
+#                                 (its screen PLAY_SCREEN, default 640x480x24)
+#   pixel, near, share, above, shows, pictures, blank: reading the screenshots
 #   play_start, shot, wait_for, click, finish: inside the virtual server
-# A test exits 77 (skipped) without xvfb-run, xdotool or ImageMagick, or
-# without the optimised program.
+#   box_window, box_click, box_gone, box_answer, box_seen, box_results:
+#   message boxes (note_failure keeps what went wrong for box_results)
+# A test fails at once without xvfb-run, xdotool or ImageMagick (the
+# installer installs them), or without the optimised program.
 
 play_setup() { # play_setup NAME PROGRAM_DIR: sets program, work, run
   local name=$1
-  program=$(cd "$2" 2>/dev/null && pwd) || { echo "$name: no program folder $2; skipped"; exit 77; }
+  program=$(cd "$2" 2>/dev/null && pwd) || { echo "FAILED: $name: no program folder $2 (scripts/build.sh release)"; exit 1; }
   for tool in xvfb-run xdotool convert import compare identify; do
-    command -v "$tool" >/dev/null || { echo "$name: $tool is missing; skipped"; exit 77; }
+    command -v "$tool" >/dev/null || { echo "FAILED: $name: $tool is missing (scripts/install-deps.sh)"; exit 1; }
   done
-  [ -x "$program/brawlworks" ] || { echo "$name: no $program/brawlworks (build.sh release); skipped"; exit 77; }
+  [ -x "$program/brawlworks" ] || { echo "FAILED: $name: no $program/brawlworks (scripts/build.sh release)"; exit 1; }
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   # The program folder as a player has it, with a save folder of its own.
@@ -31,7 +34,7 @@ play_xvfb() { # play_xvfb INNER: its exit status in $played
   local attempt
   for attempt in 1 2 3; do
     rm -rf "$RUN/save" "$RUN/Brawlworks.cfg"
-    timeout 600 xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 640x480x24" bash "$1"; played=$?
+    timeout 600 xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 ${PLAY_SCREEN:-640x480x24}" bash "$1"; played=$?
     grep -q "No display was found" "$WORK/game.log" 2>/dev/null || break
     echo "no display on attempt $attempt"
     sleep $((attempt * 3))
@@ -67,16 +70,26 @@ shows() {
     awk '/gray\(128\)|#808080/ { next } { all += $1 } /#FFFFFF/ { same += $1 }
          END { printf "%.3f\n", all ? same / all : 0 }'
 }
+# pictures SHOT X Y FILE [X Y FILE]...: every picture of the program folder
+# ($RUN) at least 40 % shown (buttons and labels cover the rest).
+pictures() {
+  local s=$1
+  shift
+  while [ $# -ge 3 ]; do
+    above "$(shows "$s" "$1" "$2" "$RUN/$3")" 0.4 || return 1
+    shift 3
+  done
+}
 # A frame with almost no variation: black, or one colour.
 blank() { ! above "$(convert "$1" -colorspace gray -format '%[fx:standard_deviation]' info:)" 0.03; }
 
 # ---- Inside the virtual server ($pid is the game's).
 
-play_start() { # starts ./brawlworks in $RUN and waits for its window
+play_start() { # play_start [PROGRAM]: starts ./brawlworks (or PROGRAM) in $RUN and waits for its window ($win)
   cd "$RUN" || return 1
-  ./brawlworks >"$WORK/game.log" 2>&1 &
+  ./"${1:-brawlworks}" >"$WORK/game.log" 2>&1 &
   pid=$!
-  local win=
+  win=
   for _ in $(seq 1 240); do
     win=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
     [ -n "$win" ] && break
@@ -115,4 +128,73 @@ finish() { # closes the game (TERM) unless it has ended; its status goes to the 
   for _ in $(seq 1 120); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
   kill -0 "$pid" 2>/dev/null && { echo "the game did not quit"; kill -KILL "$pid"; return 1; }
   wait "$pid"; echo "exit status $?" >>"$WORK/game.log"
+}
+
+# ---- Message boxes: a window of the program's own beside its main window
+# ($win), its buttons (80 x 24, 8 apart) in a row centred 12 pixels above
+# its bottom edge.
+
+box_window() { # box_window SECONDS: the box's window id, once one shows
+  # beside the main window ($win; unknown, the larger of two windows)
+  local end=$((SECONDS + $1)) w best area least ids X Y WIDTH HEIGHT SCREEN WINDOW
+  while [ $SECONDS -lt $end ]; do
+    ids=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "${win:-none}")
+    if [ -n "${win:-}" ] || [ "$(echo "$ids" | grep -c .)" -ge 2 ]; then
+      best= least=
+      for w in $ids; do
+        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+        area=$((WIDTH * HEIGHT))
+        [ -z "$least" ] || [ "$area" -lt "$least" ] && { best=$w; least=$area; }
+      done
+      [ -n "$best" ] && { echo "$best"; return 0; }
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.25
+  done
+  return 1
+}
+box_click() { # box_click BOX N COUNT: clicks button N (from 1) of COUNT
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  local row=$(($3 * 80 + ($3 - 1) * 8))
+  xdotool mousemove $((X + (WIDTH - row) / 2 + ($2 - 1) * 88 + 40)) $((Y + HEIGHT - 24))
+  sleep 0.2
+  xdotool mousedown 1; sleep 0.2; xdotool mouseup 1
+}
+box_gone() { # box_gone BOX SECONDS: the box's window closes
+  local end=$((SECONDS + $2))
+  while [ $SECONDS -lt $end ]; do
+    xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
+    sleep 0.25
+  done
+  return 1
+}
+box_answer() { # box_answer NAME BUTTON COUNT SECONDS: the box that shows within SECONDS
+  # is shot as NAME (its place noted in $WORK/boxes.txt) and answered with
+  # button BUTTON of its COUNT
+  local box X Y WIDTH HEIGHT SCREEN WINDOW
+  box=$(box_window "$4") || { echo "no box for $1"; return 1; }
+  sleep 0.5
+  shot "$1"
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  echo "$1 $X $Y $WIDTH $HEIGHT" >>"$WORK/boxes.txt"
+  box_click "$box" "$2" "$3"
+  box_gone "$box" 10 || { echo "the box $1 stayed after the click"; return 1; }
+}
+box_seen() { # box_seen SHOT GEOMETRY: a box's face with dark text on it
+  above "$(share "$1" "$2" 'abs(r-0.83)<0.04 && abs(g-0.82)<0.04 && abs(b-0.78)<0.04')" 0.6 &&
+    above "$(share "$1" "$2" 'r<0.25 && g<0.25 && b<0.25')" 0.01
+}
+note_failure() { echo "$*"; echo "$*" >>"$WORK/failed.txt"; }
+box_results() { # box_results COUNT: after the run, what went wrong in it and
+  # whether COUNT boxes showed with their text; false on any failure
+  local failed=0 name x y w h
+  if [ -s "$WORK/failed.txt" ]; then sed 's/^/FAILED: /' "$WORK/failed.txt"; failed=1; fi
+  [ "$played" = 0 ] || { echo "FAILED: the run ended with status $played"; failed=1; }
+  while read -r name x y w h; do
+    if box_seen "$WORK/$name.png" "${w}x${h}+$x+$y"; then echo "ok: $name box shown with its text"
+    else echo "FAILED: $name box shown with its text"; failed=1; fi
+  done < <(cat "$WORK/boxes.txt" 2>/dev/null)
+  [ "$(cat "$WORK/boxes.txt" 2>/dev/null | wc -l)" = "$1" ] || { echo "FAILED: not $1 boxes"; failed=1; }
+  return $failed
 }

@@ -18,7 +18,6 @@
 # chassis, the money it cost, the challenge's loss and the lost wager.
 # SHOTS_DIR receives the screenshots. --docs also refreshes docs/main-menu.png,
 # docs/bot-lab.png and docs/fight.png (320x240) from the run.
-# Exit 77 (skipped) without xvfb-run, xdotool or ImageMagick.
 set -u
 docs=
 if [ "${1:-}" = --docs ]; then docs=$(cd "$(dirname "$0")/../.." && pwd)/docs; shift; fi
@@ -48,16 +47,6 @@ cat >"$inner" <<'INNER'
 set -u
 . "$PLAY_LIB"
 . "$WORK/fight.sh"
-# pictures SHOT X Y FILE [X Y FILE]...: every picture at least 40 % shown
-# (buttons and labels cover the rest).
-pictures() {
-  local s=$1
-  shift
-  while [ $# -ge 3 ]; do
-    above "$(shows "$s" "$1" "$2" "$RUN/$3")" 0.4 || return 1
-    shift 3
-  done
-}
 absent() { ! above "$(shows "$1" "$2" "$3" "$RUN/$4")" 0.3; }
 # go X Y SHOT TEST [ARGS...]: a click that should lead to a screen; a click
 # the game lost (nothing changed in 6 s) is made again, twice at most.

@@ -8,7 +8,7 @@
 # arena, both robots, the head-up display, the robot having moved and the end
 # of the fight; the player's file is checked for the fight's counted result
 # (a result decided on the match screen counts even when the program quits).
-# Exit 77 (skipped) without xvfb-run, xdotool or ImageMagick.
+# BOT_INFO names the bot-info tool that reads the player's file.
 set -u
 . "$(dirname "$0")/play-lib.sh"
 play_setup practice-fight "$1"
@@ -21,7 +21,8 @@ ready_hidden() { ! above "$(share "$1" 100x12+270+226 'r<0.16 && g<0.16 && b<0.1
 # The result's title: the tie's orange, the loss's red or the win's green.
 result_shown() {
   above "$(share "$1" 256x128+192+56 'r>0.7 && g>0.3 && g<0.75 && b<0.3')" 0.02 ||
-    above "$(share "$1" 256x128+192+56 'g>0.7 && r<0.55 && b<0.55')" 0.02
+    above "$(share "$1" 256x128+192+56 'g>0.7 && r<0.55 && b<0.55')" 0.02 ||
+    above "$(share "$1" 256x128+192+56 'r>0.7 && g<0.35 && b<0.35')" 0.02
 }
 # The orange opponent alone could pass for the tie's title: the fight is over
 # once the status bars are gone as well.
@@ -88,6 +89,7 @@ check "the program quit cleanly" grep -q "exit status 0" "$work/game.log"
 player=$(ls "$run"/save/*/player.bwp 2>/dev/null | head -n 1)
 check "a player file" test -n "$player"
 bot_info=${BOT_INFO:-}
+check "bot-info to read the player file (BOT_INFO=$bot_info)" test -x "$bot_info"
 if [ -n "$player" ] && [ -x "$bot_info" ]; then
   check "the result is counted on the player's robot" grep -Eq "record (1-0-0|0-1-0|0-0-1)" <("$bot_info" "$player" --player 2>&1)
 fi

@@ -1,12 +1,20 @@
 // The 3D device's drawing read back as pixels: lighting, texturing, culling,
-// colour keys, blending and alpha test, and 2D and 3D drawing in one frame.
+// colour keys, blending and alpha test, and 2D and 3D drawing in one frame;
+// and the texture filtering read back from OpenGL.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "platform/gl/Device.h"
 #include "render/BitmapWriter.h"
+#include "render/RenderStateScript.h"
 #include "tests/render/DisplayTestSupport.h"
 
 namespace bwtest {
@@ -219,6 +227,8 @@ TEST_F(DeviceDraw, LinearFogMixesTheFogColourByDepth) {
 
 TEST_F(DeviceDraw, TwoDAndThreeDDrawingInterleaveInCallOrderOnA16BitBackBuffer) {
   TestRenderer sixteen;
+  // A driver with a mode smaller than the machine's offer (none below 640 x 480).
+  sixteen.drivers = [] { return std::vector<DriverSource>{FakeDriver("small", {{320, 240, 16}})}; };
   ASSERT_TRUE(sixteen.SetUpFullScreen(320, 240, 16)) << sixteen.LastError();
   Surface& back = *sixteen.BackBuffer();
   ASSERT_EQ(back.Format(), PixelFormat::Rgb565());
@@ -249,6 +259,69 @@ TEST_F(DeviceDraw, TwoDAndThreeDDrawingInterleaveInCallOrderOnA16BitBackBuffer) 
   EXPECT_EQ(frame.At(300, 230), 0x0000FFu);
   EXPECT_EQ(frame.At(130, 230), 0x0000FFu);
   EXPECT_EQ(frame.At(130, 190), 0x00FF00u);
+}
+
+// The filtering OpenGL holds for the texture of the last draw.
+struct GlFilter {
+  GLint min = 0, mag = 0;
+  GLfloat anisotropy = 0;
+};
+GlFilter DrawnTextureFilter() {
+  GlFilter f;
+  glActiveTexture(GL_TEXTURE0);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &f.min);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &f.mag);
+  glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &f.anisotropy);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return f;
+}
+
+// "Anisotropic" in a render-state script draws with OpenGL's anisotropic
+// filtering at the driver's largest level. A second run of this test hides
+// the extensions from Mesa: the filtering is linear there, said once.
+TEST_F(DeviceDraw, AnisotropicFilteringReachesOpenGL) {
+  const char* hidden = std::getenv("MESA_EXTENSION_OVERRIDE");
+  const bool offered = !(hidden && std::strstr(hidden, "-GL_EXT_texture_filter_anisotropic"));
+  const float largest = dev->Info()->maxAnisotropy;
+  if (offered) {
+    EXPECT_GE(largest, 2.0f) << "Mesa offers anisotropic filtering";
+  } else {
+    EXPECT_EQ(largest, 0.0f);
+  }
+  auto texture = Texture(4, 4, PixelFormat::Xrgb8888(), [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFu : 0u; });
+  ASSERT_EQ(dev->SetTexture(0, texture.get()), 1);
+  struct Case {
+    const char* script;
+    GLint min, mag;
+    bool anisotropic;
+  } cases[] = {
+      {"TSSMinFilter Anisotropic\nTSSMagFilter Anisotropic", GL_LINEAR, GL_LINEAR, true},
+      {"TSSMinFilter Point\nTSSMagFilter Point", GL_NEAREST, GL_NEAREST, false},
+      {"TSSMinFilter Point\nTSSMagFilter Anisotropic", GL_NEAREST, GL_LINEAR, true},
+      {"TSSMinFilter Linear\nTSSMagFilter Linear", GL_LINEAR, GL_LINEAR, false},
+  };
+  testing::internal::CaptureStderr();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    RenderStateBlock block;
+    SetDefaultRenderStates(block, "Anisotropic");
+    ParseRenderStateScript(block, c.script);
+    r.ApplyRenderStateBlock(block);
+    DrawScreenQuad(0xFFFFFFFF);
+    const GlFilter f = DrawnTextureFilter();
+    EXPECT_EQ(f.min, c.min);
+    EXPECT_EQ(f.mag, c.mag);
+    if (offered) {
+      EXPECT_EQ(f.anisotropy, c.anisotropic ? largest : 1.0f);
+    }
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  size_t times = 0;
+  for (size_t at = said.find("no anisotropic filtering"); at != std::string::npos;
+       at = said.find("no anisotropic filtering", at + 1))
+    ++times;
+  EXPECT_EQ(times, offered ? 0u : 1u) << said;
 }
 
 TEST_F(DeviceDraw, DrawingOutsideASceneReachesTheBackBufferAtOnceAndBadCallsAreRefused) {

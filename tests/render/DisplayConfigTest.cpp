@@ -127,6 +127,14 @@ TEST(GraphicsSettings, RepairReplacesWhatNoDisplayCanHave) {
   EXPECT_EQ(s.bitsPerPixel, 16);
   EXPECT_EQ(s.magMinFiltering, "Linear");
   EXPECT_EQ(s.fullScreen, 1);
+
+  // A size of the table smaller than the interface (an older settings file).
+  s = good;
+  s.fs3DDisplayWidth = 320;
+  s.fs3DDisplayHeight = 240;
+  EXPECT_TRUE(graphics_config::Repair(s));
+  EXPECT_EQ(s.fs3DDisplayWidth, 640);
+  EXPECT_EQ(s.fs3DDisplayHeight, 480);
 }
 
 }  // namespace

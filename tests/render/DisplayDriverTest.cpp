@@ -62,7 +62,7 @@ TEST(DisplayDriver, SupportedTableHasItsTwentyFourRows) {
 
 class MachineDrivers : public VideoTest {};
 
-TEST_F(MachineDrivers, OneDriverPerDisplayWithEveryDepthAndAConfigSafeDescription) {
+TEST_F(MachineDrivers, OneDriverPerDisplayWithEveryDepthFrom640x480AndAConfigSafeDescription) {
   std::vector<DriverSource> drivers = MachineDisplayDrivers();
   ASSERT_FALSE(drivers.empty());
   for (const DriverSource& d : drivers) {
@@ -72,6 +72,12 @@ TEST_F(MachineDrivers, OneDriverPerDisplayWithEveryDepthAndAConfigSafeDescriptio
     ASSERT_EQ(d.devices.size(), 1u);
     DisplayDriver driver(d, SupportedDisplayModes());
     for (int bits : {16, 24, 32}) EXPECT_GE(driver.FindMode(640, 480, bits), 0) << bits;
+    // Nothing smaller than the interface: a fight's display holds it whole.
+    for (int i = 0; i < driver.ModeCount(); ++i) {
+      int w = 0, h = 0, bits = 0;
+      ASSERT_TRUE(driver.GetMode(i, w, h, bits));
+      EXPECT_TRUE(w >= 640 && h >= 480) << driver.ModeName(i);
+    }
   }
 }
 

@@ -194,18 +194,28 @@ TEST_F(DisplaySetup, ALostDisplaySkipsFramesAndIsRestoredOnce) {
 }
 
 TEST_F(DisplaySetup, MatchAndMenuUsesSetTheDisplayUpAtTheirSizes) {
+  // Full screen: the fight at the chosen mode, the menus at theirs; a
+  // window (the mode cannot be chosen there) keeps the menus' size for
+  // fights too, also right after full screen at another mode.
   TestRenderer r;
   GraphicsSettings s = WindowSettings(640, 480);
   s.fs3DDisplayWidth = 800;
   s.fs3DDisplayHeight = 600;
-  ASSERT_EQ(r.InitDisplay(s, 1), 1);
-  EXPECT_EQ(r.BackBuffer()->Width(), 640);
-  r.EnterMatchDisplayMode();
-  ASSERT_NE(r.BackBuffer(), nullptr);
-  EXPECT_EQ(r.BackBuffer()->Width(), 800);
-  r.EnterMenuDisplayMode();
-  ASSERT_NE(r.BackBuffer(), nullptr);
-  EXPECT_EQ(r.BackBuffer()->Width(), 640);
+  for (int full : {1, 0, 1}) {
+    s.fullScreen = full;
+    ASSERT_EQ(r.InitDisplay(s, 1), 1);
+    EXPECT_EQ(r.BackBuffer()->Width(), 640);
+    r.EnterMatchDisplayMode();
+    ASSERT_NE(r.BackBuffer(), nullptr);
+    EXPECT_EQ(r.BackBuffer()->Width(), full ? 800 : 640) << full;
+    EXPECT_EQ(r.BackBuffer()->Height(), full ? 600 : 480) << full;
+    EXPECT_EQ(r.MatchWidth(), r.BackBuffer()->Width());
+    EXPECT_EQ(r.MatchHeight(), r.BackBuffer()->Height());
+    EXPECT_EQ(r.FS3DDisplayWidth(), 800) << "the chosen mode stays chosen";
+    r.EnterMenuDisplayMode();
+    ASSERT_NE(r.BackBuffer(), nullptr);
+    EXPECT_EQ(r.BackBuffer()->Width(), 640);
+  }
   EXPECT_EQ(r.InitDisplay(s, 7), 1);
   EXPECT_EQ(r.BackBuffer()->Width(), 640) << "other uses are 640 x 480";
 }

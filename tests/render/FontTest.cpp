@@ -180,8 +180,7 @@ TEST_F(FontTest, SystemFontsDrawInTheirColourInsideTheRectangle) {
   Font font("Times New Roman", 16, 0, 0, 0);
   ASSERT_NE(font.SystemFontHandle(), nullptr) << "no system font could be opened";
   EXPECT_TRUE(font.IsSystemFont());
-  if (font.SystemFontHandle()->FamilyName() != "Liberation Serif")
-    GTEST_SKIP() << "the metric-compatible face is not installed";
+  ASSERT_EQ(font.SystemFontHandle()->FamilyName(), "Liberation Serif") << "fonts-liberation (scripts/install-deps.sh)";
   EXPECT_EQ(font.LineHeight(), 16);
   EXPECT_GT(font.AverageCharWidth(), 4);
   EXPECT_LT(font.AverageCharWidth(), 12);
@@ -219,7 +218,7 @@ TEST(GeneratedFontPages, EveryLetterHasInkInsideItsCell) {
   const std::string folder = bwtest::ProgramDir() + "/Graphics/";
   const char* pages[] = {"Arial 10 Bold white.bmp", "Arial 10 black.bmp", "Arial 10 Bold black.bmp",
                          "Arial 10 white.bmp", "Arial 12 white.bmp"};
-  if (!std::filesystem::exists(folder + pages[0])) GTEST_SKIP() << "the data set has not been generated";
+  ASSERT_TRUE(std::filesystem::exists(folder + pages[0])) << "the data set has not been generated";
   for (const char* name : pages) {
     SCOPED_TRACE(name);
     bmp::DecodedBitmap page;

@@ -100,7 +100,7 @@ class PictureFileTest : public SharedDeviceTest {
 }  // namespace
 
 TEST_F(PictureFileTest, ImageMagickBitmapsLoadToTheirPixels) {
-  if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  ASSERT_TRUE(HaveConvert()) << "ImageMagick's convert is not installed (scripts/install-deps.sh)";
   struct Case {
     const char* name;
     std::string args;
@@ -147,7 +147,7 @@ TEST_F(PictureFileTest, ImageMagickBitmapsLoadToTheirPixels) {
 }
 
 TEST_F(PictureFileTest, ImageMagickTgaFilesLoadToTheirPixels) {
-  if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  ASSERT_TRUE(HaveConvert()) << "ImageMagick's convert is not installed (scripts/install-deps.sh)";
   // -flip: this ImageMagick stores the top row first whatever it declares; the
   // readers of the format (and this one) take the first row as the bottom.
   struct Case {

@@ -102,25 +102,28 @@ TEST_F(TextureTable, ModelTexturesGetIndicesAndOneScriptLineReachesThemAll) {
 class DisplayModes : public VideoTest {};
 
 TEST_F(DisplayModes, MenuAndMatchSwitchesSetTheDisplayUpOnlyForAnotherSize) {
+  // In full screen, where a fight has a size of its own.
   TestRenderer r;
-  ASSERT_EQ(r.InitDisplay(WindowSettings(320, 240), 1), 1) << r.LastError();
+  r.drivers = [] { return std::vector<DriverSource>{FakeDriver("card", {{640, 480, 16}, {800, 600, 16}})}; };
+  GraphicsSettings s = WindowSettings(640, 480);
+  s.fullScreen = 1;
+  ASSERT_EQ(r.InitDisplay(s, 1), 1) << r.LastError();
   const D3DDevice* device = r.Device3D();
   r.EnterMatchDisplayMode();
   r.EnterMenuDisplayMode();
   EXPECT_EQ(r.Device3D(), device) << "menus and match of one size share the display";
 
-  GraphicsSettings s = WindowSettings(320, 240);
-  s.fs3DDisplayWidth = 320;
-  s.fs3DDisplayHeight = 200;
+  s.fs3DDisplayWidth = 800;
+  s.fs3DDisplayHeight = 600;
   ASSERT_EQ(r.InitDisplay(s, 1), 1);
   r.EnterMatchDisplayMode();
-  EXPECT_EQ(r.BackBuffer()->Height(), 200);
+  EXPECT_EQ(r.BackBuffer()->Height(), 600);
   device = r.Device3D();
   r.EnterMatchDisplayMode();
   EXPECT_EQ(r.Device3D(), device);
   r.EnterMenuDisplayMode();
-  EXPECT_EQ(r.BackBuffer()->Width(), 320);
-  EXPECT_EQ(r.BackBuffer()->Height(), 240);
+  EXPECT_EQ(r.BackBuffer()->Width(), 640);
+  EXPECT_EQ(r.BackBuffer()->Height(), 480);
 }
 
 }  // namespace

@@ -39,12 +39,14 @@ std::string Shell(const std::string& command) {
 class ScreenshotFile : public VideoTest {};
 
 TEST_F(ScreenshotFile, F8WritesTheShownFrameAsA24BitBitmap) {
-  if (Shell("command -v identify").empty() || Shell("command -v convert").empty())
-    GTEST_SKIP() << "ImageMagick is not installed";
+  ASSERT_FALSE(Shell("command -v identify").empty() || Shell("command -v convert").empty())
+      << "ImageMagick is not installed (scripts/install-deps.sh)";
   TempDir dir;
   ScopedChdir here(dir.Path());
   TestRenderer r;
   EXPECT_EQ(r.SaveScreenshot("BrawlworksScnShot"), 0) << "no display";
+  // A driver with a mode smaller than the machine's offer (none below 640 x 480).
+  r.drivers = [] { return std::vector<DriverSource>{FakeDriver("small", {{320, 240, 16}})}; };
   ASSERT_TRUE(r.SetUpFullScreen(320, 240, 16)) << r.LastError();
   Surface& back = *r.BackBuffer();
   back.Fill(0x000000, nullptr);

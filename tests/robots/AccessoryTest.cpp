@@ -7,6 +7,7 @@
 
 #include "core/math/Random.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "tests/support/TestSupport.h"
 #include "robots/ComponentEffect.h"
 #include "robots/NameRules.h"
@@ -260,15 +261,8 @@ TEST(AccessoryKinds, SharedNamesAndPassiveKinds) {
 }
 
 TEST(SoundNames, OneRuleForRobotsAndPeers) {
-  for (const std::string& good : std::vector<std::string>{"taunt.WAV", "spin up-2.wav", "Ура_1.wav", std::string(60, 'a') + ".wav"}) {
-    EXPECT_TRUE(IsPlainSoundName(good)) << good;
-  }
-  for (const std::string bad :
-       {std::string(), std::string(".wav"), std::string(".."), std::string("../x.wav"), std::string("..\\x.wav"),
-        std::string("a/b.wav"), std::string("a\\b.wav"), std::string("/etc/x.wav"), std::string("C:x.wav"),
-        std::string("x.cfg"), std::string("a..wav"), std::string(".hidden.wav"), std::string("a\x01.wav"),
-        std::string("a*b.wav"), std::string(61, 'a') + ".wav", std::string("x.wav\n")}) {
-    EXPECT_FALSE(IsPlainSoundName(bad)) << bad;
+  for (const bwtest::SoundNameCase& c : bwtest::SoundNameCases()) {
+    EXPECT_EQ(IsPlainSoundName(c.name), c.plain) << platform::Cp1251ToUtf8(platform::QuotedText(c.name));
   }
   EXPECT_FALSE(SoundFileExists("../Brawlworks.cfg"));
   EXPECT_EQ(SoundFileSize("..\\x.wav"), 0);

@@ -2,15 +2,19 @@
 // files and peers' images the reader must survive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
-#include <functional>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <limits>
 
+#include "platform/Text.h"
 #include "robots/Bot.h"
 #include "robots/ByteStream.h"
 #include "robots/ComponentCatalogue.h"
+#include "robots/Player.h"
 #include "robots/components/AccessoryKinds.h"
 #include "robots/components/ArmorKinds.h"
 #include "robots/components/ChassisKinds.h"
@@ -260,8 +264,6 @@ TEST(BotFile, RecordsThatCannotBeTrueAreRefused) {
       {"65 skins", lie([](Record& r) { r.parts[0].skins.resize(65, {0, -1, 0, "a.bmp"}); })},
       {"33 sounds", lie([](Record& r) { r.parts[4].sounds.resize(33, "a.wav"); })},
       {"a name of 256 bytes", lie([](Record& r) { r.name = std::string(256, 'x'); })},
-      {"a sound outside sounds", lie([](Record& r) { r.parts[4].sounds = {"..\\..\\Brawlworks.cfg.wav"}; })},
-      {"a sound that is no wave", lie([](Record& r) { r.parts[4].sounds = {"boo.exe"}; })},
       {"an absolute skin", lie([](Record& r) { r.parts[0].skins[0].file = "\\etc\\passwd"; })},
       {"a skin up and out", lie([](Record& r) { r.parts[0].skins[0].file = "Models\\..\\..\\x.bmp"; })},
       {"an angle that is no number", lie([](Record& r) { r.parts[2].angle = std::nanf(""); })},
@@ -323,6 +325,86 @@ TEST(BotFile, APeersImageIsWholeOrRefused) {
     EXPECT_TRUE(bot.Name().empty());
   }
   EXPECT_TRUE(services.reports.empty()) << "a peer's robot never shows a box";
+}
+
+// The speaker of FullRecord with every name of the sound-name table a file
+// can hold (a zero byte ends a file's name).
+Record WithSoundNames(std::vector<std::string>& kept, std::vector<std::string>& dropped) {
+  Record r = FullRecord(107);
+  r.parts[4].sounds.clear();
+  for (const bwtest::SoundNameCase& c : bwtest::SoundNameCases()) {
+    if (c.name.find('\0') != std::string::npos) continue;
+    r.parts[4].sounds.push_back(c.name);
+    (c.plain ? kept : dropped).push_back(c.name);
+  }
+  return r;
+}
+
+std::vector<std::string> SoundFiles(const BotComponent& c) {
+  std::vector<std::string> names;
+  for (const ComponentSound& s : c.sounds) names.push_back(s.file);
+  return names;
+}
+
+// A robot file or a player file of this machine keeps its robot when a sound
+// name breaks the rule: that sound alone is left out, said once on standard
+// error, and nothing is refused or moved aside. A peer's robot is refused.
+TEST(BotFile, ASoundNameThatBreaksTheRuleDropsOnlyThatSound) {
+  Catalogue catalogue;
+  FakeServices services;
+  bwtest::TempDir dir;
+  bwtest::ScopedChdir here(dir.Path());
+  std::vector<std::string> kept, dropped;
+  const Record record = WithSoundNames(kept, dropped);
+  ASSERT_GE(kept.size(), 3u);
+  ASSERT_GE(dropped.size(), 10u);
+  for (const std::string& name : kept) dir.Write("sounds/" + platform::Cp1251ToUtf8(name), "RIFF");
+  const auto saysEachDroppedName = [&](const std::string& said, const std::string& file) {
+    for (const std::string& name : dropped) {
+      const std::string line = file + ": the sound " + platform::Cp1251ToUtf8(platform::QuotedText(name));
+      EXPECT_NE(said.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(static_cast<size_t>(std::count(said.begin(), said.end(), '\n')), dropped.size()) << said;
+  };
+
+  const std::string robotFile = dir.Write("robot.bot", Encode(record));
+  for (int load = 0; load < 2; ++load) {
+    testing::internal::CaptureStderr();
+    Bot bot;
+    const BotReadResult r = bot.LoadFile(robotFile);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(r.Ok()) << r.reason;
+    EXPECT_EQ(r.droppedSounds, dropped);
+    ASSERT_EQ(bot.ComponentCount(), 5);
+    EXPECT_EQ(SoundFiles(*bot.Component(4)), kept);
+    for (const ComponentSound& s : bot.Component(4)->sounds) {
+      EXPECT_EQ(s.index, services.SoundIndex("sounds\\" + s.file)) << "the speaker loads it";
+      EXPECT_TRUE(SoundFileExists(s.file)) << "found in the sounds folder";
+    }
+    if (load == 0) {
+      saysEachDroppedName(said, robotFile);
+    } else {
+      EXPECT_EQ(said, "") << "said once";
+    }
+  }
+
+  ByteWriter player;
+  for (int32_t word : {103, 0, 1000, 2, 1, 1, 1}) player.Int(word);
+  const std::string playerFile = dir.Write("player.bwp", player.Bytes() + Encode(record) + std::string(8, '\0'));
+  testing::internal::CaptureStderr();
+  Player p;
+  const PlayerReadResult pr = p.LoadFile(playerFile);
+  saysEachDroppedName(testing::internal::GetCapturedStderr(), playerFile);
+  EXPECT_EQ(pr.status, PlayerReadResult::kOk) << pr.reason;
+  ASSERT_EQ(p.BotCount(), 1);
+  EXPECT_EQ(SoundFiles(*p.BotAt(0)->Component(4)), kept);
+  EXPECT_EQ(bwtest::ReadFileBytes(playerFile), player.Bytes() + Encode(record) + std::string(8, '\0'));
+  EXPECT_FALSE(std::filesystem::exists(playerFile + ".bad"));
+  EXPECT_TRUE(services.reports.empty());
+
+  Bot peer;
+  EXPECT_EQ(peer.ReadImage(Encode(record)).status, BotReadResult::kRefused);
+  EXPECT_EQ(peer.ComponentCount(), 0);
 }
 
 TEST(BotFile, GeneratedRobotsLoadWhole) {

@@ -368,6 +368,9 @@ TEST_F(LabTest, TheStableMakesNamesAndDeletesRobotsAndKeepsDestroyedOnesOutOfThe
   auto* stable = Show<BotManagerScreen>("BOT_MANAGER");
   ASSERT_NE(stable, nullptr);
   Frames(2);
+  // The right panel is drawn over the left one: the left panel's buttons end before it.
+  for (UiWindow* control : stable->leftPanel->Children())
+    EXPECT_LE(control->rect.right, stable->rightPanel->rect.left) << control->name;
   ASSERT_EQ(player->BotCount(), 1);
   const std::vector<std::string> details = BotManagerScreen::DetailLines(*player->GetCurrentBot());
   ASSERT_EQ(details.size(), 7u);

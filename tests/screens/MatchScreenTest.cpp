@@ -4,6 +4,7 @@
 // camera; and the cameras staying finite where their subjects meet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "world/GameObject.h"
 
 namespace {
+
+constexpr float kPi = 3.14159265358979f;
 
 class FakeGame : public MatchScreenServices {
  public:
@@ -43,6 +46,12 @@ class FakeGame : public MatchScreenServices {
   std::unique_ptr<GameObject> LoadTrophy() override {
     return withTrophy ? std::make_unique<GameObject>() : nullptr;
   }
+  Matrix4 ArenaCamera() override { return arenaCamera; }
+  void SetCameraEye(const Vector3& at) override { eye = at; }
+  void SetCameraOffset(float a, float b, float c) override { angles = Vector3(a, b, c); }
+  void SetCameraMode(int m) override { cameraMode = m; }
+  int Display3DWidth() override { return width; }
+  int Display3DHeight() override { return height; }
 
   Player player;
   GameSetup setup;
@@ -55,6 +64,10 @@ class FakeGame : public MatchScreenServices {
   int mouseDx = 0, mouseDy = 0;
   std::vector<std::string> sounds;
   bool withTrophy = true;
+  Matrix4 arenaCamera = Matrix4::Identity();
+  Vector3 eye{-1, -1, -1}, angles{9, 9, 9};
+  int cameraMode = 0;
+  int width = 640, height = 480;
 };
 
 class MatchScreenTest : public testing::Test {
@@ -105,6 +118,24 @@ TEST_F(MatchScreenTest, TheCountdownRunsGetReadyBeginAndHideOnTheClock) {
   EXPECT_FALSE(screen->readyPanel.visible);
   EXPECT_EQ(game.sounds, (std::vector<std::string>{"sounds\\game_getready.wav", "sounds\\game_begin.wav"}));
   EXPECT_NEAR(screen->matchClock.GetTime(), 300.0f - 3.2f, 0.15f) << "the clock runs from the begin stage";
+}
+
+TEST_F(MatchScreenTest, EachFightIsLaidOutForItsOwnDisplaySize) {
+  // A larger size, then the first again: nothing of the one before stays.
+  for (auto [w, h] : {std::pair{1024, 768}, std::pair{800, 600}, std::pair{640, 480}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    game.width = w;
+    game.height = h;
+    ASSERT_EQ(screen->Activate(SCREEN_CHOOSE_BOT), 1);
+    EXPECT_EQ(screen->Width(), w) << "the dialogs and clicks reach the display's edges";
+    EXPECT_EQ(screen->Height(), h);
+    EXPECT_FLOAT_EQ(screen->statusIcons[0].y, h - 39.0f);
+    EXPECT_FLOAT_EQ(screen->matchClock.x, w - 150.0f);
+    EXPECT_FLOAT_EQ(screen->resultBanner.x, w * 0.5f - 192.0f);
+    const Rect& end = screen->endGameDialog->rect;
+    EXPECT_EQ(end.right, w - 4);
+    EXPECT_EQ(end.bottom, h - 4);
+  }
 }
 
 TEST_F(MatchScreenTest, TheTimeLimitEndsTheFightAsItsModeSays) {
@@ -198,6 +229,42 @@ TEST_F(MatchScreenTest, AWinFadesToTheTrophyAndTheChampionGetsTheLastDialog) {
   }
 }
 
+TEST_F(MatchScreenTest, TheTrophyIsShownFromTheArenasCameraFixed) {
+  // A camera modelled looking down its local -y with z up: its node
+  // transform's rows are the turned x, y and z axes.
+  const float s = std::sin(0.3f), c = std::cos(0.3f), sy = std::sin(0.5f), cy = std::cos(0.5f);
+  const struct {
+    const char* what;
+    Matrix4 camera;
+    Vector3 angles;  // pitch, yaw, roll
+  } cases[] = {
+      {"no camera object: from the origin, straight down", Matrix4::Identity(), {-kPi / 2, 0, 0}},
+      {"looking along +z, 0.3 down", Matrix4(1, 0, 0, 0, 0, s, -c, 0, 0, c, s, 0, 10, 70, -300, 1), {-0.3f, 0, 0}},
+      // The pitch, below -pi at first, is raised by a whole turn.
+      {"looking along -z, 0.3 down", Matrix4(-1, 0, 0, 0, 0, s, c, 0, 0, c, -s, 0, 5, 60, 300, 1),
+       {kPi - 0.3f, 0, kPi}},
+      {"level, turned by 0.5", Matrix4(cy, 0, sy, 0, sy, 0, -cy, 0, 0, 1, 0, 0, 0, 40, 0, 1), {0, 0.5f, 0}},
+  };
+  game.mode = kModeChallenge;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    game.arenaCamera = k.camera;
+    ASSERT_EQ(screen->Activate(SCREEN_CHOOSE_BOT), 1);
+    Run(3.0f);
+    screen->result = kOutcomeWon;
+    screen->EndMatch(true, false);
+    Run(6.6f);
+    ASSERT_TRUE(MainGameScreen::EndPresentation);
+    EXPECT_EQ(game.eye, Vector3(k.camera.m[12], k.camera.m[13], k.camera.m[14]));
+    EXPECT_NEAR(game.angles.x, k.angles.x, 1e-4f);
+    EXPECT_GE(game.angles.x, -kPi);
+    EXPECT_NEAR(std::remainder(game.angles.y - k.angles.y, 2 * kPi), 0, 1e-4f);
+    EXPECT_NEAR(std::remainder(game.angles.z - k.angles.z, 2 * kPi), 0, 1e-4f);
+    EXPECT_EQ(game.cameraMode, 4) << "fixed";
+    MainGameScreen::ApplyPendingResult();
+  }
+}
+
 TEST_F(MatchScreenTest, TheTimeOutJudgementDividesOnlyByDamageThatWasDone) {
   const struct {
     double player, opponent;
@@ -256,6 +323,23 @@ TEST_F(MatchScreenTest, TheChatLineKeepsItsPrefixIsCappedAndReceivedLinesAreClea
   EXPECT_EQ(screen->chatPanel.LineCount(), static_cast<int>(MessagePanel::kMaxLines));
 }
 
+// The contrast ratio (1 to 21) of a text colour on a see-through panel
+// colour (ARGB) laid over a backdrop (RGB).
+double Contrast(uint32_t text, uint32_t panel, uint32_t backdrop) {
+  const auto linear = [](double v) {
+    v /= 255;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  const auto luminance = [&](double r, double g, double b) {
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+  };
+  const double a = (panel >> 24) / 255.0;
+  const auto mix = [&](int shift) { return a * ((panel >> shift) & 0xFF) + (1 - a) * ((backdrop >> shift) & 0xFF); };
+  const double onPanel = luminance(mix(16), mix(8), mix(0));
+  const double ink = luminance((text >> 16) & 0xFF, (text >> 8) & 0xFF, text & 0xFF);
+  return (std::max(onPanel, ink) + 0.05) / (std::min(onPanel, ink) + 0.05);
+}
+
 TEST_F(MatchScreenTest, TabNamesTheCameraTheMouseTurnsItAndNeitherWorksAfterTheEnd) {
   Char(15);
   EXPECT_EQ(game.cycles, 1);
@@ -275,6 +359,11 @@ TEST_F(MatchScreenTest, TabNamesTheCameraTheMouseTurnsItAndNeitherWorksAfterTheE
   Key(59);  // F1
   EXPECT_TRUE(screen->helpPanel.IsVisible());
   EXPECT_EQ(screen->helpPanel.FirstLine()->text, "Общие клавиши:");
+  // Headings and keys are readable on the panel whatever the arena behind it.
+  for (int i = 0; i < screen->helpPanel.LineCount(); ++i)
+    for (uint32_t backdrop : {0x000000u, 0x808080u, 0xFFFFFFu})
+      EXPECT_GE(Contrast(screen->helpPanel.LineAt(i)->colour, screen->helpPanel.Colour(), backdrop), 3.0)
+          << screen->helpPanel.LineAt(i)->text << " over " << std::hex << backdrop;
   Key(59);
   EXPECT_FALSE(screen->helpPanel.IsVisible());
 

@@ -275,6 +275,20 @@ TEST_F(OptionsTest, TheVolumeFollowsOnlyTheDraggedThumbAndTheTabsKeepTheirPanel)
   DragThumb(s.volumeSlider, 400);
   EXPECT_EQ(s.volumeSlider->Position(), 0);
   EXPECT_EQ(sound->Volume(), 0);
+  // Released off the slider, the drag ends there: a quick move away
+  // afterwards changes neither the slider nor the volume.
+  const Rect thumb = s.volumeSlider->thumb->rect;
+  const int x = (thumb.left + thumb.right) / 2, y = (thumb.top + thumb.bottom) / 2;
+  MoveTo(x, y);
+  manager->DispatchInput(WM_LBUTTONDOWN, 1, MouseParam(x, y));
+  MoveTo(x - 60, y + 50, true);
+  const int released = sound->Volume();
+  EXPECT_LT(released, -500);
+  EXPECT_GT(released, -3000);
+  manager->DispatchInput(WM_LBUTTONUP, 0, MouseParam(x - 60, y + 50));
+  MoveTo(x - 400, y + 50);
+  EXPECT_EQ(s.volumeSlider->Position(), released);
+  EXPECT_EQ(sound->Volume(), released);
 
   // Leaving from the sound panel shows it first next time.
   Click(s.backButton);

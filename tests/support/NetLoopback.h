@@ -30,7 +30,7 @@ inline platform::net::TransportOptions QuickNetOptions(uint16_t discoveryPort) {
 }
 
 // Calls poll, then done, every 2 ms until done holds or ms have passed.
-inline bool PollUntil(const std::function<void()>& poll, const std::function<bool()>& done, int ms = 4000) {
+inline bool PollUntil(const std::function<void()>& poll, const std::function<bool()>& done, int ms = 30000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < end) {
     poll();

@@ -1,5 +1,6 @@
 // Shared test helpers.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,45 @@ class ScopedChdir {
 };
 
 std::string ReadFileBytes(const std::string& path);
+
+// Sound names as robots bring them (code page 1251 bytes) and whether the
+// sound rule takes them: names players use, with punctuation, blanks and
+// Cyrillic letters, and names that would reach outside the "sounds" folder
+// or break a line of output.
+struct SoundNameCase {
+  std::string name;
+  bool plain;
+};
+inline std::vector<SoundNameCase> SoundNameCases() {
+  return {{"Ура!.wav", true},
+          {"a+b (1).wav", true},
+          {"taunt.WAV", true},
+          {"Рёв, №2 [x]&'.wav", true},
+          {"a..wav", true},
+          {std::string(60, 'a') + ".wav", true},
+          {"..\\x.wav", false},
+          {"../x.wav", false},
+          {"a/b.wav", false},
+          {"a\\b.wav", false},
+          {"C:x.wav", false},
+          {"x\x01.wav", false},
+          {"x\n.wav", false},
+          {"x\x7F.wav", false},
+          {std::string("x\0.wav", 6), false},
+          {"..", false},
+          {".hidden.wav", false},
+          {".wav", false},
+          {"", false},
+          {"x.cfg", false},
+          {"x.wav.part", false},
+          {std::string(61, 'a') + ".wav", false}};
+}
+
+
+// Polls until done() holds or the time runs out; true when done. What a
+// thread or another program does is waited for this way, with a bound far
+// above the usual time, so that a busy machine does not fail the test.
+bool WaitFor(const std::function<bool()>& done, int milliseconds);
 // The source tree and the generated program folder (set by CTest).
 std::string SourceDir();
 std::string ProgramDir();

@@ -39,7 +39,7 @@ std::vector<Texture> EffectTextures() {
 }
 
 TEST(DatasetEffects, TexturesAreSquarePicturesWithAlphaClearAtTheirEdges) {
-  if (!HaveDataSet()) GTEST_SKIP() << "the data set has not been generated";
+  ASSERT_TRUE(HaveDataSet()) << "the data set has not been generated";
   for (const Texture& t : EffectTextures()) {
     SCOPED_TRACE(t.name);
     const std::string path = platform::ResolveDataPath(bwtest::ProgramDir(), t.name);
@@ -67,7 +67,7 @@ TEST(DatasetEffects, TexturesAreSquarePicturesWithAlphaClearAtTheirEdges) {
 }
 
 TEST(DatasetEffects, ScriptsDrawThemSortedAndBlended) {
-  if (!HaveDataSet()) GTEST_SKIP() << "the data set has not been generated";
+  ASSERT_TRUE(HaveDataSet()) << "the data set has not been generated";
   for (const Texture& t : EffectTextures()) {
     SCOPED_TRACE(t.name);
     const std::string script =

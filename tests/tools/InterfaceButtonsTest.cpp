@@ -86,7 +86,7 @@ Box MarkBox(const bmp::RgbImage& img, int& count) {
 
 TEST(DatasetInterface, ButtonSetsAreFourKeyedPicturesOfOneSizeWithAMark) {
   const std::string root = bwtest::ProgramDir();
-  if (!std::filesystem::exists(root + "/Graphics")) GTEST_SKIP() << "the data set has not been generated";
+  ASSERT_TRUE(std::filesystem::exists(root + "/Graphics")) << "the data set has not been generated";
   for (const SetSpec& set : kSets) {
     SCOPED_TRACE(set.normal);
     std::vector<bmp::RgbImage> pictures;
@@ -134,7 +134,7 @@ TEST(DatasetInterface, EachFolderHasOneSpelling) {
   // The game finds names without regard to case, so two folders whose names
   // differ only in case would hide one another.
   const std::string root = bwtest::ProgramDir();
-  if (!std::filesystem::exists(root + "/Graphics")) GTEST_SKIP() << "the data set has not been generated";
+  ASSERT_TRUE(std::filesystem::exists(root + "/Graphics")) << "the data set has not been generated";
   for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator();
        ++it) {
     if (!it->is_directory()) continue;

@@ -51,9 +51,8 @@ bool Load(const std::string& name, bmp::RgbImage& out) {
   return true;
 }
 
-#define REQUIRE_DATASET()                                                     \
-  if (!std::filesystem::exists(bwtest::ProgramDir() + "/Graphics"))           \
-  GTEST_SKIP() << "the data set has not been generated"
+#define REQUIRE_DATASET() \
+  ASSERT_TRUE(std::filesystem::exists(bwtest::ProgramDir() + "/Graphics")) << "the data set has not been generated"
 
 TEST(DatasetInterface, SharedPicturesHoldWhatIsPlacedOnThem) {
   REQUIRE_DATASET();

@@ -115,7 +115,7 @@ const Picture kPictures[] = {
     {"Graphics\\bot manager\\UI_BM_Helpbutton_N.bmp", 80, 36, Key::Corners, "NRCD"},
     {"Graphics\\bot manager\\UI_BM_Mainbutton_N.bmp", 80, 36, Key::Corners, "NRCD"},
     {"Graphics\\bot manager\\UI_EditBot_N.bmp", 96, 32, Key::Corners, "NRCD"},
-    {"Graphics\\bot manager\\UI_ResetButton_N.bmp", 76, 28, Key::Corners, "NRCD"},
+    {"Graphics\\bot manager\\UI_ResetButton_N.bmp", 68, 28, Key::Corners, "NRCD"},
     // Options.
     {"\\graphics\\options\\UI_Options_Graphics.bmp", 424, 432, Key::Corners},
     {"\\graphics\\options\\UI_Options_Sound.bmp", 424, 432, Key::Corners},
@@ -327,7 +327,7 @@ void ExpectShape(const bmp::RgbImage& img, int width, int height, Key key) {
 }
 
 TEST(DatasetScreens, PicturesHaveTheirSizesKeysAndContent) {
-  if (!HaveDataSet()) GTEST_SKIP() << "the data set has not been generated";
+  ASSERT_TRUE(HaveDataSet()) << "the data set has not been generated";
   for (const Picture& p : kPictures) {
     SCOPED_TRACE(p.name);
     if (!*p.states) {
@@ -348,7 +348,7 @@ TEST(DatasetScreens, PicturesHaveTheirSizesKeysAndContent) {
 }
 
 TEST(DatasetScreens, EveryPartKindHasAnIconAndAnInformationPicture) {
-  if (!HaveDataSet()) GTEST_SKIP() << "the data set has not been generated";
+  ASSERT_TRUE(HaveDataSet()) << "the data set has not been generated";
   std::set<std::vector<uint32_t>> seen;
   for (const char* icon : kPartIcons) {
     SCOPED_TRACE(icon);
@@ -373,7 +373,7 @@ TEST(DatasetScreens, EveryPartKindHasAnIconAndAnInformationPicture) {
 }
 
 TEST(DatasetScreens, TextFieldsStandOutForTheirFonts) {
-  if (!HaveDataSet()) GTEST_SKIP() << "the data set has not been generated";
+  ASSERT_TRUE(HaveDataSet()) << "the data set has not been generated";
   for (const Field& f : kFields) {
     SCOPED_TRACE(std::string(f.picture) + " at " + std::to_string(f.x) + "," + std::to_string(f.y));
     const bmp::RgbImage& img = Load(f.picture);
@@ -395,7 +395,7 @@ TEST(DatasetScreens, TextFieldsStandOutForTheirFonts) {
 }
 
 TEST(DatasetScreens, SpotlightFramesSweepOverTheMenuBackground) {
-  if (!HaveDataSet()) GTEST_SKIP() << "the data set has not been generated";
+  ASSERT_TRUE(HaveDataSet()) << "the data set has not been generated";
   const bmp::RgbImage& backdrop = Load("\\graphics\\main menu\\UI_MainBackground.bmp");
   ASSERT_EQ(backdrop.width, 640);
   struct Lamp {
@@ -428,7 +428,7 @@ TEST(DatasetScreens, SpotlightFramesSweepOverTheMenuBackground) {
 }
 
 TEST(DatasetScreens, TexturesCarryAlphaAndTheirScripts) {
-  if (!HaveDataSet()) GTEST_SKIP() << "the data set has not been generated";
+  ASSERT_TRUE(HaveDataSet()) << "the data set has not been generated";
   const std::string root = bwtest::ProgramDir();
   const auto script = [&](const std::string& texture) {
     RenderStateBlock block;
@@ -468,7 +468,7 @@ TEST(DatasetScreens, TexturesCarryAlphaAndTheirScripts) {
 }
 
 TEST(DatasetScreens, TheClockSheetHoldsItsGlyphsWhereTheCountersTakeThem) {
-  if (!HaveDataSet()) GTEST_SKIP() << "the data set has not been generated";
+  ASSERT_TRUE(HaveDataSet()) << "the data set has not been generated";
   const bmp::RgbImage& sheet = Load("Graphics\\Main Game\\Time.bmp");
   ASSERT_EQ(sheet.width, 128);
   // White ink in each cell the clocks and the money counter cut out.

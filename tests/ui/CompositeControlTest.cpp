@@ -280,14 +280,46 @@ TEST_F(ScrollBarTest, TheThumbIsDraggedThroughTheCapture) {
   Move(*screen, 110, 0, 1);
   EXPECT_EQ(bar->position, 0);
   EXPECT_EQ(bar->thumb->rect.top, 67);
-  // The first move without the button ends the drag and gives the capture back.
+  // The release ends the drag and gives the capture back; later moves move nothing.
   Up(*screen, 110, 0);
-  Move(*screen, 110, 0, 0);
   EXPECT_EQ(bar->dragging, 0);
   EXPECT_EQ(CaptureWindow(), screen.get());
-  EXPECT_EQ(notes.size(), 4u);
   Move(*screen, 110, 80, 0);
-  EXPECT_EQ(notes.size(), 4u) << "no drag, no notification";
+  EXPECT_EQ(bar->position, 0);
+  EXPECT_EQ(notes.size(), 3u) << "no drag, no notification";
+}
+
+// Wherever the button goes up, the drag ends there: a quick move after the
+// release neither moves the thumb nor changes the position.
+TEST_F(ScrollBarTest, AReleaseAnywhereEndsTheDrag) {
+  struct Case {
+    const char* where;
+    int x, y;
+  };
+  for (const Case c : {Case{"on the thumb", 110, 140}, Case{"on the track", 110, 190}, Case{"on an arrow", 110, 225},
+                       Case{"off the bar", 400, 300}, Case{"unseen", -1, -1}}) {
+    SCOPED_TRACE(c.where);
+    UiScrollBar* bar = Vertical();
+    bar->minimum = -3000;
+    bar->maximum = 0;
+    bar->SetPosition(0);
+    Move(*screen, 110, 205);
+    Down(*screen, 110, 205);
+    ASSERT_EQ(bar->dragging, 1);
+    Move(*screen, 110, 137, 1);
+    const int dropped = bar->position;
+    EXPECT_EQ(dropped, -1500);
+    if (c.x >= 0) {
+      Up(*screen, c.x, c.y);
+      EXPECT_EQ(bar->dragging, 0);
+    }
+    Move(*screen, 110, 900, 0);
+    EXPECT_EQ(bar->dragging, 0);
+    EXPECT_EQ(CaptureWindow(), screen.get());
+    EXPECT_EQ(bar->position, dropped);
+    EXPECT_EQ(bar->thumb->rect.top, 135);
+    bar->SetVisible(0);
+  }
 }
 
 TEST_F(ScrollBarTest, AThumbThatFillsTheTrackHasNowhereToGo) {

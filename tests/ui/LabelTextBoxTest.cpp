@@ -63,7 +63,7 @@ TEST_F(LabelTest, TextPlacement) {
 
 TEST_F(LabelTest, ASystemFontIsCentredByItsAverageWidth) {
   Font system("Times New Roman", 16, 0, 0, 0);
-  if (!system.SystemFontHandle()) GTEST_SKIP() << "no system face installed";
+  ASSERT_NE(system.SystemFontHandle(), nullptr) << "no system face installed (scripts/install-deps.sh)";
   UiLabel* label = MakeLabel("ABC", 100, 50, 60, 20);
   label->currentFont = &system;
   label->align = 1;

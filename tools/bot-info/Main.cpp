@@ -4,7 +4,9 @@
 // points, angle, keys, skins and sounds. The catalogue ("Components.txt"
 // beside the file or in the current folder, unless named) gives the parts
 // their health and weight. The exit status is 1 when the reader reports a
-// failure or refuses the file; what it kept is printed all the same.
+// failure or refuses the file; what it kept is printed all the same. A sound
+// whose name the game cannot use is said on standard error and left out, as
+// the game does.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -128,7 +130,7 @@ int main(int argc, char** argv) {
   if (kind == 2) {
     Player player;
     PlayerReadResult r;
-    if (!bytes.empty()) r = player.ReadFromStream(in);
+    if (!bytes.empty()) r = player.ReadFromStream(in, file);
     std::printf("player: money %d, winnings %d, next garage id %d, counter %d, ladder level %d, champion %d\n",
                 player.GetMoney(), player.TotalWinnings(), player.NextGarageId(), player.Counter(),
                 player.LadderLevel(), player.Champion() ? 1 : 0);
@@ -144,7 +146,7 @@ int main(int argc, char** argv) {
     }
   } else {
     Bot bot;
-    const BotReadResult r = bot.LoadFromStream(in, false);
+    const BotReadResult r = bot.LoadFromStream(in, false, file);
     PrintRobot(bot, "");
     if (!r.Ok()) {
       std::fprintf(stderr, "bot-info: the robot file %s: %s\n",

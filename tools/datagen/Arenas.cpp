@@ -181,6 +181,31 @@ Frame SiteFrame(const HazardSite& s, float e) {
   return Frame::Mount(Vector3(s.x, 6, s.z), Vector3(0, 1, 0), inward);
 }
 
+// The arena's camera, from which the winner is shown with the trophy: the
+// game stands them 125 units deep in the view, below its middle (the
+// robot's point a tenth of the width right of it, the trophy's a fifth left,
+// both a fifth of the height down), in a view 72 degrees across whose
+// height is three quarters of its width. The camera hangs over the front
+// row of the stands on the -z side and looks along +z, down so far that
+// those points lie on the floor; the floor runs on to the far wall behind
+// them. Nothing else the arena stands on its floor is near them: hazard
+// sites are 0.3 of the extent or more away, wall sites and blocks further.
+struct PresentationView {
+  Vector3 eye, target;
+};
+
+PresentationView ViewFromTheStands(float e) {
+  const float down = 20 * kit::kPi / 180;
+  const float depth = 125, below = std::tan(0.2f * kit::kPi) * 0.4f * 0.75f * depth;
+  // The points lie where a robot's body rests, about two units over the
+  // floor (the trophy's foot then that little above it).
+  const float ground = 2;
+  PresentationView v;
+  v.eye = Vector3(0, ground + below * std::cos(down) + depth * std::sin(down), -(e + kWallThickness + 8));
+  v.target = v.eye + Vector3(0, -std::sin(down), std::cos(down)) * (v.eye.y / std::sin(down));
+  return v;
+}
+
 std::string ModelBytes(const ArenaTheme& a) {
   const float e = a.extent;
   kit::ModelBuilder m(a.key);
@@ -245,7 +270,8 @@ std::string ModelBytes(const ArenaTheme& a) {
 
   m.DirectionalLight("Sun", Vector3(e, 420, -0.6f * e), Vector3(0, 0, 0), a.sun, 1.0f);
   m.OmniLight("Fill", Vector3(-0.3f * e, 260, 0.4f * e), a.fill, 0.6f);
-  m.Camera("Camera01", Vector3(0.75f * e, 0.7f * e, 0.95f * e), Vector3(0, 0, 0), 0.9f);
+  const PresentationView view = ViewFromTheStands(e);
+  m.Camera("Camera01", view.eye, view.target, 0.9f);
   return m.Bytes();
 }
 

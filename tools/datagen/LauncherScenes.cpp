@@ -303,12 +303,21 @@ const char* const kAboutScene =
     "[Full]\r\nType=Button\r\nX=220\r\nY=240\r\nWidth=140\r\nHeight=40\r\nText=Во весь экран\r\n"
     "DrawFocus=1\r\nOnClick=New\r\nOnClickArg1=fullscreen.ini\r\n";
 
+// The scene says what it got: the whole screen, or a window when the display
+// has no 640 x 480 mode or refuses it.
 const char* const kFullScreenScene =
     "[General]\r\nCaption=Brawlworks — весь экран\r\nFullScreen=1\r\nWidth=640\r\nHeight=480\r\n"
-    "Picture=bg_root.bmp\r\nPictureUsage=1\r\n"
+    "Picture=bg_root.bmp\r\nPictureUsage=1\r\nMacro=Tell\r\n"
     "\r\n"
-    "[Note]\r\nType=Static\r\nX=170\r\nY=200\r\nWidth=300\r\nHeight=30\r\nAlignment=1\r\n"
-    "Text=Экран переключён на 640 x 480\r\nFontHeight=20\r\n"
+    "[Note]\r\nType=Static\r\nX=70\r\nY=190\r\nWidth=500\r\nHeight=52\r\nAlignment=1\r\n"
+    "Text=\r\nFontHeight=20\r\n"
+    "\r\n"
+    "[Tell]\r\nType=Macro\r\nCheck=CheckFullScreen\r\nCheckArg1=InWindow\r\nCheckArg2=WholeScreen\r\n"
+    "\r\n"
+    "[WholeScreen]\r\nType=Macro\r\nSay=Text\r\nSayArg1=Note\r\nSayArg2=Сцена во весь экран: 640 x 480\r\n"
+    "\r\n"
+    "[InWindow]\r\nType=Macro\r\nSay=Text\r\nSayArg1=Note\r\n"
+    "SayArg2=Экран не переключён: режим 640 x 480 недоступен.\\nСцена открыта в окне.\r\n"
     "\r\n"
     "[Back]\r\nType=Button\r\nX=250\r\nY=260\r\nWidth=140\r\nHeight=40\r\nText=Назад\r\n"
     "OnClick=New\r\nOnClickArg1=root.ini\r\n";

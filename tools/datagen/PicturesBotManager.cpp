@@ -133,7 +133,8 @@ DATAGEN_GENERATOR(BotManagerPictures) {
   WriteButtonSet(ctx, kFolder + "UI_BM_Helpbutton_N.bmp", 80, 36, "Помощь");
   WriteButtonSet(ctx, kFolder + "UI_BM_Mainbutton_N.bmp", 80, 36, "Меню");
   WriteButtonSet(ctx, kFolder + "UI_EditBot_N.bmp", 96, 32, "В лабораторию");
-  WriteButtonSet(ctx, kFolder + "UI_ResetButton_N.bmp", 76, 28, "Сбросить");
+  // Narrow enough to end before the right panel, which covers the left one from x 330.
+  WriteButtonSet(ctx, kFolder + "UI_ResetButton_N.bmp", 68, 28, "Сбросить");
   ctx.WriteFile(kFolder + "destroyedincombat.tga", DestroyedStamp());
   ctx.WriteFile(kFolder + "destroyedincombat.txt", kOverlayScript);
 }

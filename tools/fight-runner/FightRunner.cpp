@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -35,11 +36,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
-double SecondsSince(SteadyClock::time_point start) {
-  return std::chrono::duration<double>(SteadyClock::now() - start).count();
+// The profile counts the processor time of this thread: on a shared machine
+// the wall clock also counts the time other work took.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
+
+double SecondsSince(double start) { return CpuSeconds() - start; }
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -89,11 +94,11 @@ class FightController : private OwnDecisionState, public AiController {
 
   bool Update(float dt) override {
     if (!profile_) return AiController::Update(dt);
-    const auto start = SteadyClock::now();
+    const double start = CpuSeconds();
     Player::Update(dt);
-    const auto thought = SteadyClock::now();
+    const double thought = CpuSeconds();
     Think();
-    profile_->robots += std::chrono::duration<double>(thought - start).count();
+    profile_->robots += thought - start;
     profile_->ai += SecondsSince(thought);
     return true;
   }
@@ -334,12 +339,12 @@ bool FightRunner::RunFight(int index, FightResult& result, std::string& error) {
     f.clock.Advance(kFrameSeconds);
     if (f.profiling) {
       const double inside = f.profile.robots + f.profile.ai;
-      const auto t0 = SteadyClock::now();
+      const double t0 = CpuSeconds();
       f.match.Update(false, kFrameSeconds);
-      const auto t1 = SteadyClock::now();
+      const double t1 = CpuSeconds();
       f.physics.Step(kFrameSeconds);
       f.profile.physics += SecondsSince(t1);
-      f.profile.match += std::chrono::duration<double>(t1 - t0).count() - (f.profile.robots + f.profile.ai - inside);
+      f.profile.match += (t1 - t0) - (f.profile.robots + f.profile.ai - inside);
       ++f.profile.frames;
     } else {
       f.match.Update(false, kFrameSeconds);
@@ -375,9 +380,9 @@ std::string FightRunner::FormatResult(const FightResult& r) {
     winner = r.robots[r.winner];
     if (same) winner += r.winner == 0 ? " (first)" : " (second)";
   }
-  char numbers[160];
-  std::snprintf(numbers, sizeof numbers, ", %.2f s, damage dealt %d vs %d, %d frames", r.seconds, r.damage[0],
-                r.damage[1], r.frames);
+  char numbers[200];
+  std::snprintf(numbers, sizeof numbers, ", %.2f s, damage dealt %d vs %d, %d frames, track %016llx", r.seconds,
+                r.damage[0], r.damage[1], r.frames, static_cast<unsigned long long>(r.track));
   return "fight " + std::to_string(r.index + 1) + ": arena " + r.arena + ", " + r.robots[0] + " vs " + r.robots[1] +
          ", winner " + winner + numbers;
 }

@@ -43,7 +43,7 @@ struct FightResult {
   uint64_t track = 0;
 };
 
-// Where the time of a run's frames went, in seconds of the machine's clock:
+// Where the time of a run's frames went, in seconds of processor time:
 // the physics step, the opponents' sensing and decisions, the robots' own
 // updates, and the rest of the match world's frame.
 struct FrameProfile {

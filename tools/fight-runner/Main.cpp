@@ -12,6 +12,7 @@
 // Exit status: 0 when every fight ran, 1 when one could not be set up, 2 for
 // a wrong command line.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
   int wins[2] = {0, 0}, ties = 0, failed = 0;
   double simulated = 0;
   const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpuStart = std::clock();
   for (int i = 0; i < options.fights; ++i) {
     FightResult result;
     if (!runner.RunFight(i, result, error)) {
@@ -109,8 +111,12 @@ int main(int argc, char** argv) {
     }
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::fprintf(stderr, "%d fights: first robot won %d, second %d, ties %d, failed %d; %.1f s of fights in %.2f s\n",
-               options.fights, wins[0], wins[1], ties, failed, simulated, wall);
+  // Processor time says how fast the fights ran where the machine is shared.
+  const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  std::fprintf(stderr,
+               "%d fights: first robot won %d, second %d, ties %d, failed %d; %.1f s of fights in %.2f s "
+               "(%.2f s of processor time, %.0fx real time)\n",
+               options.fights, wins[0], wins[1], ties, failed, simulated, wall, cpu, cpu > 0 ? simulated / cpu : 0.0);
   if (profile) {
     const FrameProfile& p = runner.Profile();
     const double total = p.Total() > 0 ? p.Total() : 1;

@@ -1,7 +1,10 @@
-// vxf-info FILE [--yup]: prints a model file's header, object tree, counts,
-// attachment points with their user data, and collision objects. Values are
-// as stored (Z-up) unless --yup asks for the game's Y-up form. The exit status
-// is 1 when the file is refused or the reader reports any damage.
+// vxf-info FILE [--yup] [--text]: prints a model file's header, object tree,
+// counts, attachment points with their user data, and collision objects; with
+// --text, the model in the text form of the format's writers instead. Values
+// are as stored (Z-up) unless --yup asks for the game's Y-up form. The exit
+// status is 1 when the file is refused, the reader reports any damage or the
+// text cannot be written.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,23 +20,7 @@ int problems = 0;
 std::string Text(const std::string& cp1251) { return platform::Cp1251ToUtf8(cp1251); }
 
 // Quoted, with control characters shown as escapes.
-std::string Quoted(const std::string& cp1251) {
-  std::string out = "\"";
-  for (unsigned char c : cp1251) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\0') out += "\\0";
-    else if (c == '"' || c == '\\') out += std::string("\\") + static_cast<char>(c);
-    else if (c < 0x20) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return Text(out + "\"");
-}
+std::string Quoted(const std::string& cp1251) { return Text(platform::QuotedText(cp1251)); }
 
 std::string Point(const Vector3& p) {
   char text[96];
@@ -149,22 +136,38 @@ void PrintCollisionObjects(const Model& model) {
   }
 }
 
+// The model in the writers' text form; their failures come through the
+// report handler like the reader's.
+bool PrintText(Model& model) {
+  VxfStream out;
+  if (!out.CreateMemory(VxfStream::kText) || !model.WriteFile(out)) return false;
+  const std::string shown = Text(out.Output());
+  if (std::fwrite(shown.data(), 1, shown.size(), stdout) != shown.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "vxf-info: cannot write the text form: %s\n", std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* path = nullptr;
   bool yUp = false;
+  bool text = false;
   int files = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--yup") == 0) {
       yUp = true;
+    } else if (std::strcmp(argv[i], "--text") == 0) {
+      text = true;
     } else {
       path = argv[i];
       ++files;
     }
   }
   if (files != 1) {
-    std::fprintf(stderr, "usage: vxf-info FILE [--yup]\n");
+    std::fprintf(stderr, "usage: vxf-info FILE [--yup] [--text]\n");
     return 2;
   }
   vxf::SetReportHandler([](vxf::ReportKind kind, std::string_view text, std::string_view caption) {
@@ -187,11 +190,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vxf-info: cannot open %s\n", path);
     return 1;
   }
-  std::printf("file %s: %llu bytes\n", path, static_cast<unsigned long long>(stream.Size()));
+  if (!text) std::printf("file %s: %llu bytes\n", path, static_cast<unsigned long long>(stream.Size()));
   if (!stream.ReadBinaryHeader()) return 1;
   const VxfHeader& h = stream.Header();
-  std::printf("header: version %u, option word %d, blob %zu bytes, tail word %d\n", h.version, h.optionWord,
-              h.blob.size(), h.tailWord);
+  if (!text) {
+    std::printf("header: version %u, option word %d, blob %zu bytes, tail word %d\n", h.version, h.optionWord,
+                h.blob.size(), h.tailWord);
+  }
 
   Model model(path);
   const int chunksOk = model.ReadChunks(stream);
@@ -201,26 +206,31 @@ int main(int argc, char** argv) {
   }
   model.PostLoad();
   if (yUp) model.ConvertToYUp();
-  model.BuildVertexArrays();
-  std::printf("values %s\n", yUp ? "converted to Y-up" : "as stored (Z-up)");
+  if (text) {
+    // A write that failed has said why.
+    if (!PrintText(model)) return 1;
+  } else {
+    model.BuildVertexArrays();
+    std::printf("values %s\n", yUp ? "converted to Y-up" : "as stored (Z-up)");
 
-  if (model.scene) {
-    const VX_Scene& s = *model.scene;
-    std::printf("scene %s: frames %d-%d, speed %d, ticks per frame %d, background 0x%06X, ambient 0x%06X\n",
-                Quoted(s.fileName).c_str(), s.firstFrame, s.lastFrame, s.frameSpeed, s.ticksPerFrame,
-                static_cast<unsigned>(s.backgroundColor), static_cast<unsigned>(s.ambientColor));
+    if (model.scene) {
+      const VX_Scene& s = *model.scene;
+      std::printf("scene %s: frames %d-%d, speed %d, ticks per frame %d, background 0x%06X, ambient 0x%06X\n",
+                  Quoted(s.fileName).c_str(), s.firstFrame, s.lastFrame, s.frameSpeed, s.ticksPerFrame,
+                  static_cast<unsigned>(s.backgroundColor), static_cast<unsigned>(s.ambientColor));
+    }
+    std::printf("materials: %d\n", model.materialList ? model.materialList->Count() : 0);
+    if (model.materialList) PrintMaterials(*model.materialList, 1);
+    std::printf("objects: %d\n", model.objectList ? model.objectList->Count() : 0);
+    if (model.objectList) {
+      for (int i = 0; i < model.objectList->Count(); ++i) PrintObject(i, *model.objectList->Item(i));
+    }
+    std::printf("counts: %d geometry objects, %d attachment points, %d collision objects, %d lights, %d cameras\n",
+                model.GeoObjectCount(), model.AttachmentPointCount(), model.CollisionObjectCount(), model.LightCount(),
+                model.CameraCount());
+    PrintAttachmentPoints(model);
+    PrintCollisionObjects(model);
   }
-  std::printf("materials: %d\n", model.materialList ? model.materialList->Count() : 0);
-  if (model.materialList) PrintMaterials(*model.materialList, 1);
-  std::printf("objects: %d\n", model.objectList ? model.objectList->Count() : 0);
-  if (model.objectList) {
-    for (int i = 0; i < model.objectList->Count(); ++i) PrintObject(i, *model.objectList->Item(i));
-  }
-  std::printf("counts: %d geometry objects, %d attachment points, %d collision objects, %d lights, %d cameras\n",
-              model.GeoObjectCount(), model.AttachmentPointCount(), model.CollisionObjectCount(), model.LightCount(),
-              model.CameraCount());
-  PrintAttachmentPoints(model);
-  PrintCollisionObjects(model);
   if (problems > 0) {
     std::fprintf(stderr, "vxf-info: %s is damaged (%d report%s)\n", path, problems, problems == 1 ? "" : "s");
     return 1;

@@ -111,11 +111,6 @@ void SetUiSounds(int hover, int click) {
   Shared().clickSound = click;
 }
 
-const char* CommonImageFile(int index) {
-  return index >= 0 && index < kCommonImageCount ? kCommonFiles[index] : "";
-}
-const char* ButtonSetFile(int index) { return index >= 0 && index < kButtonSetCount ? kButtonFiles[index] : ""; }
-
 SurfaceImage* GetCommonImage(int index) {
   if (index < 0 || index >= kCommonImageCount) return nullptr;
   std::unique_ptr<SurfaceImage>& slot = Shared().common[index];

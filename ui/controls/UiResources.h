@@ -44,9 +44,6 @@ SurfaceImage* GetCommonImage(int index);
 // the hover and click sounds with soundFlag); later calls return it as it
 // is. Null for another index.
 UiButton* GetButtonImages(int index, int keyFlag, int soundFlag);
-// The file of a common picture or the normal picture of a set ("" outside).
-const char* CommonImageFile(int index);
-const char* ButtonSetFile(int index);
 // Deletes the cached pictures and prototypes (after every button made from
 // them is gone).
 void ClearUiImageCaches();

@@ -129,6 +129,10 @@ intptr_t UiScrollBar::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lP
       if (code == NC_RELEASED) repeatStep = 0;
       return 1;
     }
+    if (code == NC_RELEASED && CommandFrom(wParam, lParam, thumb)) {
+      EndDrag();
+      return 1;
+    }
     if (code == NC_PRESSED && CommandFrom(wParam, lParam, thumb)) {
       dragOffsetX = lastMouseX - thumb->rect.left;
       dragOffsetY = lastMouseY - thumb->rect.top;
@@ -173,14 +177,24 @@ void UiScrollBar::Drag(int x, int y) {
   else thumb->MoveTo(place, rect.top);
 }
 
+void UiScrollBar::EndDrag() {
+  if (!dragging) return;
+  dragging = 0;
+  SetCaptureWindow(savedCaptureAlive_.expired() ? nullptr : savedCapture);
+  savedCapture = nullptr;
+}
+
+int UiScrollBar::OnReleaseOutside(int, int, uintptr_t) {
+  EndDrag();
+  return 1;
+}
+
 int UiScrollBar::OnMouseMove(int x, int y, uintptr_t flags) {
+  // A move that comes with the button up (its release went unseen) ends the
+  // drag without moving the thumb.
+  if (dragging && !(flags & 1)) EndDrag();
   if (dragging) {
     Drag(x, y);
-    if (!(flags & 1)) {
-      dragging = 0;
-      SetCaptureWindow(savedCaptureAlive_.expired() ? nullptr : savedCapture);
-      savedCapture = nullptr;
-    }
     if (enabled && visible && parent_) {
       const std::weak_ptr<void> alive = LifeToken();
       UiNotifyHeader header{this, static_cast<uintptr_t>(id), NC_THUMB_DRAGGED};

@@ -35,6 +35,8 @@ class UiScrollBar : public UiWindow {
   intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
   int Update(Image2D* surface, const Rect* destination, int extra) override;
   int OnMouseMove(int x, int y, uintptr_t flags) override;
+  // A release outside the thumb ends its drag as one on it does.
+  int OnReleaseOutside(int x, int y, uintptr_t flags) override;
   // Stacks the parts again from the rectangle's top-left.
   void SetRect(int left, int top, int right, int bottom) override;
   void SetEnabled(int flag) override;
@@ -74,5 +76,7 @@ class UiScrollBar : public UiWindow {
   void Stack(int left, int top);
   // The thumb follows the mouse during a drag, and the position the thumb.
   void Drag(int x, int y);
+  // The button is up: the thumb stays where the last move left it.
+  void EndDrag();
   std::weak_ptr<void> savedCaptureAlive_;
 };

@@ -232,8 +232,16 @@ intptr_t UiWindow::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lPara
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP: {
       UiWindow* target = FindChildAt(x, y);
-      if (!target || (g_capture && !g_capture->IsInSubtree(target))) target = this;
-      if (message == WM_LBUTTONUP) return target->OnLButtonUp(x, y, wParam);
+      const bool outsideCapture = g_capture && !g_capture->IsInSubtree(target ? target : this);
+      if (!target || outsideCapture) target = this;
+      if (message == WM_LBUTTONUP) {
+        if (outsideCapture) {
+          const std::weak_ptr<void> alive = LifeToken();
+          g_capture->OnReleaseOutside(x, y, wParam);
+          if (alive.expired()) return 0;
+        }
+        return target->OnLButtonUp(x, y, wParam);
+      }
       PlayUiSound(target->clickSound);
       return target->OnLButtonDown(x, y, wParam);
     }
@@ -249,11 +257,13 @@ int UiWindow::OnLButtonDown(int x, int y, uintptr_t flags) {
   return parent_ ? parent_->OnLButtonDown(x, y, flags) : 0;
 }
 int UiWindow::OnLButtonUp(int x, int y, uintptr_t flags) { return parent_ ? parent_->OnLButtonUp(x, y, flags) : 0; }
+int UiWindow::OnReleaseOutside(int x, int y, uintptr_t flags) {
+  return parent_ ? parent_->OnReleaseOutside(x, y, flags) : 0;
+}
 
 // ---------------------------------------------------------------------------
 // Geometry and flags
 
-void UiWindow::GetRect(Rect& out) const { out = rect; }
 void UiWindow::SetRect(int left, int top, int right, int bottom) { rect = Rect{left, top, right, bottom}; }
 
 void UiWindow::MoveRelative(int x, int y) {
@@ -285,19 +295,7 @@ const char* UiWindow::GetKindName() const { return ""; }
 void UiWindow::SetHoverSound(int index) { hoverSound = index; }
 void UiWindow::SetClickSound(int index) { clickSound = index; }
 void UiWindow::SetChecked(int flag) { checked = flag; }
-int UiWindow::IsSlideDone() const { return slideDone; }
 int UiWindow::Activate(int) { return 0; }
-
-void UiWindow::SetBackgroundClip(const Rect* clip) {
-  if (background) background->SetClip(clip);
-}
-
-int UiWindow::CreateOwnSurface() {
-  if ((extraFlags & 1) && background &&
-      background->Create(SurfaceSpec(imageflags::kSystemMemory, rect.Width(), rect.Height())))
-    ownsBackground = 1;
-  return 1;
-}
 
 UiWindow* UiWindow::FocusAndActivate(int transition) {
   UiWindow* previous = SetFocusWindow(this);

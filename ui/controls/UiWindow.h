@@ -104,7 +104,10 @@ class UiWindow {
   virtual int OnMouseEnter(int x, int y, uintptr_t flags);
   virtual int OnLButtonDown(int x, int y, uintptr_t flags);
   virtual int OnLButtonUp(int x, int y, uintptr_t flags);
-  virtual void GetRect(Rect& out) const;
+  // The capture window hears of a release outside its subtree (which goes to
+  // the window that received it), so that a drag it holds ends wherever the
+  // button goes up. Forwarded to the parent; 0 without one.
+  virtual int OnReleaseOutside(int x, int y, uintptr_t flags);
   virtual void SetRect(int left, int top, int right, int bottom);
   // Moves to (x, y) from the parent's top-left, the subtree keeping its layout.
   virtual void MoveRelative(int x, int y);
@@ -121,9 +124,6 @@ class UiWindow {
   virtual void SetHoverSound(int index);
   virtual void SetClickSound(int index);
   virtual void SetChecked(int flag);
-  virtual int IsSlideDone() const;
-  virtual void SetBackgroundClip(const Rect* clip);
-  virtual int CreateOwnSurface();
   // Screens build their controls here on their first activation; 0.
   virtual int Activate(int transition);
 

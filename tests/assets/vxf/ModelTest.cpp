@@ -112,7 +112,7 @@ TEST(ModelTest, UserDataSetsTypeBitsLinksAndSize) {
   }
 }
 
-TEST(ModelTest, AttachmentQueriesOutOfRange) {
+TEST(ModelTest, AttachmentAndCameraQueriesOutOfRange) {
   auto model = PointsModel({{"att-point1", "type=N W\r\n"}});
   ASSERT_TRUE(model);
   EXPECT_TRUE(model->AttachmentPointHasType(0, ATTACH_W));
@@ -123,8 +123,9 @@ TEST(ModelTest, AttachmentQueriesOutOfRange) {
   EXPECT_EQ(model->AttachmentPointLinks(5, first, second), 0);
   EXPECT_EQ(first[0], 7) << "untouched";
   const Matrix4 identity = Matrix4::Identity();
-  const Matrix4 outside = model->AttachmentPointMatrix(1);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(outside.m[i], identity.m[i]);
+  for (const Matrix4& outside : {model->AttachmentPointMatrix(1), model->CameraMatrix(0)}) {
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(outside.m[i], identity.m[i]);
+  }
 }
 
 TEST(ModelTest, HazardPointsAndTheirKinds) {
@@ -175,6 +176,9 @@ std::unique_ptr<Model> NodesModel(const float (&rows)[4][3]) {
   auto point = MakePoint("att-point1", "type=N\r\n");
   std::copy(&rows[0][0], &rows[0][0] + 12, &point->nodeTM.m[0][0]);
   model.objectList->Add(std::move(point));
+  auto camera = std::make_unique<VX_Camera>();
+  std::copy(&rows[0][0], &rows[0][0] + 12, &camera->nodeTM.m[0][0]);
+  model.objectList->Add(std::move(camera));
   auto light = std::make_unique<VX_Light>();
   light->hasTarget = 1;
   light->target.SetTranslation(0, 0, -10);
@@ -223,10 +227,11 @@ TEST(ModelTest, YUpTurnsNodeRotationsWithTheAxes) {
     ASSERT_TRUE(model);
     ExpectRows(model->GeoObject(0)->nodeTM, k.game);
     ExpectRows(model->AttachmentPoint(0)->nodeTM, k.game);
-    const Matrix4 m = model->AttachmentPointMatrix(0);
-    for (int r = 0; r < 4; ++r) {
-      for (int col = 0; col < 3; ++col) EXPECT_NEAR(m.m[4 * r + col], k.game[r][col], kEps);
-      EXPECT_EQ(m.m[4 * r + 3], r == 3 ? 1.0f : 0.0f);
+    for (const Matrix4& m : {model->AttachmentPointMatrix(0), model->CameraMatrix(0)}) {
+      for (int r = 0; r < 4; ++r) {
+        for (int col = 0; col < 3; ++col) EXPECT_NEAR(m.m[4 * r + col], k.game[r][col], kEps);
+        EXPECT_EQ(m.m[4 * r + 3], r == 3 ? 1.0f : 0.0f);
+      }
     }
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "tests/assets/vxf/VxfTestSupport.h"
@@ -297,6 +299,108 @@ TEST(VxfObjectsTest, DeepNestingIsCut) {
   EXPECT_LT(depth, 17);
   EXPECT_TRUE(log.HasLine("ERROR Reading Texture\n"));
   EXPECT_EQ(read->AttachmentPointCount(), 1) << "the chunks after it are read";
+}
+
+// The writers' text form: a tag line with "{" for each object, a line for
+// each field a tab deeper, nested objects deeper still, "}" back at the
+// object's depth; integers "%d", colours "0x%x", reals "%f", texts quoted.
+TEST(VxfObjectsTest, TheTextFormShowsEveryObjectAndField) {
+  auto model = MakeFullModel();
+  model->materialList->Item(0)->name = "Сталь \"X\"";
+  VxfStream out;
+  ASSERT_EQ(out.CreateMemory(VxfStream::kText), 1);
+  ReportLog log;
+  ASSERT_EQ(model->WriteFile(out), 1);
+  EXPECT_TRUE(log.entries.empty()) << log.Dump();
+  const std::string text = out.Output();
+
+  int depth = 0;
+  for (size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = text.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << "every line ends";
+    const std::string line = text.substr(at, end - at);
+    const size_t tabs = line.find_first_not_of('\t');
+    ASSERT_NE(tabs, std::string::npos) << "no empty lines";
+    if (line.substr(tabs) == "}") --depth;
+    EXPECT_EQ(static_cast<int>(tabs), depth) << line;
+    if (line.size() > 2 && line.substr(line.size() - 2) == " {") ++depth;
+  }
+  EXPECT_EQ(depth, 0);
+
+  EXPECT_EQ(text.rfind("*SCENE {\n\t*SCENE_FILENAME \"arena.scene\"\n\t*SCENE_FIRST_FRAME 0\n\t*SCENE_LAST_FRAME 100\n"
+                       "\t*SCENE_FRAME_SPEED 30\n\t*SCENE_TICKS_PER_FRAME 160\n\t*SCENE_BACKGROUND 0x0\n"
+                       "\t*SCENE_AMBIENT 0x404040\n}\n*MATERIAL_LIST {\n\t*MATERIAL_COUNT 2\n",
+                       0),
+            0u)
+      << text.substr(0, 400);
+  const char* const blocks[] = {
+      "\t*VXID_COLLISION_BOX {\n\t\t*NODE_NAME \"box_collision\"\n\t\t*NODE_TM {\n\t\t\t*NODE_NAME \"\"\n"
+      "\t\t\t*TM_ROW0 1.000000 0.000000 0.000000\n\t\t\t*TM_ROW1 0.000000 1.000000 0.000000\n"
+      "\t\t\t*TM_ROW2 0.000000 0.000000 1.000000\n\t\t\t*TM_ROW3 0.000000 0.000000 0.000000\n\t\t}\n"
+      "\t\t*BOX_LENGTH 6.000000\n\t\t*BOX_WIDTH 4.000000\n\t\t*BOX_HEIGHT 2.000000\n\t}\n",
+      "\t\t*MATERIAL_NAME \"Сталь \\\"X\\\"\"\n",
+      "\t\t*MATERIAL_DIFFUSE 0xc08040\n",
+      "\t\t*MATERIAL_SHADING Blinn\n",
+      "\t\t*MATERIAL_TEXTURE_COUNT 1\n\t\t*TEXTURE_LIST {\n\t\t\t*TEXTURE_COUNT 1\n\t\t\t*TEXTURE {\n",
+      "\t\t\t\t*TEXTURE_BITMAP_FILE \"steel.bmp\"\n",
+      "\t\t\t\t*TEXTURE_U_TILING 2.000000\n",
+      "\t\t\t\t*TEXTURE_FILTER Pyramidal\n\t\t\t\t*TEXTURE_NESTED_MAP_COUNT 1\n\t\t\t\t*TEXTURE_LIST {\n",
+      "\t\t*MATERIAL_SUB_MATERIAL_COUNT 2\n\t\t*MATERIAL_LIST {\n\t\t\t*MATERIAL_COUNT 2\n",
+      "*OBJECT_LIST {\n\t*OBJECT_COUNT 14\n\t*GEOMOBJECT {\n\t\t*NODE_NAME \"body\"\n",
+      "\t\t\t*TM_ROW3 1.000000 2.000000 3.000000\n",
+      "\t\t*MESH {\n\t\t\t*MESH_TIME_VALUE 0\n\t\t\t*MESH_VERTEX_COUNT 4\n\t\t\t*MESH_FACE_COUNT 2\n",
+      "\t\t\t\t*MESH_VERTEX 2 10.000000 10.000000 0.000000\n",
+      "\t\t\t\t*MESH_FACE 1 0 2 3 0\n",
+      "\t\t\t*MESH_TEXTURE_VERTEX_LIST {\n",
+      "\t\t\t*MESH_TEXTURE_FACE_LIST {\n",
+      "\t\t\t*MESH_COLOR_VERTEX_LIST {\n",
+      "\t\t\t*MESH_COLOR_FACE_LIST {\n",
+      "\t\t\t*MESH_NORMAL_LIST {\n\t\t\t\t*MESH_FACE_NORMAL 0 ",
+      "\t*VXID_ATTACHMENTPT {\n\t\t*NODE_NAME \"att-point1\"\n",
+      "\t\t*ATTACHMENT_USER_DATA \"type=N W\\r\\nset=1 2 3\\r\\n\\0\"\n",
+      "\t*VXID_COLLISION_MESH {\n",
+      "\t\t*SPHERE_RADIUS 3.000000\n",
+      "\t\t*CYLINDER_RADIUS 1.500000\n\t\t*CYLINDER_HEIGHT 0.500000\n",
+      "\t\t*PLANE_LENGTH 100.000000\n\t\t*PLANE_WIDTH 80.000000\n",
+      "\t*LIGHT {\n\t\t*NODE_NAME \"spot\"\n",
+      "\t\t*LIGHT_HAS_TARGET 1\n\t\t*NODE_TM {\n\t\t\t*NODE_NAME \"spot.target\"\n",
+      "\t\t*LIGHT_COLOR 0xffeedd\n",
+      "\t\t*LIGHT_INTENS 0.500000\n",
+      "\t\t*CAMERA_FOV 0.800000\n",
+      "\t\t*CAMERA_KIND 1\n\t\t*NODE_TM {\n\t\t\t*NODE_NAME \"cam_target.target\"\n",
+      "\t\t*CAMERA_WORD 7\n",
+  };
+  for (const char* block : blocks) EXPECT_NE(text.find(std::string("\n") + block), std::string::npos) << block;
+}
+
+// A writer that cannot write says so under the format's caption and fails,
+// in either form: a full disk.
+TEST(VxfObjectsTest, AWriteThatFailsIsReported) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (int mode : {VxfStream::kBinary, VxfStream::kText}) {
+    SCOPED_TRACE(mode);
+    auto model = MakeFullModel();
+    // More than a stream buffer holds, so the device refuses it on the way.
+    std::vector<Vector3> points;
+    std::vector<VxfIndexTriple> triangles;
+    for (int i = 0; i < 3000; ++i) {
+      points.push_back(Vector3(static_cast<float>(i), 0, 0));
+      points.push_back(Vector3(static_cast<float>(i), 1, 0));
+      points.push_back(Vector3(static_cast<float>(i), 0, 1));
+      triangles.push_back({3 * i, 3 * i + 1, 3 * i + 2});
+    }
+    model->objectList->Add(MakeGeo("big", MakeMesh(points, triangles)));
+    ReportLog log;
+    VxfStream out;
+    ASSERT_EQ(out.CreateFile("/dev/full", mode), 1);
+    EXPECT_EQ(model->WriteFile(out), 0);
+    // The object whose chunk could not be written, and those holding it.
+    const bool said = std::any_of(log.entries.begin(), log.entries.end(), [](const ReportLog::Entry& e) {
+      return e.kind == vxf::ReportKind::ErrorBox && e.caption == vxf::kExportCaption &&
+             e.text.rfind("Error Writing VX_", 0) == 0;
+    });
+    EXPECT_TRUE(said) << log.Dump();
+  }
 }
 
 TEST(VxfObjectsTest, ATextStreamReadsNoObjects) {

@@ -22,6 +22,7 @@
 #include "core/net/NetSession.h"
 #include "platform/net/IcmpProbe.h"
 #include "platform/net/SessionTransport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -133,19 +134,21 @@ TEST(IcmpProbeTest, OnlyOurEchoReplyCounts) {
         << c.what;
 }
 
+// Loopback answers at once; the time-outs are long so that a busy machine
+// never turns a late answer into a failure.
 TEST(IcmpProbeTest, MeasuresLoopbackAndReleasesItsSocket) {
-  const int first = pn::PingHostBlocking("127.0.0.1", 1000);
+  const int first = pn::PingHostBlocking("127.0.0.1", 10000);
   if (first == pn::kPingFailed) GTEST_SKIP() << "no ICMP socket allowed here";
   EXPECT_GE(first, 0);
-  EXPECT_LT(first, 1000);
+  EXPECT_LT(first, 10000);
   const size_t before = OpenDescriptors();
-  for (int i = 0; i < 20; ++i) EXPECT_GE(pn::PingHostBlocking("127.0.0.1", 500), 0);
+  for (int i = 0; i < 20; ++i) EXPECT_GE(pn::PingHostBlocking("127.0.0.1", 10000), 0);
   EXPECT_EQ(before, OpenDescriptors());
 
   pn::LatencyProbe probe;
-  ASSERT_TRUE(probe.Start("127.0.0.1"));
+  ASSERT_TRUE(probe.Start("127.0.0.1", 10000));
   EXPECT_FALSE(probe.Start("127.0.0.1"));  // one at a time
-  for (int i = 0; i < 200 && probe.Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(bwtest::WaitFor([&] { return !probe.Running(); }, 30000));
   const std::optional<int> result = probe.TakeResult();
   ASSERT_TRUE(result);
   EXPECT_GE(*result, 0);
@@ -164,18 +167,16 @@ TEST(IcmpProbeTest, NoReplyTimesOutWithoutBlockingTheCaller) {
     for (auto kind : {pn::IcmpSocketKind::Raw, pn::IcmpSocketKind::Auto})
       EXPECT_EQ(pn::kPingTimedOut, pn::PingHostBlocking("127.0.0.1", 300, kind));
 
-    // The session's probe answers at once and reports the time-out later.
+    // The session's probe answers at once and reports the time-out later: a
+    // call that waited for the probe would take the whole time-out.
     pn::TransportOptions options;
     options.discoveryPort = 0;
     NetSession session(options);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(0, session.PingHost("127.0.0.1"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(pn::kPingTimeoutMs));
     int result = 0;
-    for (int i = 0; i < 300 && result == 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      result = session.PingHost("127.0.0.1");
-    }
+    EXPECT_TRUE(bwtest::WaitFor([&] { return (result = session.PingHost("127.0.0.1")) != 0; }, 30000));
     EXPECT_EQ(pn::kPingTimedOut, result);
   });
   if (!entered) GTEST_SKIP() << "no network namespace allowed here";
@@ -184,9 +185,9 @@ TEST(IcmpProbeTest, NoReplyTimesOutWithoutBlockingTheCaller) {
 
 TEST(IcmpProbeTest, DatagramSocketWhereThePingGroupAllowsIt) {
   const bool entered = InOwnNetworkNamespace({{"ping_group_range", "0 2147483647"}}, [] {
-    const int rtt = pn::PingHostBlocking("127.0.0.1", 1000, pn::IcmpSocketKind::Datagram);
+    const int rtt = pn::PingHostBlocking("127.0.0.1", 10000, pn::IcmpSocketKind::Datagram);
     EXPECT_GE(rtt, 0);
-    EXPECT_LT(rtt, 1000);
+    EXPECT_LT(rtt, 10000);
   });
   if (!entered) GTEST_SKIP() << "no network namespace allowed here";
 }

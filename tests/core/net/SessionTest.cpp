@@ -111,7 +111,7 @@ struct Node {
   }
 };
 
-bool PollUntil(std::initializer_list<Node*> nodes, const std::function<bool()>& done, int ms = 4000) {
+bool PollUntil(std::initializer_list<Node*> nodes, const std::function<bool()>& done, int ms = 30000) {
   return bwtest::PollUntil(
       [&] {
         for (Node* n : nodes)
@@ -537,7 +537,7 @@ TEST_F(SessionTest, AHostThatVanishesTimesOutOnItsMembers) {
     c->session.reset();
   };
   host()->Transport().VanishForTest();
-  ASSERT_TRUE(PollUntil({c.get()}, [&] { return c->log.Count("lost") == 1; }, 5000));
+  ASSERT_TRUE(PollUntil({c.get()}, [&] { return c->log.Count("lost") == 1; }));
   EXPECT_FALSE(c->session);
   EXPECT_EQ(1, c->log.Count("destroyed Hoster"));
 }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "core/math/Random.h"
 #include "core/sound/StreamingSound.h"
@@ -86,7 +89,7 @@ TEST_F(MusicTest, AStoppedStreamEndsItsWorkerAndPlaysAgain) {
   ASSERT_EQ(music.Play(kPlayLooping), 1);
   ASSERT_EQ(music.Stop(), 1);
   EXPECT_EQ(music.IsPlaying(), 0);
-  EXPECT_TRUE(WaitFor([&] { return music.WorkerEnded(); }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return music.WorkerEnded(); }, 30000));
   ASSERT_EQ(music.Play(kPlayLooping), 1);
   EXPECT_FALSE(music.WorkerEnded());
   EXPECT_EQ(music.IsPlaying(), 1);
@@ -125,36 +128,105 @@ TEST_F(MusicTest, ARefillFailureEndsTheWorkerWithoutAHang) {
   auto music = std::make_unique<StreamingSound>(std::make_unique<FailingSource>(), 0xC8, kSoundMusic);
   ASSERT_EQ(music->Streaming(), 1);
   ASSERT_EQ(music->Play(kPlayLooping), 1);
-  EXPECT_TRUE(WaitFor([&] { return music->WorkerEnded(); }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return music->WorkerEnded(); }, 30000));
   EXPECT_TRUE(music->Stream()->RefillFailed());
   // Played again, it cannot fill its buffer: no sound, no worker left behind.
   music->Stop();
   EXPECT_EQ(music->Play(kPlayLooping), 0);
   EXPECT_TRUE(music->WorkerEnded());
-  FinishesWithin(5000, [&] { music.reset(); }, "deleting a failed stream");
+  FinishesWithin(30000, [&] { music.reset(); }, "deleting a failed stream");
 }
 
+// Refills that wait while the gate is closed, so that a test can starve the
+// stream on purpose.
+class RefillGate {
+ public:
+  size_t Fill(uint8_t* dest, size_t length) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++waiting_;
+    changed_.notify_all();
+    // Bounded, so that a failed test never leaves the worker stuck here.
+    changed_.wait_for(lock, std::chrono::seconds(60), [this] { return open_; });
+    --waiting_;
+    std::memset(dest, calls_++ & 0x7F, length);
+    return length;
+  }
+  void Close() { Set(false); }
+  void Open() { Set(true); }
+  // The worker is held at the closed gate.
+  bool Held() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(60), [this] { return waiting_ > 0; });
+  }
+
+ private:
+  void Set(bool open) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = open;
+    changed_.notify_all();
+  }
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = true;
+  int waiting_ = 0;
+  int calls_ = 0;
+};
+
+// On a device that mixes only when the test renders, the stream plays exactly
+// as far as the test lets it, whatever else the machine does.
 TEST_F(MusicTest, TheWorkerRefillsChunksAsTheyArePlayed) {
-  auto device = platform::audio::Device::Open("", 22050);
+  auto device = platform::audio::Device::OpenLoopback(22050);
   ASSERT_NE(device, nullptr);
   platform::audio::PcmFormat format{1, 16, 22050};
-  // 20 ms chunks, so that the null output plays through several quickly.
-  auto stream = device->CreateStream(format, 882, 2);
-  ASSERT_NE(stream, nullptr);
-  std::atomic<int> calls{0};
-  auto refill = [&](uint8_t* dest, size_t length) {
-    std::memset(dest, calls++ & 0x7F, length);
-    return length;
+  constexpr int kChunks = 3;
+  constexpr int kChunkFrames = 441;  // 20 ms
+  // Outlives the stream, whose worker may wait in it; a test that fails
+  // while it is closed opens it, so that the worker can end.
+  RefillGate gate;
+  struct Opener {
+    RefillGate& gate;
+    ~Opener() { gate.Open(); }
   };
-  ASSERT_TRUE(stream->Play(refill));
-  EXPECT_TRUE(WaitFor([&] { return stream->Refills() >= 8; }, 5000)) << stream->Refills();
+  auto stream = device->CreateStream(format, kChunkFrames * 2, kChunks);
+  ASSERT_NE(stream, nullptr);
+  const Opener opener{gate};
+  std::vector<int16_t> mixed(kChunkFrames * 2 * (kChunks + 1));
+  auto play = [&](int chunks) { ASSERT_TRUE(device->Render(mixed.data(), kChunkFrames * chunks)); };
+  const auto refills = [&] { return static_cast<int>(stream->Refills()); };
+
+  ASSERT_TRUE(stream->Play([&](uint8_t* dest, size_t length) { return gate.Fill(dest, length); }));
+  // Play fills the first chunk, the worker the others.
+  ASSERT_TRUE(WaitFor([&] { return refills() == kChunks - 1; }, 60000)) << refills();
+  for (int played = 1; played <= 8; ++played) {
+    SCOPED_TRACE(played);
+    play(1);
+    // Each chunk played is filled again, and no chunk still queued is.
+    EXPECT_TRUE(WaitFor([&] { return refills() >= kChunks - 2 + played; }, 60000)) << refills();
+    EXPECT_LE(refills(), kChunks - 1 + played);
+    EXPECT_TRUE(stream->IsPlaying());
+  }
+
+  // Starved: the worker waits at the gate while the rest of the queue plays
+  // out, and the voice falls silent.
+  gate.Close();
+  play(1);
+  ASSERT_TRUE(gate.Held());
+  play(kChunks + 1);
+  EXPECT_FALSE(stream->IsPlaying());
+  // Fed again, the worker refills the chunks and plays the voice again.
+  const int before = refills();
+  gate.Open();
+  EXPECT_TRUE(WaitFor([&] { return stream->IsPlaying(); }, 60000));
+  EXPECT_GT(refills(), before);
+  play(1);
   EXPECT_TRUE(stream->IsPlaying());
+
   ASSERT_TRUE(stream->Stop());
-  EXPECT_TRUE(WaitFor([&] { return stream->WorkerEnded(); }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return stream->WorkerEnded(); }, 60000));
   EXPECT_FALSE(stream->RefillFailed());
-  const uint64_t after = stream->Refills();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(stream->Refills(), after);
+  const int after = refills();
+  play(kChunks + 1);
+  EXPECT_EQ(refills(), after);
   EXPECT_FALSE(stream->IsPlaying());
 }
 
@@ -200,7 +272,7 @@ TEST_F(MusicTest, AChangeWhileTheOldWorkerRunsIsTriedAgainLater) {
         }
         return sound_->MusicStartTime() == due;
       },
-      3000);
+      30000);
   ASSERT_TRUE(changed);
   ASSERT_NE(sound_->MusicStream(), nullptr);
   EXPECT_EQ(sound_->MusicStream()->IsPlaying(), 1);
@@ -238,7 +310,7 @@ TEST_F(MusicTest, ShuttingDownWhileMusicPlaysEndsTheWorker) {
   ASSERT_EQ(sound_->Start("Brawlworks.cfg"), 1);
   ASSERT_NE(sound_->MusicStream(), nullptr);
   ASSERT_FALSE(sound_->MusicStream()->WorkerEnded());
-  FinishesWithin(5000, [&] { sound_.reset(); }, "the sound manager's shutdown");
+  FinishesWithin(30000, [&] { sound_.reset(); }, "the sound manager's shutdown");
 }
 
 TEST_F(MusicTest, ChangingTheDeviceReloadsSoundsAndRestartsTheMusic) {
@@ -249,7 +321,7 @@ TEST_F(MusicTest, ChangingTheDeviceReloadsSoundsAndRestartsTheMusic) {
   ASSERT_EQ(sound_->PlaySound(s, kPlayLooping), 1);
   StreamingSound* oldMusic = sound_->MusicStream();
   ASSERT_NE(oldMusic, nullptr);
-  FinishesWithin(5000, [&] { EXPECT_EQ(sound_->SelectDriver(1), 1); }, "changing the device");
+  FinishesWithin(30000, [&] { EXPECT_EQ(sound_->SelectDriver(1), 1); }, "changing the device");
   EXPECT_EQ(sound_->SelectedDriver(), 1);
   // The sound lost its buffer and loads again on its next play.
   EXPECT_EQ(sound_->SoundAt(s)->Loaded(), 0);

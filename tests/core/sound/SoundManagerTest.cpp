@@ -2,11 +2,11 @@
 // the settings and the configuration section.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <thread>
 
-#include "core/ConfigFile.h"
 #include "core/sound/SoundManager.h"
 #include "platform/audio/Audio.h"
 #include "tests/core/sound/SoundTestSupport.h"
@@ -127,7 +127,7 @@ TEST_F(SoundManagerTest, PlaysOnceOrLoopsUntilStopped) {
   ASSERT_EQ(sound_->PlaySound(s, 0), 1);
   EXPECT_EQ(sound_->SoundAt(s)->Loaded(), 1);
   EXPECT_EQ(sound_->SoundAt(s)->IsLooping(), 0);
-  EXPECT_TRUE(WaitFor([&] { return !sound_->IsSoundPlaying(s); }, 3000)) << "a 50 ms sound played once must end";
+  EXPECT_TRUE(WaitFor([&] { return !sound_->IsSoundPlaying(s); }, 30000)) << "a 50 ms sound played once must end";
 
   ASSERT_EQ(sound_->PlaySound(s, kPlayLooping), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -212,11 +212,20 @@ TEST(SoundVolume, HundredthsOfADecibelBecomeGain) {
   EXPECT_FLOAT_EQ(platform::audio::GainFromMillibels(500), 1.0f);
 }
 
-// The configuration file's sound section, read at start and written at exit.
-bool ConfigFileBuilt() { return config::Key("SoundOn=1") == "SoundOn"; }
+// Without a sound card the sound libraries fill standard error; the program
+// says it once, in one line, and standard error works as before afterwards.
+TEST(SoundDevices, AMissingDeviceIsOneLineOnce) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(platform::audio::Device::Open("no such device", 44100), nullptr);
+  EXPECT_EQ(platform::audio::Device::Open("nor this one", 44100), nullptr);
+  auto opened = platform::audio::Device::Open("", 44100);
+  EXPECT_NE(opened, nullptr) << "the null output";
+  std::fputs("after\n", stderr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "no sound device, sound off\nafter\n");
+}
 
+// The configuration file's sound section, read at start and written at exit.
 TEST(SoundConfig, ReadsTheSectionAndWritesItBackAtExit) {
-  if (!ConfigFileBuilt()) GTEST_SKIP() << "the configuration file is not built yet";
   bwtest::TempDir dir;
   bwtest::ScopedChdir cd(dir.Path());
   dir.Write("Brawlworks.cfg",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,15 +46,6 @@ std::string Pattern(size_t length) {
   return s;
 }
 
-bool WaitFor(const std::function<bool()>& done, int milliseconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 void FinishesWithin(int milliseconds, const std::function<void()>& fn, const char* what) {
   auto done = std::make_shared<std::promise<void>>();
   std::future<void> finished = done->get_future();
@@ -68,7 +60,36 @@ void FinishesWithin(int milliseconds, const std::function<void()>& fn, const cha
   }
 }
 
-bool InChildRun() { return std::getenv("BW_SOUND_CHILD") != nullptr; }
+namespace {
+
+// The variable that marks a child run: an empty file the child test writes
+// to when it runs, so that a name that matched no test is not taken for a
+// pass.
+constexpr const char* kChildRun = "BW_SOUND_CHILD";
+
+class ChildTest : public ::testing::Test {
+ public:
+  explicit ChildTest(void (*body)()) : body_(body) {}
+  void TestBody() override {
+    if (FILE* f = std::fopen(std::getenv(kChildRun), "w")) {
+      std::fputs("ran", f);
+      std::fclose(f);
+    }
+    body_();
+  }
+
+ private:
+  void (*body_)();
+};
+
+}  // namespace
+
+bool RegisterChildTest(const char* name, void (*body)(), const char* file, int line) {
+  if (!std::getenv(kChildRun)) return false;
+  ::testing::RegisterTest("SoundChild", name, nullptr, nullptr, file, line,
+                          [body]() -> ::testing::Test* { return new ChildTest(body); });
+  return true;
+}
 
 int RunChildTest(const std::string& testName, const std::map<std::string, std::string>& env, int timeoutMs) {
   std::vector<std::string> vars;
@@ -76,35 +97,53 @@ int RunChildTest(const std::string& testName, const std::map<std::string, std::s
     std::string v = *e;
     const std::string key = v.substr(0, v.find('='));
     // The child runs exactly the one test: no sharding, no report files.
-    if (env.count(key) == 0 && key != "BW_SOUND_CHILD" && key.rfind("GTEST_", 0) != 0) vars.push_back(v);
+    if (env.count(key) == 0 && key != kChildRun && key.rfind("GTEST_", 0) != 0) vars.push_back(v);
   }
   for (const auto& [k, v] : env) vars.push_back(k + "=" + v);
-  vars.push_back("BW_SOUND_CHILD=1");
+  char marker[] = "/tmp/bw-sound-child-XXXXXX";
+  const int fd = mkstemp(marker);
+  if (fd < 0) return -1;
+  close(fd);
+  vars.push_back(std::string(kChildRun) + "=" + marker);
   std::vector<char*> envp;
   for (auto& v : vars) envp.push_back(v.data());
   envp.push_back(nullptr);
 
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return -1;
-  self[n] = '\0';
-  std::string filter = "--gtest_filter=" + testName;
+  self[n > 0 ? n : 0] = '\0';
+  std::string filter = "--gtest_filter=SoundChild." + testName;
   char* argv[] = {self, filter.data(), nullptr};
   pid_t pid = 0;
-  if (posix_spawn(&pid, self, nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  if (n <= 0 || posix_spawn(&pid, self, nullptr, nullptr, argv, envp.data()) != 0) {
+    unlink(marker);
+    return -1;
+  }
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  int result = -1;
   for (;;) {
     int status = 0;
     const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (r < 0) return -1;
+    if (r == pid) {
+      result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    if (r < 0) break;
     if (std::chrono::steady_clock::now() > end) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
-      return -1;
+      break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  struct stat written {};
+  const bool ran = stat(marker, &written) == 0 && written.st_size > 0;
+  unlink(marker);
+  if (result == 0 && !ran) {
+    ADD_FAILURE() << "no child test " << testName;
+    return -1;
+  }
+  return result;
 }
 
 }  // namespace soundtest

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/sound/GameSoundManager.h"
+#include "tests/support/TestSupport.h"
 
 namespace soundtest {
 
@@ -17,8 +18,7 @@ std::string Tone(int channels, int rate, int bits, double seconds, double hertz 
 // data bytes 0, 1, 2, ... (mod 251), so that any piece shows where it came from.
 std::string Pattern(size_t length);
 
-// Polls until done() or the time runs out; true when done.
-bool WaitFor(const std::function<bool()>& done, int milliseconds);
+using bwtest::WaitFor;
 
 // Runs fn on a thread and fails the test when it does not end in time (a
 // hang); the process is then ended, since the thread cannot be.
@@ -43,7 +43,15 @@ class TestSoundManager : public GameSoundManager {
 // variables; its exit status (0 = passed), or -1 when it did not end in time.
 int RunChildTest(const std::string& testName, const std::map<std::string, std::string>& env, int timeoutMs);
 
-// The variable that marks a child run; child tests skip without it.
-bool InChildRun();
+// A test that RunChildTest runs as "SoundChild.NAME" in a child process. It
+// exists only in a child run, so that it is not one of the program's own
+// tests (which would pass without doing anything):
+//   SOUND_CHILD_TEST(PlayAnEffect) { ... }
+bool RegisterChildTest(const char* name, void (*body)(), const char* file, int line);
+#define SOUND_CHILD_TEST(name)                                                                        \
+  void SoundChild_##name();                                                                            \
+  [[maybe_unused]] const bool kSoundChild_##name##_registered =                                        \
+      ::soundtest::RegisterChildTest(#name, &SoundChild_##name, __FILE__, __LINE__);                   \
+  void SoundChild_##name()
 
 }  // namespace soundtest

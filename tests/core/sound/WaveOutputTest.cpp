@@ -4,20 +4,19 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
-#include <thread>
 
-#include "core/ConfigFile.h"
 #include "core/sound/GameSoundManager.h"
 #include "tests/core/sound/SoundTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-using soundtest::InChildRun;
 using soundtest::RunChildTest;
 using soundtest::TestSoundManager;
 using soundtest::Tone;
+using soundtest::WaitFor;
 
 // The mixer's configuration for a child run: the wave writer's file (none:
 // the device cannot be opened) in 16-bit stereo.
@@ -40,27 +39,40 @@ int PeakOfWaveOutput(const std::string& bytes, size_t from, size_t to) {
   return peak;
 }
 
-// Child: plays a loud effect for a while on the wave writer, then nothing.
-TEST(WaveOutputChild, PlayAnEffect) {
-  if (!InChildRun()) GTEST_SKIP() << "runs as a child of WaveOutput.AnEffectIsHeard";
-  bwtest::ScopedChdir cd(std::getenv("BW_SOUND_DIR"));
+// Frames (16-bit stereo) the wave writer has put in its file so far.
+size_t WrittenFrames(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error || size < 44 ? 0 : (size - 44) / 4;
+}
+
+// Child of WaveOutput.AnEffectIsHeard: plays a loud effect on the wave
+// writer, then nothing. The writer mixes as time passes, however slowly this
+// program runs: each part lasts until the file shows it was mixed (what it
+// holds lags behind what was mixed by a write buffer, well under 0.1 s).
+SOUND_CHILD_TEST(PlayAnEffect) {
+  const std::string dir = std::getenv("BW_SOUND_DIR");
+  const std::string out = dir + "/out.wav";
+  bwtest::ScopedChdir cd(dir);
   TestSoundManager sound;
   ASSERT_EQ(sound.Init("Brawlworks.cfg"), 1);
   const int s = sound.LoadSound("sounds\\tone.wav", 0, 1);
+  const size_t beforePlay = WrittenFrames(out);
   ASSERT_EQ(sound.PlaySound(s, kPlayLooping), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_TRUE(WaitFor([&] { return WrittenFrames(out) >= beforePlay + 22050 * 3 / 10; }, 30000));
   ASSERT_EQ(sound.StopSound(s), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const size_t atStop = WrittenFrames(out);
+  ASSERT_TRUE(WaitFor([&] { return WrittenFrames(out) >= atStop + 22050 * 4 / 10; }, 30000));
 }
 
 TEST(WaveOutput, AnEffectIsHeard) {
   bwtest::TempDir dir;
   dir.Write("sounds/tone.wav", Tone(1, 22050, 16, 0.5, 1000.0, 0.8));
   dir.Write("alsoft.conf", MixerConfig(dir.File("out.wav")));
-  ASSERT_EQ(RunChildTest("WaveOutputChild.PlayAnEffect",
+  ASSERT_EQ(RunChildTest("PlayAnEffect",
                          {{"ALSOFT_DRIVERS", "wave"}, {"ALSOFT_CONF", dir.File("alsoft.conf")},
                           {"BW_SOUND_DIR", dir.Path()}},
-                         60000),
+                         120000),
             0);
   const std::string out = bwtest::ReadFileBytes(dir.File("out.wav"));
   ASSERT_GT(out.size(), 44u + 4u * 22050u / 2u) << "the writer wrote less than half a second";
@@ -71,9 +83,9 @@ TEST(WaveOutput, AnEffectIsHeard) {
   EXPECT_LT(PeakOfWaveOutput(out, 2 * (frames - 22050 / 10), 2 * frames), 50);
 }
 
-// Child: a device that cannot be opened.
-TEST(WaveOutputChild, StartWithoutADevice) {
-  if (!InChildRun()) GTEST_SKIP() << "runs as a child of WaveOutput.WithoutADeviceTheGameGoesOnSilent";
+// Child of WaveOutput.WithoutADeviceTheGameGoesOnSilent: a device that
+// cannot be opened.
+SOUND_CHILD_TEST(StartWithoutADevice) {
   bwtest::ScopedChdir cd(std::getenv("BW_SOUND_DIR"));
   TestSoundManager sound;
   EXPECT_EQ(sound.Start("Brawlworks.cfg"), 0);
@@ -96,12 +108,11 @@ TEST(WaveOutput, WithoutADeviceTheGameGoesOnSilent) {
       "[Begin Sound Config]\nEnableSound=1\nSoundOn=0\nMusicOn=1\nSoundQuality=16\nVolume=-700\n"
       "SoundDriver=Somewhere Else\n[End Sound Config]\n";
   dir.Write("Brawlworks.cfg", section);
-  ASSERT_EQ(RunChildTest("WaveOutputChild.StartWithoutADevice",
+  ASSERT_EQ(RunChildTest("StartWithoutADevice",
                          {{"ALSOFT_DRIVERS", "wave"}, {"ALSOFT_CONF", dir.File("alsoft.conf")},
                           {"BW_SOUND_DIR", dir.Path()}},
-                         60000),
+                         120000),
             0);
-  if (config::Key("SoundOn=1") != "SoundOn") GTEST_SKIP() << "the configuration file is not built yet";
   // The player's settings survive; EnableSound tells that no device opened.
   const std::string written = bwtest::ReadFileBytes(dir.File("Brawlworks.cfg"));
   EXPECT_NE(written.find("EnableSound=0\nSoundOn=0\nMusicOn=1\nSoundQuality=16\nVolume=-700\nSoundDriver="),

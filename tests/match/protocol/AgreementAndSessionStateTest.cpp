@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "match/protocol/SessionState.h"
 #include "match/protocol/WinnerAgreement.h"
@@ -148,6 +149,34 @@ TEST(WinnerAgreementTest, WithThreeProgramsEveryPeerMustStandBehindTheWinner) {
   left[1].peers = {2};
   left[1].agreement.OnPeerLeft(3, left[1].peers);
   EXPECT_EQ(1001, left[1].agreement.Winner());
+}
+
+// A proposal of a robot the receiver's match lacks reaches its agreement as
+// a proposal of no winner (robot 0): without a candidate of its own the
+// receiver adopts the draw, says so and accepts; the proposer, told of the
+// draw, ties, and the acceptance that follows does not count for its robot.
+TEST(WinnerAgreementTest, AProposalOfNoWinnerIsADraw) {
+  Match m({1, 2});
+  m.Propose(1, 1001);
+  m[1].outbox.clear();
+  m[2].agreement.OnProposal(1, 0, m[2].peers, m[2]);
+  EXPECT_EQ((std::vector<std::string>{"propose 0", "accept 1"}), m[2].outbox);
+  EXPECT_EQ(0, m[2].agreement.Winner());
+  m.Deliver(2);
+  EXPECT_EQ(1, m[1].ties);
+  EXPECT_FALSE(m[1].agreement.Winner());
+
+  // A receiver that already stands for a draw agrees; one that stands for a
+  // robot ties.
+  for (int32_t own : {0, 1002}) {
+    Match n({1, 2});
+    n.Propose(2, own);
+    n[2].outbox.clear();
+    n[2].agreement.OnProposal(1, 0, n[2].peers, n[2]);
+    EXPECT_EQ(own == 0 ? 0 : 1, n[2].ties) << own;
+    EXPECT_EQ(own == 0 ? std::optional<int32_t>(0) : std::nullopt, n[2].agreement.Winner()) << own;
+    EXPECT_EQ(own == 0 ? std::vector<std::string>{"accept 1"} : std::vector<std::string>{}, n[2].outbox) << own;
+  }
 }
 
 TEST(WinnerAgreementTest, AloneOrResetAndStrayAcceptances) {

@@ -7,7 +7,9 @@
 #include <limits>
 
 #include "match/protocol/GameMessages.h"
+#include "platform/Text.h"
 #include "tests/match/protocol/MessageRecorder.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -77,11 +79,22 @@ TEST(GameMessagesTest, APoseComesBackWithAUnitRotation) {
   EXPECT_FLOAT_EQ(1.0f, std::get<BotPoseMessage>(m).orientation.w);
 }
 
-TEST(GameMessagesTest, SoundNamesAreBareWaveFiles) {
-  for (const char* good : {"axe.wav", "Super_battery.WAV", "spin up-2.wav"}) EXPECT_TRUE(IsSafeSoundName(good)) << good;
-  for (const std::string& bad : std::vector<std::string>{"", ".wav", "../x.wav", "..\\x.wav", "a/b.wav", "a\\b.wav", "C:x.wav", "x.cfg",
-                                "a..wav", std::string("a\x01.wav"), std::string(300, 'a') + ".wav"})
-    EXPECT_FALSE(IsSafeSoundName(bad)) << bad;
+TEST(GameMessagesTest, SoundMessagesCarryOnlyPlainSoundNames) {
+  for (const bwtest::SoundNameCase& c : bwtest::SoundNameCases()) {
+    SCOPED_TRACE(platform::Cp1251ToUtf8(platform::QuotedText(c.name)));
+    EXPECT_EQ(IsSafeSoundName(c.name), c.plain);
+    const GameMessageFault expected = c.plain ? GameMessageFault::None : GameMessageFault::BadField;
+    for (const Bytes& bytes : {Bytes(Wire().I(9).S(c.name)), Bytes(Wire().I(10).S(c.name).I(1).Raw(kSoundBlockBytes, 0)),
+                               Bytes(Wire().I(11).S(c.name).I(100).I(450).Raw(kSoundBlockBytes, 0))}) {
+      WireMessage m;
+      EXPECT_EQ(expected, DecodeGameMessage(bytes.data(), bytes.size(), m));
+    }
+  }
+  // A name on the wire is its bytes: code page 1251 letters come back as sent.
+  const Bytes request = Encoded(SoundRequestMessage{"Ура!.wav"});
+  WireMessage back;
+  ASSERT_EQ(GameMessageFault::None, DecodeGameMessage(request.data(), request.size(), back));
+  EXPECT_EQ("Ура!.wav", std::get<SoundRequestMessage>(back).name);
 }
 
 // The dispatcher with a match under way: the host's player 7 drives 1001,
@@ -156,7 +169,6 @@ TEST_F(DispatchTest, ShortLongLyingAndOutOfRangeMessagesAreRefusedUntouched) {
       {"hazards counting more than they hold", kNetServerPlayer, Wire().I(6).I(3).I(0).I(0x80), O::Short},
       {"hazard on point 8 of 8", kNetServerPlayer, Wire().I(6).I(1).I(8).I(0x80), O::BadField},
       {"hazard on point -1", kNetServerPlayer, Wire().I(6).I(1).I(-1).I(0x80), O::BadField},
-      {"winner naming no robot", kPeer, Wire().I(7).I(4242), O::BadField},
       {"sound request out of the folder", kPeer, Wire().I(9).S("../Brawlworks.cfg"), O::BadField},
       {"sound request not a sound", kPeer, Wire().I(9).S("player.bwp"), O::BadField},
       {"sound block -1", kPeer, Wire().I(10).S("a.wav").I(-1).Raw(kSoundBlockBytes, 0), O::BadField},
@@ -193,6 +205,7 @@ TEST_F(DispatchTest, EachSenderMaySendOnlyItsOwn) {
   const Bytes hostOther = Encoded(HostPoseOtherMessage{{Vector3(2, 0, 2), 2}});
   const Bytes winner = Encoded(WinnerMessage{1003});
   const Bytes draw = Encoded(WinnerMessage{0});
+  const Bytes nobody = Encoded(WinnerMessage{4242});
   struct Case {
     const char* what;
     NetPlayerId from;
@@ -223,6 +236,7 @@ TEST_F(DispatchTest, EachSenderMaySendOnlyItsOwn) {
       // Any robot of the match may be proposed as the winner, or none (a draw).
       {"another robot proposed as the winner", kPeer, &winner, O::Handled, "8: winner 1003"},
       {"a draw proposed", kOther, &draw, O::Handled, "9: winner 0"},
+      {"a robot the match lacks proposed: no winner", kPeer, &nobody, O::Handled, "8: winner 0"},
   };
   for (const Case& c : cases) {
     recorder.calls.clear();

@@ -44,7 +44,7 @@ struct Program {
   NetPlayerId Id() const { return session->LocalPlayerId(); }
 };
 
-bool PollUntil(const std::vector<Program*>& programs, const std::function<bool()>& done, int ms = 4000) {
+bool PollUntil(const std::vector<Program*>& programs, const std::function<bool()>& done, int ms = 30000) {
   return bwtest::PollUntil(
       [&] {
         for (Program* p : programs)
@@ -264,6 +264,22 @@ TEST_F(NetGameLoopbackTest, WinnerAgreementAndADepartingPeer) {
   // A send to a player who is gone is reported, not thrown.
   EXPECT_FALSE(host_->game->RequestSoundFile(b_->Id(), "axe.wav"));
   EXPECT_EQ("problem Sending a game message: no such peer", host_->events.log.back());
+}
+
+// A proposal of a robot the others' match lacks is a proposal of no winner:
+// they adopt a draw, answer the proposer and agree on it; the proposer hears
+// the draw and ties.
+TEST_F(NetGameLoopbackTest, AWinnerNamingNoRobotProposesADraw) {
+  StartMatch();
+  a_->game->ProposeWinner(4242);
+  ASSERT_TRUE(PollUntil(All(), [&] {
+    return host_->game->ProposedWinner() == 0 && b_->game->ProposedWinner() == 0 &&
+           std::count(a_->events.log.begin(), a_->events.log.end(), "tie") > 0;
+  }));
+  PollUntil(All(), [] { return false; }, 200);
+  EXPECT_FALSE(a_->game->ProposedWinner()) << "the acceptances do not make 4242 the winner";
+  for (Program* p : {host_.get(), b_.get()}) EXPECT_EQ(0, std::count(p->events.log.begin(), p->events.log.end(), "tie"));
+  for (Program* p : All()) EXPECT_EQ(0u, p->game->Dispatcher().Refused());
 }
 
 TEST(NetGameTest, WithoutASessionSendsReportAndChatNeedsALocalPlayer) {

@@ -10,6 +10,7 @@
 
 #include "match/protocol/NetGame.h"
 #include "match/protocol/SoundTransfer.h"
+#include "platform/Text.h"
 #include "tests/support/NetLoopback.h"
 #include "tests/support/TestSupport.h"
 
@@ -93,6 +94,31 @@ TEST_F(SoundTransferTest, BlocksOutOfOrderAndASecondHeader) {
     writer_.OnBlock(kPeer, b);  // a repeated block is harmless
   }
   EXPECT_EQ(Read("Saw.wav"), bytes);
+}
+
+// A name is kept as its bytes: the file on disk is its UTF-8 form, found
+// again by the same name (in any case) whoever looks it up.
+TEST_F(SoundTransferTest, EveryPlainNameTravelsAndNoOtherIsWritten) {
+  std::vector<std::string> written;
+  for (const bwtest::SoundNameCase& c : bwtest::SoundNameCases()) {
+    const std::string shown = platform::Cp1251ToUtf8(platform::QuotedText(c.name));
+    SCOPED_TRACE(shown);
+    const std::vector<uint8_t> bytes = Noise(700, static_cast<uint32_t>(c.name.size()));
+    EXPECT_EQ(writer_.Expect(kPeer, c.name), c.plain);
+    const SoundFileMessages m = SplitSoundFile(c.name, bytes);
+    writer_.OnHeader(kPeer, m.header);
+    for (const SoundBlockMessage& b : m.blocks) writer_.OnBlock(kPeer, b);
+    const SoundFolder folder(dir_.Path());
+    EXPECT_EQ(folder.Has(c.name), c.plain);
+    if (!c.plain) continue;
+    written.push_back("sounds/" + platform::Cp1251ToUtf8(c.name));
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(folder.Read(c.name, back));
+    EXPECT_EQ(back, bytes);
+  }
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(Files(dir_.Path()), written);
+  EXPECT_TRUE(SoundFolder(dir_.Path()).Has("УРА!.WAV")) << "Cyrillic letters match in any case too";
 }
 
 TEST_F(SoundTransferTest, HostileNamesSizesIndexesAndSendersWriteNothing) {

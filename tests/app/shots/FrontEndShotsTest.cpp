@@ -2,7 +2,7 @@
 // X server: clicks and keys go in through the X server, each screen is
 // saved with the game's own screenshot key, and each picture is checked for
 // the screen's panels at their places. The pictures stay in
-// "frontend-shots" beside the test for a person to look at.
+// "frontend-shots" in the folder it runs in, for a person to look at.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -61,10 +61,7 @@ bool Near(uint32_t a, uint32_t b) {
 class FrontEndShots : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!Have("Xvfb") || !Have("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-    // The sanitizer build draws a frame every few seconds under a virtual X
-    // server, too slow for clicks to land: the walk runs when asked for.
-    if (!std::getenv("BW_SHOT_TESTS")) GTEST_SKIP() << "set BW_SHOT_TESTS=1 to walk the front end under a virtual X server";
+    ASSERT_TRUE(Have("Xvfb") && Have("xdotool")) << "needs Xvfb and xdotool (scripts/install-deps.sh)";
     // A game far behind its frames loses the player's clicks: on a machine
     // loaded past twice its cores the walk says so instead of failing.
     double load = 0;

@@ -1,6 +1,7 @@
-#include "launcher/Canvas.h"
+#include "platform/gui/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -8,7 +9,7 @@
 
 #include "platform/font/SystemFont.h"
 
-namespace launcher {
+namespace platform::gui {
 
 Rect Rect::Intersect(const Rect& o) const {
   return Rect{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
@@ -125,7 +126,7 @@ std::vector<std::string> LayoutText(const Font& font, std::string_view text, int
   return lines;
 }
 
-Canvas::Canvas(Image& target) : target_(target), clip_{0, 0, target.width, target.height} {}
+Canvas::Canvas(Pixels& target) : target_(target), clip_{0, 0, target.width, target.height} {}
 
 void Canvas::SetClip(const Rect& r) { clip_ = r.Intersect(Rect{0, 0, target_.width, target_.height}); }
 
@@ -165,6 +166,15 @@ void Canvas::DottedFrame(const Rect& r) {
   }
 }
 
+void Canvas::Disc(int centreX, int centreY, int radius, uint32_t argb) {
+  for (int y = centreY - radius - 1; y <= centreY + radius; ++y)
+    for (int x = centreX - radius - 1; x <= centreX + radius; ++x) {
+      const double dx = x + 0.5 - centreX, dy = y + 0.5 - centreY;
+      const double edge = radius - std::sqrt(dx * dx + dy * dy);
+      Blend(x, y, argb, static_cast<unsigned>(std::clamp(edge + 0.5, 0.0, 1.0) * 255));
+    }
+}
+
 void Canvas::Blend(int x, int y, uint32_t argb, unsigned coverage) {
   if (!clip_.Contains(x, y) || coverage == 0) return;
   uint32_t& d = target_.At(x, y);
@@ -179,7 +189,7 @@ void Canvas::Blend(int x, int y, uint32_t argb, unsigned coverage) {
   d = 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
-void Canvas::Draw(const Image& image, int x, int y) {
+void Canvas::Draw(const Pixels& image, int x, int y) {
   const Rect c = Rect{x, y, x + image.width, y + image.height}.Intersect(clip_);
   for (int py = c.top; py < c.bottom; ++py)
     for (int px = c.left; px < c.right; ++px) {
@@ -232,4 +242,4 @@ int Canvas::Text(const Font& font, std::string_view text, const Rect& box, const
   return static_cast<int>(lines.size());
 }
 
-}  // namespace launcher
+}  // namespace platform::gui
