@@ -363,9 +363,13 @@ void Game::SetupCurrentPlayer() {
   // A roster that could not be read is not known to be empty: nothing is
   // made on disk for it.
   if (setup_ && setup_->RosterReadable()) {
-    setup_->CreatePlayer(currentPlayer_->GetName());
-    setup_->SelectPlayer(currentPlayer_->GetName());
-    currentPlayer_->Save(setup_->CurrentPlayerFilePath());
+    const std::string name = currentPlayer_->GetName();
+    // Fails too when the roster holds the name already; the save says
+    // whether the player has a file.
+    (void)setup_->CreatePlayer(name);
+    setup_->SelectPlayer(name);
+    if (!currentPlayer_->Save(setup_->CurrentPlayerFilePath()))
+      platform::Report("Players", "the new player \"" + name + "\" cannot be saved");
   }
 }
 

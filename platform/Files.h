@@ -42,7 +42,7 @@ int FolderWriteError(const std::string& nativePath);
 // too, before anything of it is read. nullptr on failure, with errno set
 // (EISDIR for a folder, EINVAL for other kinds that are not files, EFBIG for
 // one too large) and the reason in *error when given.
-std::FILE* OpenRegularFile(const std::string& nativePath, std::string* error = nullptr,
+[[nodiscard]] std::FILE* OpenRegularFile(const std::string& nativePath, std::string* error = nullptr,
                            uint64_t maxBytes = UINT64_MAX);
 
 // The text of a refusal for size: "it is N bytes, more than the M read".
@@ -57,7 +57,7 @@ void ReportUnreadFile(const std::string& nativePath, const std::string& why);
 // that grows meanwhile is refused all the same). *error, when given, tells
 // why a read failed.
 enum class FileRead { kOk, kMissing, kUnreadable, kTooLarge };
-FileRead ReadWholeFile(const std::string& nativePath, size_t limit, std::string& bytes, std::string* error = nullptr);
+[[nodiscard]] FileRead ReadWholeFile(const std::string& nativePath, size_t limit, std::string& bytes, std::string* error = nullptr);
 
 // What is at a path: followLinks false looks at a link itself. kMissing
 // also when the path cannot be looked at.
@@ -89,19 +89,19 @@ std::vector<FolderEntry> ReadFolder(const std::string& nativePath, int* error = 
 // folder is there already.
 bool MakeFolder(const std::string& nativePath);
 // Makes a new empty file, never through a link or over anything there.
-bool CreateEmptyFile(const std::string& nativePath);
+[[nodiscard]] bool CreateEmptyFile(const std::string& nativePath);
 // Opens a file for writing from its start ("wb"): made when missing, emptied
 // when there.
-std::FILE* OpenForWriting(const std::string& nativePath);
+[[nodiscard]] std::FILE* OpenForWriting(const std::string& nativePath);
 // Removes a file (or a link, not what it leads to) / an empty folder. False
 // when nothing was removed; callers tidying up may let that pass.
 bool RemoveFile(const std::string& nativePath);
 bool RemoveEmptyFolder(const std::string& nativePath);
 // Renames from to to, replacing what is there; false with the reason in *why.
-bool RenameFile(const std::string& from, const std::string& to, std::string* why = nullptr);
+[[nodiscard]] bool RenameFile(const std::string& from, const std::string& to, std::string* why = nullptr);
 // Moves from to to unless something is there already; false then, or when
 // the move fails.
-bool MoveIfAbsent(const std::string& from, const std::string& to);
+[[nodiscard]] bool MoveIfAbsent(const std::string& from, const std::string& to);
 
 // A native path made absolute and normal ("a/./b/" -> "/.../a/b/"); the path
 // as given when that fails.

@@ -5,6 +5,7 @@
 
 #include "physics/RigidBody.h"
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "platform/SafeFile.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
@@ -39,7 +40,8 @@ Player::Player(const std::string& path) {
   const std::string native = platform::NativeWritePath("", path);
   // A file that failed went aside: what could be read takes its place, so
   // the player stays on the roster.
-  if (LoadFile(native).Failed()) SaveFile(native);
+  if (LoadFile(native).Failed() && !SaveFile(native))
+    platform::Report(native, "what could be read cannot be written back; the next save tries again");
 }
 
 Player::~Player() { DeleteBots(); }

@@ -362,7 +362,7 @@ void NetGame::SendSoundFile(NetPlayerId peer, const std::string& name) {
   }
   if (!soundsSent_.emplace(peer, name).second) return;
   std::vector<uint8_t> bytes;
-  soundFolder_.Read(name, bytes);  // a file missing here goes out as size 0
+  (void)soundFolder_.Read(name, bytes);  // a file missing here is left empty and goes out as size 0
   const SoundFileMessages messages = SplitSoundFile(name, bytes);
   if (!SendSoundHeader(peer, messages.header)) return;
   for (const SoundBlockMessage& block : messages.blocks)

@@ -35,7 +35,7 @@ class SoundFolder {
   std::string MakeFolder() const;
   // The file's bytes: false when it is missing, unreadable, not a plain
   // sound name or larger than kMaxSoundFileBytes.
-  bool Read(const std::string& name, std::vector<uint8_t>& bytes) const;
+  [[nodiscard]] bool Read(const std::string& name, std::vector<uint8_t>& bytes) const;
 
  private:
   std::string root_;

@@ -174,7 +174,7 @@ TEST(PlayerFile, AnInterruptedSaveKeepsTheOldFile) {
   EXPECT_EQ(bwtest::ReadFileBytes(file), before);
   EXPECT_TRUE(p.SaveFile(file)) << "a leftover scratch file is no obstacle";
   Player back;
-  back.LoadFile(file);
+  ASSERT_EQ(back.LoadFile(file).status, PlayerReadResult::kOk);
   EXPECT_EQ(back.GetCurrentBot()->Name(), "new");
 }
 
