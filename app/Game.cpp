@@ -33,6 +33,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "platform/Report.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
@@ -194,7 +195,7 @@ void OpenStartScreen(ScreenManager* screens) {
     const char* colon = std::strchr(value, ':');
     std::string why;
     if (!Game::Existing() || !PreparePracticeFight(*Game::Existing(), colon ? colon + 1 : "", why)) {
-      std::fprintf(stderr, "BRAWLWORKS_START_SCREEN: no practice fight: %s\n", why.c_str());
+      platform::Report("BRAWLWORKS_START_SCREEN", "no practice fight: " + why);
       return;
     }
     transition = SCREEN_MAIN_MENU;
@@ -203,7 +204,7 @@ void OpenStartScreen(ScreenManager* screens) {
     const char* colon = std::strchr(value, ':');
     std::string why;
     if (!Game::Existing() || !PrepareNetStart(*Game::Existing(), name == "MULTIPLAY_HOST", colon ? colon + 1 : "", why)) {
-      std::fprintf(stderr, "BRAWLWORKS_START_SCREEN: no network game: %s\n", why.c_str());
+      platform::Report("BRAWLWORKS_START_SCREEN", "no network game: " + why);
       return;
     }
     transition = kTransitionNone;
@@ -362,9 +363,13 @@ void Game::SetupCurrentPlayer() {
   // A roster that could not be read is not known to be empty: nothing is
   // made on disk for it.
   if (setup_ && setup_->RosterReadable()) {
-    setup_->CreatePlayer(currentPlayer_->GetName());
-    setup_->SelectPlayer(currentPlayer_->GetName());
-    currentPlayer_->Save(setup_->CurrentPlayerFilePath());
+    const std::string name = currentPlayer_->GetName();
+    // Fails too when the roster holds the name already; the save says
+    // whether the player has a file.
+    (void)setup_->CreatePlayer(name);
+    setup_->SelectPlayer(name);
+    if (!currentPlayer_->Save(setup_->CurrentPlayerFilePath()))
+      platform::Report("Players", "the new player \"" + name + "\" cannot be saved");
   }
 }
 
@@ -511,7 +516,7 @@ void Game::EndNetSession() {
     try {
       session_->Shutdown();
     } catch (VtNetException* e) {
-      (void)e->Text();
+      platform::Report("Network", "the session could not be shut down: " + e->Text());
       delete e;
     }
     delete session_;

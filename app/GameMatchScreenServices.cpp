@@ -8,6 +8,7 @@
 #include "core/net/NetSession.h"
 #include "match/MatchWorld.h"
 #include "match/protocol/NetGame.h"
+#include "platform/Report.h"
 #include "render/SceneRenderer.h"
 #include "robots/Bot.h"
 #include "robots/GameSetup.h"
@@ -39,7 +40,11 @@ class GameMatchScreenServices : public MatchScreenServices {
     try {
       game()->NetSession()->Poll();
     } catch (VtNetException* e) {
+      // The fight goes on; the next frame polls again.
+      const std::string text = "Receiving: " + e->Text();
       delete e;
+      if (NetGame* net = Net()) net->ReportProblem(text);
+      else platform::Report("Network", text);
     }
   }
   void EndNetSession() override {

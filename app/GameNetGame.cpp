@@ -1,10 +1,9 @@
 #include "app/GameNetGame.h"
 
-#include <cstdio>
-
 #include "app/Game.h"
 #include "match/MatchWorld.h"
 #include "match/protocol/SessionState.h"
+#include "platform/Report.h"
 #include "platform/Time.h"
 #include "robots/Bot.h"
 #include "robots/GameSetup.h"
@@ -103,5 +102,5 @@ void GameNetGame::OnNetworkProblem(const std::string& text) {
   if (text == lastProblem_ && now - lastProblemTime_ < kProblemIntervalMs) return;
   lastProblem_ = text;
   lastProblemTime_ = now;
-  std::fprintf(stderr, "Network: %s\n", text.c_str());
+  platform::Report("Network", text);
 }

@@ -1,9 +1,9 @@
 // The game program.
-#include <cstdio>
 #include <string>
 
 #include "app/GameApp.h"
 #include "platform/Platform.h"
+#include "platform/Report.h"
 
 int main() {
   // The game reads and writes beside itself wherever it is started from, as
@@ -12,8 +12,7 @@ int main() {
   // count from the current folder.
   std::string why;
   if (!platform::EnterProgramFolder(&why))
-    std::fprintf(stderr, "Brawlworks: staying in the current folder, the program folder cannot be entered: %s\n",
-                 why.c_str());
+    platform::Report("Brawlworks", "staying in the current folder, the program folder cannot be entered: " + why);
   GameApp app;
   return app.Main();
 }

@@ -1,10 +1,11 @@
 #include "app/MainFrame.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/Game.h"
 #include "core/input/InputManager.h"
+#include "platform/Report.h"
 #include "platform/Window.h"
 
 bool ParseWindowPlace(const char* value, int& index, int& count) {
@@ -25,7 +26,9 @@ int CMainFrame::Create() {
   if (const char* value = std::getenv("BRAWLWORKS_WINDOW_PLACE"); value && *value) {
     int index = 1, count = 1;
     if (ParseWindowPlace(value, index, count)) window_->SetRowPlace(index, count);
-    else std::fprintf(stderr, "BRAWLWORKS_WINDOW_PLACE=%s is not I/N (1 <= I <= N <= 8); the window opens centred\n", value);
+    else
+      platform::Report("Window", std::string("BRAWLWORKS_WINDOW_PLACE=") + value +
+                                     " is not I/N (1 <= I <= N <= 8); the window opens centred");
   }
   return 1;
 }

@@ -8,6 +8,7 @@
 #include "core/input/InputManager.h"
 #include "platform/Events.h"
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "screens/MainGameScreen.h"
@@ -62,7 +63,7 @@ struct ScriptState {
     }
     if (!why.empty() || !ParseControlScript(text, actions, why)) {
       actions.clear();
-      std::fprintf(stderr, "BRAWLWORKS_CONTROL_SCRIPT %s ignored: %s\n", path, why.c_str());
+      platform::Report(std::string("BRAWLWORKS_CONTROL_SCRIPT ") + path + " ignored", why);
     }
   }
 };

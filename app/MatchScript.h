@@ -24,7 +24,7 @@ struct ScriptedAction {
 
 // The actions of a script's text, in time order (equal times keep their
 // order); false, with the line and the reason, when a line is not one.
-bool ParseControlScript(const std::string& text, std::vector<ScriptedAction>& actions, std::string& why);
+[[nodiscard]] bool ParseControlScript(const std::string& text, std::vector<ScriptedAction>& actions, std::string& why);
 
 // Runs a frame of the scripted match: the actions now due, the result once
 // decided. Called by the game after the screens' frame.

@@ -1,10 +1,10 @@
 #include "app/NetSettings.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "app/PracticeFight.h"
+#include "platform/Report.h"
 
 namespace {
 
@@ -75,6 +75,6 @@ platform::net::TransportOptions GameNetOptions() {
   const char* value = std::getenv("BRAWLWORKS_NET");
   if (!value || !*value) return options;
   std::string why;
-  if (!ParseNetSettings(value, options, why)) std::fprintf(stderr, "BRAWLWORKS_NET ignored: %s\n", why.c_str());
+  if (!ParseNetSettings(value, options, why)) platform::Report("BRAWLWORKS_NET ignored", why);
   return options;
 }

@@ -13,7 +13,7 @@
 
 // The options the text asks for on top of the defaults; false, with the
 // reason and the defaults left alone, when the text is not such a list.
-bool ParseNetSettings(const std::string& text, platform::net::TransportOptions& options, std::string& why);
+[[nodiscard]] bool ParseNetSettings(const std::string& text, platform::net::TransportOptions& options, std::string& why);
 
 // The game's options: the defaults, changed by BRAWLWORKS_NET when it is set
 // (a value that cannot be read is said on the standard error and ignored).

@@ -30,8 +30,8 @@ int PracticeTimeLimitSeconds();
 // a robot file of the program folder read into a robot, and the fight's
 // time limit in seconds (a number of at most five digits; false otherwise).
 std::vector<std::pair<std::string, std::string>> SplitStartItems(const std::string& spec);
-bool ReadStartRobot(Bot& bot, const std::string& file, std::string& why);
-bool ParseStartSeconds(const std::string& value, int& seconds);
+[[nodiscard]] bool ReadStartRobot(Bot& bot, const std::string& file, std::string& why);
+[[nodiscard]] bool ParseStartSeconds(const std::string& value, int& seconds);
 void SetPracticeTimeLimitSeconds(int seconds);
 // The file's robot given to the player for the fights (not saved); without
 // a file the player's own robot, or the fallback file when it has none.

@@ -1,19 +1,16 @@
 #include "core/ConfigFile.h"
 #include "core/ConfigFileTesting.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
+#include <optional>
 
-#include "core/SafeFile.h"
 #include "platform/Files.h"
+#include "platform/Report.h"
+#include "platform/SafeFile.h"
 
 namespace config {
 namespace {
@@ -122,10 +119,7 @@ bool FindOpening(LineReader& in, const std::string& opening, FileWriter* copyTo)
 // session are what is lost; the player is told on standard error, the only
 // channel left while the program shuts down.
 int ReportFailure(const std::string& path, std::string_view section, const std::string& why) {
-  std::error_code ec;
-  const std::string full = std::filesystem::absolute(path, ec).lexically_normal().string();
-  std::fprintf(stderr, "%s: the %.*s settings could not be saved: %s\n", ec ? path.c_str() : full.c_str(),
-               static_cast<int>(section.size()), section.data(), why.c_str());
+  platform::Report(platform::AbsolutePath(path), "the " + std::string(section) + " settings could not be saved: " + why);
   return 0;
 }
 
@@ -196,13 +190,10 @@ int RewriteSection(const std::string& path, std::string_view section, const std:
   // be read (or is no file at all) would otherwise be replaced by this
   // section alone.
   if (!old && errno != ENOENT) return ReportFailure(path, section, "the file cannot be read (" + why + ")");
-  mode_t mode = 0666;
-  struct stat st;
-  const bool keepMode = old && ::fstat(::fileno(old.get()), &st) == 0;
-  if (keepMode) mode = st.st_mode & 0777;
+  const std::optional<uint32_t> oldMode = old ? platform::PermissionsOf(old.get()) : std::nullopt;
 
   FileWriter out;
-  if (!out.Create(temp, mode, keepMode))
+  if (!out.Create(temp, static_cast<mode_t>(oldMode.value_or(0666)), oldMode.has_value()))
     return ReportFailure(path, section, temp + " cannot be created (" + std::strerror(out.Error()) + ")");
 
   std::unique_ptr<LineReader> in;
@@ -231,7 +222,7 @@ int RewriteSection(const std::string& path, std::string_view section, const std:
   old.reset();
   const bool written = out.Finish();
   if (!written || !readOk) {
-    ::unlink(temp.c_str());
+    platform::RemoveFile(temp);
     return ReportFailure(path, section,
                          written ? "the file could not be read to the end"
                                  : temp + " could not be written (" + std::strerror(out.Error()) + ")");
@@ -240,10 +231,9 @@ int RewriteSection(const std::string& path, std::string_view section, const std:
     g_failBeforeRename = false;
     return 0;
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    return ReportFailure(path, section, temp + " could not replace it (" + std::strerror(error) + ")");
+  if (std::string error; !platform::RenameFile(temp, path, &error)) {
+    platform::RemoveFile(temp);
+    return ReportFailure(path, section, temp + " could not replace it (" + error + ")");
   }
   safefile::SyncFolder(safefile::FolderOf(path));
   return 1;

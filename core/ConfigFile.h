@@ -46,7 +46,7 @@ int RewriteSection(const std::string& path, std::string_view section, const std:
 // Opens the settings file for reading with the checks of both: a regular
 // file of at most kMaxFileBytes. nullptr with errno and *error as
 // platform::OpenRegularFile leaves them.
-std::FILE* OpenFile(const std::string& path, std::string* error = nullptr);
+[[nodiscard]] std::FILE* OpenFile(const std::string& path, std::string* error = nullptr);
 
 // Key-line parsing: the key is the first token split at blanks, commas, '='
 // and line ends; a number is the next such token read like atoi (no digits

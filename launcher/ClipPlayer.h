@@ -26,7 +26,7 @@ class ClipPlayer {
 
   // Opens a clip in place of the open one. A clip that cannot be opened or is
   // refused leaves the player as it was; false, with the reason.
-  bool Open(const std::string& nativePath, const std::string& name, std::string* error);
+  [[nodiscard]] bool Open(const std::string& nativePath, const std::string& name, std::string* error);
   void Close();
   bool IsOpen() const { return clip_ != nullptr; }
   // The name the open clip was opened by; empty when none is open.

@@ -62,7 +62,7 @@ class CPictureItem : public CiItem {
 
  protected:
   // Loads a picture named by the scene; false when it cannot be had.
-  bool LoadPicture(const std::string& name, int kind, Image& out) const;
+  [[nodiscard]] bool LoadPicture(const std::string& name, int kind, Image& out) const;
 };
 
 class CButtonItem : public CPictureItem {

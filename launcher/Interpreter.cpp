@@ -1,6 +1,4 @@
 // The action interpreter of the main window: DoAction and what it runs.
-#include <sys/stat.h>
-
 #include "launcher/MainFrame.h"
 #include "launcher/Messages.h"
 #include "platform/Files.h"
@@ -18,15 +16,7 @@ namespace {
 constexpr const char* kNestingMessage = "DoAction(): Too many nested sub actions\nCheck INI file for recursive macro";
 constexpr const char* kBudgetMessage = "DoAction(): Too many actions in one run\nCheck INI file for looping macros";
 
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool IsFolder(const std::string& path) { return platform::KindOf(path) == platform::FileKind::kFolder; }
 
 // A registry path split into its root and the rest.
 struct RegPath {
@@ -264,7 +254,7 @@ int CMainFrame::RegistryAction(int type, const ActionArgs& args) {
     }
   } else {
     file = native(text);
-    if (!IsRegularFile(file)) {
+    if (!platform::IsRegularFile(file)) {
       error = "\"" + text + "\" is not an existing file";
       file.clear();
     } else {

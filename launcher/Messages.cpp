@@ -1,8 +1,7 @@
 #include "launcher/Messages.h"
 
-#include <cstdio>
-
 #include "platform/MessageBox.h"
+#include "platform/Report.h"
 #include "platform/Text.h"
 
 namespace launcher {
@@ -14,8 +13,7 @@ void RuntimeErrorBox(std::string_view text) {
 }
 
 void Diagnostic(std::string_view text) {
-  const std::string line = platform::Cp1251ToUtf8(text);
-  std::fprintf(stderr, "gatelume3: %s\n", line.c_str());
+  platform::Report("gatelume3", platform::Cp1251ToUtf8(text));
 }
 
 }  // namespace launcher

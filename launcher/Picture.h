@@ -22,16 +22,16 @@ constexpr int kMaxIconSide = 256;
 // bytes), 1-, 4-, 8-, 16-, 24- and 32-bit pixels, bit-field masks, 4- and
 // 8-bit run-length coding, bottom-up and top-down rows. Every pixel comes
 // out opaque. False, with the reason, for anything else or anything damaged.
-bool DecodeBmp(std::string_view bytes, Image& out, std::string* error);
+[[nodiscard]] bool DecodeBmp(std::string_view bytes, Image& out, std::string* error);
 
 // An ICO file: the image closest to wanted x wanted (the largest not above
 // it, else the smallest), of the uncompressed (bitmap) kind; 32-bit images
 // keep their alpha, others take the transparency of their mask.
-bool DecodeIco(std::string_view bytes, int wanted, Image& out, std::string* error);
+[[nodiscard]] bool DecodeIco(std::string_view bytes, int wanted, Image& out, std::string* error);
 
 // Reads a file of either kind, chosen by its first two bytes ("BM" a bitmap,
 // anything else an icon, as the launcher takes picture files).
-bool LoadPictureFile(const std::string& nativePath, Image& out, std::string* error);
+[[nodiscard]] bool LoadPictureFile(const std::string& nativePath, Image& out, std::string* error);
 
 // Pixels of the colour key (0xRRGGBB) become transparent.
 void ApplyColourKey(Image& image, uint32_t rgb);
@@ -42,7 +42,7 @@ Image Stretch(const Image& image, int width, int height);
 // image's colours (at most 256, else false); an ICO holding one 32-bit image
 // with its mask (side at most 256).
 std::string EncodeBmp24(const Image& image);
-bool EncodeBmp8(const Image& image, std::string& out);
+[[nodiscard]] bool EncodeBmp8(const Image& image, std::string& out);
 std::string EncodeIco(const Image& image);
 
 }  // namespace launcher

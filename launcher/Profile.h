@@ -32,7 +32,7 @@ class Profile {
   Profile() = default;
   static Profile Parse(std::string_view bytes);
   // The whole file; empty with a reason when it is missing, unreadable or too big.
-  static std::optional<std::string> ReadFile(const std::string& nativePath, std::string* error);
+  [[nodiscard]] static std::optional<std::string> ReadFile(const std::string& nativePath, std::string* error);
 
   std::string GetString(std::string_view section, std::string_view key, std::string_view def) const;
   int32_t GetInt(std::string_view section, std::string_view key, int32_t def) const;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Report.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -63,6 +64,11 @@ std::string RootPrefix(std::string_view root) {
   return r;
 }
 
+FileKind KindOf(const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return FileKind::kFile;
+  return S_ISDIR(st.st_mode) ? FileKind::kFolder : FileKind::kOther;
+}
+
 bool PathExists(const std::string& p) {
   struct stat st;
   return ::stat(p.empty() ? "." : p.c_str(), &st) == 0;
@@ -110,8 +116,8 @@ std::string ResolveDataPath(std::string_view root, std::string_view nameCp1251) 
     path += *m;
     if (i + 1 < parts.size()) path += '/';
   }
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return std::string();
+  const FileKind kind = KindOf(path);
+  if (kind != FileKind::kFile && kind != FileKind::kFolder) return std::string();
   return path;
 }
 
@@ -136,30 +142,44 @@ std::string NativeWritePath(std::string_view root, std::string_view nameCp1251) 
 
 std::vector<std::string> ListFolder(std::string_view nativePath, bool foldersOnly, int* error) {
   std::vector<std::string> names;
-  std::string dir(nativePath.empty() ? "." : nativePath);
+  for (const FolderEntry& e : ReadFolder(std::string(nativePath), error)) {
+    if (!foldersOnly || e.kind == FileKind::kFolder) names.push_back(Utf8ToCp1251(e.name));
+  }
+  return names;
+}
+
+std::vector<FolderEntry> ReadFolder(const std::string& nativePath, int* error) {
+  std::vector<FolderEntry> entries;
+  const std::string dir = nativePath.empty() ? "." : nativePath;
   if (error) *error = 0;
   DIR* d = ::opendir(dir.c_str());
   if (!d) {
     if (error) *error = errno;
-    return names;
+    return entries;
   }
+  const std::string prefix = dir.back() == '/' ? dir : dir + "/";
   while (dirent* e = ::readdir(d)) {
-    std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    if (foldersOnly) {
-      struct stat st;
-      if (::stat((dir + "/" + n).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-    }
-    names.push_back(Utf8ToCp1251(n));
+    FolderEntry entry;
+    entry.name = e->d_name;
+    if (entry.name == "." || entry.name == "..") continue;
+    const std::string path = prefix + entry.name;
+    struct stat st;
+    entry.link = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    entry.kind = entry.link ? KindOf(path) : KindOf(st);
+    entries.push_back(std::move(entry));
   }
   ::closedir(d);
-  return names;
+  return entries;
+}
+
+std::string AbsolutePath(const std::string& nativePath) {
+  std::error_code ec;
+  const std::string absolute = std::filesystem::absolute(nativePath, ec).lexically_normal().string();
+  return ec ? nativePath : absolute;
 }
 
 std::string ShownPath(const std::string& nativePath) {
-  std::error_code ec;
-  std::string shown = std::filesystem::absolute(nativePath, ec).lexically_normal().string();
-  if (ec) shown = nativePath;
+  std::string shown = AbsolutePath(nativePath);
   if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
   return Utf8ToCp1251(shown);
 }
@@ -188,7 +208,8 @@ std::FILE* OpenRegularFile(const std::string& nativePath, std::string* error, ui
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return S_ISDIR(st.st_mode) ? fail(EISDIR, "it is a folder, not a file") : fail(EINVAL, "it is not a regular file");
+    const FileKind kind = KindOf(st);
+    return fail(kind == FileKind::kFolder ? EISDIR : EINVAL, NotAFileReason(kind));
   }
   if (static_cast<uint64_t>(st.st_size) > maxBytes) {
     ::close(fd);
@@ -207,9 +228,7 @@ std::FILE* OpenRegularFile(const std::string& nativePath, std::string* error, ui
 }
 
 void ReportUnreadFile(const std::string& nativePath, const std::string& why) {
-  std::error_code ec;
-  const std::string shown = std::filesystem::absolute(nativePath, ec).lexically_normal().string();
-  std::fprintf(stderr, "%s: not read: %s\n", ec ? nativePath.c_str() : shown.c_str(), why.c_str());
+  Report(AbsolutePath(nativePath), "not read: " + why);
 }
 
 FileRead ReadWholeFile(const std::string& nativePath, size_t limit, std::string& bytes, std::string* error) {
@@ -223,8 +242,7 @@ FileRead ReadWholeFile(const std::string& nativePath, size_t limit, std::string&
     if (errno == ENOENT) return FileRead::kMissing;
     return errno == EFBIG ? FileRead::kTooLarge : FileRead::kUnreadable;
   }
-  struct stat st;
-  const size_t size = ::fstat(::fileno(f), &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+  const size_t size = static_cast<size_t>(SizeOf(f).value_or(0));
   // One byte more than the file had, to see it did not grow past the limit.
   bytes.resize(size + 1);
   size_t got = 0;
@@ -251,6 +269,72 @@ FileRead ReadWholeFile(const std::string& nativePath, size_t limit, std::string&
     return FileRead::kTooLarge;
   }
   return FileRead::kOk;
+}
+
+FileKind KindOf(const std::string& nativePath, bool followLinks) {
+  struct stat st;
+  const int r = followLinks ? ::stat(nativePath.c_str(), &st) : ::lstat(nativePath.c_str(), &st);
+  return r == 0 ? KindOf(st) : FileKind::kMissing;
+}
+
+std::optional<uint64_t> RegularFileSize(const std::string& nativePath) {
+  struct stat st;
+  if (nativePath.empty() || ::stat(nativePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+std::string NotAFileReason(FileKind kind) {
+  return kind == FileKind::kFolder ? "it is a folder, not a file" : "it is not a regular file";
+}
+
+std::optional<uint64_t> SizeOf(std::FILE* file) {
+  struct stat st;
+  if (!file || ::fstat(::fileno(file), &st) != 0) return std::nullopt;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+std::optional<uint32_t> PermissionsOf(std::FILE* file) {
+  struct stat st;
+  if (!file || ::fstat(::fileno(file), &st) != 0) return std::nullopt;
+  return static_cast<uint32_t>(st.st_mode & 0777);
+}
+
+bool MakeFolder(const std::string& nativePath) {
+  if (nativePath.empty()) return false;
+  return ::mkdir(nativePath.c_str(), 0777) == 0 || KindOf(nativePath) == FileKind::kFolder;
+}
+
+bool CreateEmptyFile(const std::string& nativePath) {
+  if (nativePath.empty()) return false;
+  const int fd = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+std::FILE* OpenForWriting(const std::string& nativePath) {
+  return nativePath.empty() ? nullptr : std::fopen(nativePath.c_str(), "wb");
+}
+
+bool RemoveFile(const std::string& nativePath) { return !nativePath.empty() && ::unlink(nativePath.c_str()) == 0; }
+
+bool RemoveEmptyFolder(const std::string& nativePath) {
+  return !nativePath.empty() && ::rmdir(nativePath.c_str()) == 0;
+}
+
+bool RenameFile(const std::string& from, const std::string& to, std::string* why) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  if (why) *why = std::strerror(errno);
+  return false;
+}
+
+bool MoveIfAbsent(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the no-replace rename: a link cannot replace either.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
 }
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/Report.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
 
@@ -31,7 +31,7 @@ int MessageBox(Window* parent, std::string_view textCp1251, std::string_view cap
   std::string text = Cp1251ToUtf8(textCp1251);
   std::string caption = Cp1251ToUtf8(captionCp1251);
   if (IsHeadless()) {
-    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    Report("", "[" + caption + "] " + text);
     return safeAnswer;
   }
   if (g_presenter) {
@@ -54,7 +54,7 @@ int MessageBox(Window* parent, std::string_view textCp1251, std::string_view cap
   int chosen = -1;
   if (SDL_ShowMessageBox(&data, &chosen) != 0) {
     // No way to show it: say it on standard error and take the safe answer.
-    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    Report("", "[" + caption + "] " + text);
     return safeAnswer;
   }
   if (chosen < 0) return safeAnswer;  // closed without a button

@@ -10,7 +10,7 @@ namespace platform {
 // invisible window (unless SDL_VIDEODRIVER names such a driver on purpose).
 // From Init to Shutdown, a hangup (SIGHUP, the terminal closing) is a quit
 // message, as SIGINT and SIGTERM are.
-bool Init();
+[[nodiscard]] bool Init();
 // Why the last Init failed, for the user; empty after a success.
 const std::string& InitError();
 void Shutdown();
@@ -29,6 +29,6 @@ std::string ExecutableFolder();
 // folder wherever the program was started from. A relative VT_REGISTRY_FILE is
 // made absolute first, so it still names the file it named. False, with the
 // reason, when the folder cannot be entered.
-bool EnterProgramFolder(std::string* error);
+[[nodiscard]] bool EnterProgramFolder(std::string* error);
 
 }  // namespace platform

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/Files.h"
+
 extern char** environ;
 
 namespace platform {
@@ -25,8 +27,7 @@ SpawnHook g_hook;
 std::vector<pid_t> g_children;
 
 bool IsExecutableRegularFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+  return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0;
 }
 
 std::string ErrnoText(int err) { return std::strerror(err); }

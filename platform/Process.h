@@ -39,13 +39,13 @@ struct StartRequest {
 //   not passed: the opener takes one argument);
 // - anything else fails.
 // True when the program or the opener was started; error says why not.
-bool ShellExecute(const StartRequest& request, std::string* error);
+[[nodiscard]] bool ShellExecute(const StartRequest& request, std::string* error);
 
 // Starts a program directly (no opener, no shell): argv[0] is the path. The
 // child gets its own session, standard input from /dev/null and none of our
 // other descriptors. True when it was started.
-bool SpawnProgram(const std::string& path, const std::vector<std::string>& args, const std::string& workDir,
-                  std::string* error);
+[[nodiscard]] bool SpawnProgram(const std::string& path, const std::vector<std::string>& args, const std::string& workDir,
+                                std::string* error);
 
 // The desktop opener: "xdg-open" found on PATH, unless a test set another.
 std::string DesktopOpener();

@@ -19,7 +19,7 @@ struct DecodedBitmap {
 
 // Decodes the bytes of a file; false (with a reason) when they are not a BMP
 // this reader accepts or are damaged.
-bool Decode(std::string_view bytes, DecodedBitmap& out, std::string* error = nullptr);
+[[nodiscard]] bool Decode(std::string_view bytes, DecodedBitmap& out, std::string* error = nullptr);
 
 // The picture resampled to width x height by nearest pixel (8.8 fixed-point
 // steps, as textures are scaled).

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/Files.h"
+
 namespace bmp {
 namespace {
 void Put16(std::string& s, uint32_t v) {
@@ -50,7 +52,7 @@ std::string Encode24(const RgbImage& image) {
 
 bool Write24(const std::string& nativePath, const RgbImage& image) {
   std::string bytes = Encode24(image);
-  FILE* f = std::fopen(nativePath.c_str(), "wb");
+  FILE* f = platform::OpenForWriting(nativePath);
   if (!f) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = (std::fclose(f) == 0) && ok;

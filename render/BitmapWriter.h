@@ -20,6 +20,6 @@ struct RgbImage {
 // The bytes of a bottom-up 24-bit BMP file of the image.
 std::string Encode24(const RgbImage& image);
 // Writes the file; false when it cannot be written completely.
-bool Write24(const std::string& nativePath, const RgbImage& image);
+[[nodiscard]] bool Write24(const std::string& nativePath, const RgbImage& image);
 
 }  // namespace bmp

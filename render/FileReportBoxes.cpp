@@ -1,8 +1,7 @@
 #include "render/FileReportBoxes.h"
 
-#include <cstdio>
-
 #include "platform/MessageBox.h"
+#include "platform/Report.h"
 #include "platform/Window.h"
 
 FileReportBoxes::FileReportBoxes() {
@@ -13,8 +12,7 @@ FileReportBoxes::FileReportBoxes() {
       platform::MessageBox(platform::Window::Main(), text, caption, platform::MB_OK);
       return;
     }
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
+    platform::Report("", text);
   });
 }
 

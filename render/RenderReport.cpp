@@ -1,7 +1,7 @@
 #include "render/RenderReport.h"
 #include "render/RenderReportTesting.h"
 
-#include <cstdio>
+#include "platform/Report.h"
 
 namespace {
 std::function<void(const std::string&)>& Sink() {
@@ -15,7 +15,7 @@ void ReportRenderProblem(const std::string& text) {
     Sink()(text);
     return;
   }
-  std::fprintf(stderr, "Renderer: %s\n", text.c_str());
+  platform::Report("Renderer", text);
 }
 
 void SetRenderReportSink(std::function<void(const std::string&)> sink) { Sink() = std::move(sink); }

@@ -1,9 +1,6 @@
 #include "render/Screenshot.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-
+#include "platform/Files.h"
 #include "render/BitmapWriter.h"
 
 namespace screenshot {
@@ -12,9 +9,8 @@ std::string NextName(const std::string& prefix) {
   if (prefix.empty()) return std::string();
   for (int n = 0; n <= kMaxNumber; ++n) {
     std::string name = prefix + "_" + std::to_string(n) + ".bmp";
-    struct stat st;
     // Any entry of that name counts as taken, a dangling link too.
-    if (::lstat(name.c_str(), &st) != 0) return name;
+    if (platform::KindOf(name, false) == platform::FileKind::kMissing) return name;
   }
   return std::string();
 }
@@ -24,7 +20,7 @@ std::string Save(const std::string& prefix, const bmp::RgbImage& image) {
   std::string name = NextName(prefix);
   if (name.empty()) return name;
   if (!bmp::Write24(name, image)) {
-    std::remove(name.c_str());
+    platform::RemoveFile(name);
     return std::string();
   }
   return name;

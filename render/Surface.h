@@ -245,7 +245,7 @@ class Surface {
   void ReleaseDC();
   int GetSurfaceDesc();
   int ReadPixelFormat();
-  int32_t Lock(LockedSurface& out);
+  [[nodiscard]] int32_t Lock(LockedSurface& out);
   // modified false: the pixels were only read (no new version).
   void Unlock(bool modified = true);
 

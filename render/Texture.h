@@ -126,4 +126,4 @@ std::unique_ptr<Texture> CreateTextureFromFile(const char* name, int flag, Custo
 // The bytes of a picture file: a data name is found through the data-file
 // locator; an absolute native path is opened as it is. False when it cannot
 // be read (or is larger than any picture this program accepts).
-bool ReadPictureFile(const std::string& name, std::string& bytes);
+[[nodiscard]] bool ReadPictureFile(const std::string& name, std::string& bytes);

@@ -35,7 +35,7 @@ struct Image {
 // False (with a reason) for a file this reader refuses: colour-mapped or
 // other image types, other depths, an empty or too large picture, or pixel
 // data that ends early.
-bool Decode(std::string_view bytes, Image& out, std::string* error = nullptr);
+[[nodiscard]] bool Decode(std::string_view bytes, Image& out, std::string* error = nullptr);
 
 // A file of the picture (0xAARRGGBB pixels, top row first) with the bottom row
 // stored first; depth 24 drops alpha; rle codes runs (image type 10).

@@ -41,4 +41,4 @@ struct ArenaDescription {
 // regular file, or is larger than kMaxFileBytes: that is said on standard
 // error). Reading stops at the end of the file, whatever a map count
 // says.
-bool ReadArenaDescription(const std::string& path, ArenaDescription& d);
+[[nodiscard]] bool ReadArenaDescription(const std::string& path, ArenaDescription& d);

@@ -247,7 +247,7 @@ class Bot {
   // Writes the record at the newest version.
   void SaveToStream(ByteWriter& out) const;
   // Reads a record into this robot, which the caller has cleared.
-  BotReadResult ReadStream(ByteReader& in, BotSource source = BotSource::kFile);
+  [[nodiscard]] BotReadResult ReadStream(ByteReader& in, BotSource source = BotSource::kFile);
   // Clears the robot and reads it; a failure is reported to the player
   // ("File load error") when report is set; the models are loaded and the
   // robot rebuilt in every case. Sounds left out are said on standard error
@@ -258,7 +258,7 @@ class Bot {
   BotReadResult LoadFile(const std::string& nativePath, bool report = true);
   // A peer's robot: exactly one whole record; anything else is refused
   // whole (the robot left empty) and never shown in a box.
-  BotReadResult ReadImage(std::string_view bytes);
+  [[nodiscard]] BotReadResult ReadImage(std::string_view bytes);
 
   BotMatchState match;
 

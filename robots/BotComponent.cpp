@@ -1,7 +1,5 @@
 #include "robots/BotComponent.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -61,9 +59,7 @@ bool SoundFileExists(std::string_view name) {
 int64_t SoundFileSize(std::string_view name) {
   if (!IsPlainSoundName(name)) return 0;
   const std::string path = platform::ResolveDataPath("", "sounds\\" + std::string(name));
-  struct stat st;
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  return static_cast<int64_t>(st.st_size);
+  return static_cast<int64_t>(platform::RegularFileSize(path).value_or(0));
 }
 
 BotComponent::BotComponent() = default;

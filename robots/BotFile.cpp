@@ -4,11 +4,11 @@
 // record comes from files and from the network.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <mutex>
 #include <set>
 
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "platform/Text.h"
 #include "robots/Bot.h"
 #include "robots/ByteStream.h"
@@ -183,9 +183,8 @@ void SayDroppedSounds(std::string_view file, const std::vector<std::string>& nam
       const std::lock_guard<std::mutex> lock(mutex);
       if (!said.insert(std::move(key)).second) continue;
     }
-    std::fprintf(stderr, "%.*s: the sound %s is not a plain sound file name; the robot is loaded without it\n",
-                 static_cast<int>(file.size()), file.data(),
-                 platform::Cp1251ToUtf8(platform::QuotedText(name)).c_str());
+    platform::Report(file, "the sound " + platform::Cp1251ToUtf8(platform::QuotedText(name)) +
+                               " is not a plain sound file name; the robot is loaded without it");
   }
 }
 
@@ -316,10 +315,10 @@ BotReadResult Bot::LoadFile(const std::string& nativePath, bool report) {
       break;
     case platform::FileRead::kTooLarge:
       ClearRecord();
-      return {BotReadResult::kRefused, "the file is too large (" + why + ")"};
+      return {BotReadResult::kRefused, "the file is too large (" + why + ")", {}};
     default:
       ClearRecord();
-      return {BotReadResult::kRefused, "the file cannot be read"};
+      return {BotReadResult::kRefused, "the file cannot be read", {}};
   }
   ByteReader in(bytes);
   return LoadFromStream(in, report, nativePath);
@@ -329,7 +328,7 @@ BotReadResult Bot::ReadImage(std::string_view bytes) {
   ClearRecord();
   ByteReader in(bytes);
   BotReadResult result = ReadStream(in, BotSource::kPeer);
-  if (result.Ok() && in.Remaining() != 0) result = {BotReadResult::kRefused, "bytes follow the record"};
+  if (result.Ok() && in.Remaining() != 0) result = {BotReadResult::kRefused, "bytes follow the record", {}};
   if (!result.Ok()) {
     result.status = BotReadResult::kRefused;
     ClearRecord();

@@ -31,7 +31,7 @@ struct ComponentCatalogueEntry {
   // One record: thirteen whitespace-separated fields (the name one word),
   // numbers in the C locale whatever the stream's. False, the entry left as
   // it was, when the stream ends or a field is not a number.
-  bool Read(std::istream& in);
+  [[nodiscard]] bool Read(std::istream& in);
 };
 
 class ComponentCatalogue {
@@ -48,7 +48,7 @@ class ComponentCatalogue {
   // Reads the file (a native path) when the catalogue is still empty; false
   // when the file is missing or cannot be read (or is larger than
   // kMaxFileBytes), which is reported.
-  bool LoadFile(const std::string& path);
+  [[nodiscard]] bool LoadFile(const std::string& path);
   // "Components.txt" in the current folder (its name matched without regard
   // to case), when the catalogue is still empty.
   bool LoadDefault();

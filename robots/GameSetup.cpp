@@ -1,12 +1,6 @@
 #include "robots/GameSetup.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 
 #include "core/ConfigFile.h"
 #include "core/DataFileLocator.h"
@@ -16,8 +10,6 @@
 #include "robots/MoneyAmount.h"
 #include "robots/NameRules.h"
 #include "world/GameObject.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -67,21 +59,21 @@ int GameSetup::LoadPlayers() {
       // not survive the configuration file's MRU line, are no players.
       if (!IsValidPlayerName(entry)) continue;
       const std::string folder = platform::NativeWritePath("", "save\\" + entry);
-      struct stat st;
-      if (folder.empty() || ::stat(folder.c_str(), &st) != 0) continue;
-      if (!S_ISDIR(st.st_mode)) {
+      const platform::FileKind folderKind = folder.empty() ? platform::FileKind::kMissing : platform::KindOf(folder);
+      if (folderKind == platform::FileKind::kMissing) continue;
+      if (folderKind != platform::FileKind::kFolder) {
         unloadable_.push_back({entry, folder, "it is not a folder", false});
         continue;
       }
       // Without a file there is no player; anything but a file there is one
       // that cannot be loaded.
       const std::string file = platform::NativeWritePath("", "save\\" + entry + "\\player.bwp");
-      if (file.empty() || ::stat(file.c_str(), &st) != 0) continue;
-      if (S_ISREG(st.st_mode)) {
+      const platform::FileKind fileKind = file.empty() ? platform::FileKind::kMissing : platform::KindOf(file);
+      if (fileKind == platform::FileKind::kMissing) continue;
+      if (fileKind == platform::FileKind::kFile) {
         names.push_back(entry);
       } else {
-        unloadable_.push_back(
-            {entry, file, S_ISDIR(st.st_mode) ? "it is a folder, not a file" : "it is not a regular file", true});
+        unloadable_.push_back({entry, file, platform::NotAFileReason(fileKind), true});
       }
     }
     // The system lists folders in no particular order.
@@ -111,17 +103,14 @@ bool GameSetup::CreatePlayer(const std::string& name) {
   if (!IsValidPlayerName(name)) return false;
   const std::string save = platform::NativeWritePath("", "save");
   if (save.empty()) return false;
-  std::error_code ec;
-  if (!fs::is_directory(save, ec)) {
-    fs::remove(save, ec);
-    fs::create_directory(save, ec);
+  if (platform::KindOf(save) != platform::FileKind::kFolder) {
+    platform::RemoveFile(save);  // what stands in the folder's way; making the folder says whether it went
+    platform::MakeFolder(save);
   }
   const std::string file = platform::NativeWritePath("", "save\\" + name + "\\player.bwp");
-  if (file.empty() || fs::exists(fs::symlink_status(file, ec))) return false;
-  fs::create_directories(fs::path(file).parent_path(), ec);
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  ::close(fd);
+  if (file.empty() || platform::KindOf(file, false) != platform::FileKind::kMissing) return false;
+  platform::MakeFolder(file.substr(0, file.rfind('/')));
+  if (!platform::CreateEmptyFile(file)) return false;
   AddPlayerRecord(name);
   return true;
 }
@@ -151,12 +140,11 @@ std::string GameSetup::DeletePlayer(const std::string& name) {
     // Only a real folder directly under "save": a player folder that is a
     // link to somewhere else is left alone, with what it leads to.
     const std::string folder = platform::ResolveDataPath("", e->Folder());
-    struct stat st;
-    if (folder.empty() || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    if (folder.empty() || platform::KindOf(folder, false) != platform::FileKind::kFolder) continue;
     const std::string file = platform::ResolveDataPath("", e->Folder() + "\\" + e->FileName());
-    if (!file.empty()) ::unlink(file.c_str());
+    if (!file.empty()) platform::RemoveFile(file);
     // Only an empty folder goes.
-    ::rmdir(folder.c_str());
+    platform::RemoveEmptyFolder(folder);
   }
   return name;
 }
@@ -252,30 +240,25 @@ void GameSetup::BuildArenaList() {
 }
 
 void GameSetup::ScanArenaFolder(const std::string& nativeRoot, const std::string& folder, int depth) {
-  std::error_code ec;
-  std::vector<fs::directory_entry> files, folders;
-  for (fs::directory_iterator it(nativeRoot, fs::directory_options::skip_permission_denied, ec), end;
-       !ec && it != end; it.increment(ec)) {
-    const fs::directory_entry& e = *it;
-    std::error_code kind;
+  std::vector<std::string> files, folders;
+  for (const platform::FolderEntry& e : platform::ReadFolder(nativeRoot)) {
     // Links to folders are not followed: a loop of them would never end.
-    if (e.is_symlink(kind) && e.is_directory(kind)) continue;
-    if (e.is_directory(kind)) {
-      folders.push_back(e);
-    } else if (e.is_regular_file(kind) && EndsWithVxf(e.path().filename().string())) {
-      files.push_back(e);
+    if (e.link && e.kind == platform::FileKind::kFolder) continue;
+    if (e.kind == platform::FileKind::kFolder) {
+      folders.push_back(e.name);
+    } else if (e.kind == platform::FileKind::kFile && EndsWithVxf(e.name)) {
+      files.push_back(e.name);
     }
   }
-  const auto byName = [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); };
-  std::sort(files.begin(), files.end(), byName);
-  std::sort(folders.begin(), folders.end(), byName);
-  for (const fs::directory_entry& f : files) {
-    AddArena(platform::Utf8ToCp1251(f.path().stem().string()), folder, nativeRoot);
+  std::sort(files.begin(), files.end());
+  std::sort(folders.begin(), folders.end());
+  const std::string prefix = !nativeRoot.empty() && nativeRoot.back() == '/' ? nativeRoot : nativeRoot + "/";
+  for (const std::string& f : files) {
+    AddArena(platform::Utf8ToCp1251(f.substr(0, f.size() - 4)), folder, nativeRoot);
   }
   if (depth >= kMaxArenaDepth) return;
-  for (const fs::directory_entry& d : folders) {
-    ScanArenaFolder(d.path().string(), folder + "\\" + platform::Utf8ToCp1251(d.path().filename().string()),
-                    depth + 1);
+  for (const std::string& d : folders) {
+    ScanArenaFolder(prefix + d, folder + "\\" + platform::Utf8ToCp1251(d), depth + 1);
   }
 }
 

@@ -73,7 +73,7 @@ class GameSetup {
   // Makes "save\<name>\player.bwp" (empty) and adds the player; false when
   // the name is no valid player name, the player exists already or the
   // folder cannot be made.
-  bool CreatePlayer(const std::string& name);
+  [[nodiscard]] bool CreatePlayer(const std::string& name);
   void AddPlayerRecord(const std::string& name);
   void ClearRoster();
   // Moves the first entry of that exact name to the front.

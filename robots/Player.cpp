@@ -1,14 +1,12 @@
 #include "robots/Player.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
-#include "core/SafeFile.h"
 #include "physics/RigidBody.h"
 #include "platform/Files.h"
+#include "platform/Report.h"
+#include "platform/SafeFile.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "robots/ByteStream.h"
@@ -17,10 +15,7 @@
 
 namespace {
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
+bool Exists(const std::string& path) { return platform::KindOf(path, false) != platform::FileKind::kMissing; }
 
 // A free name beside the file: "<file>.bad", then "<file>.bad2", ...
 std::string AsideName(const std::string& path) {
@@ -45,7 +40,8 @@ Player::Player(const std::string& path) {
   const std::string native = platform::NativeWritePath("", path);
   // A file that failed went aside: what could be read takes its place, so
   // the player stays on the roster.
-  if (LoadFile(native).Failed()) SaveFile(native);
+  if (LoadFile(native).Failed() && !SaveFile(native))
+    platform::Report(native, "what could be read cannot be written back; the next save tries again");
 }
 
 Player::~Player() { DeleteBots(); }
@@ -223,7 +219,7 @@ PlayerReadResult Player::LoadFile(const std::string& nativePath) {
   Reset();
   // What could not be read stays where no save reaches it.
   const std::string aside = AsideName(nativePath);
-  if (std::rename(nativePath.c_str(), aside.c_str()) == 0) {
+  if (platform::RenameFile(nativePath, aside)) {
     safefile::SyncFolder(safefile::FolderOf(nativePath));
     result.keptAs = aside;
   }

@@ -103,17 +103,17 @@ class Player {
   // before it, and the part of it that was read, stay). A version outside
   // 100 to 103 is refused. A robot's sound that breaks the sound rule is
   // left out, said with the file's name when given.
-  PlayerReadResult ReadFromStream(ByteReader& in, std::string_view file = {});
+  [[nodiscard]] PlayerReadResult ReadFromStream(ByteReader& in, std::string_view file = {});
   void WriteToStream(ByteWriter& out) const;
   // Deletes the robots and reads the file (a native path). A missing or
   // empty file leaves the start values. After a failure the start values
   // come back (with the robots read); the file is then kept aside as
   // "<file>.bad" (".bad2", ... when taken) so that no later save replaces
   // it, and the player is told.
-  PlayerReadResult LoadFile(const std::string& nativePath);
+  [[nodiscard]] PlayerReadResult LoadFile(const std::string& nativePath);
   // Writes the file atomically: beside it, synced, then renamed over it, so
   // a crash or a full disk never loses the previous file. false on failure.
-  bool SaveFile(const std::string& nativePath) const;
+  [[nodiscard]] bool SaveFile(const std::string& nativePath) const;
   // The same for a data name ("save\Bob\player.bwp"); 1 on success.
   virtual int Save(const std::string& path);
 

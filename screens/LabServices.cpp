@@ -1,8 +1,8 @@
 #include "screens/LabServices.h"
 
-#include <cstdio>
 #include <string>
 
+#include "platform/Report.h"
 #include "robots/GameSetup.h"
 #include "robots/Player.h"
 #include "ui/controls/UiWindow.h"
@@ -33,7 +33,7 @@ bool SavePlayerFile(Player* player) {
   GameSetup* setup = Lab().Setup();
   const std::string path = setup ? setup->CurrentPlayerFilePath() : std::string();
   if (!player || path.empty() || !player->Save(path)) {
-    std::fprintf(stderr, "The player file \"%s\" could not be written\n", path.c_str());
+    platform::Report("Brawlworks", "the player file \"" + path + "\" could not be written");
     return false;
   }
   return true;

@@ -62,7 +62,7 @@ class LabServices {
 // Writes the player to the roster's current player file; false (with the
 // reason on standard error) when there is no such file or it cannot be
 // written.
-bool SavePlayerFile(Player* player);
+[[nodiscard]] bool SavePlayerFile(Player* player);
 // What the screens say when a save failed.
 extern const char kSaveFailedText[];
 

@@ -847,13 +847,9 @@ void MainGameScreen::OnChatKey(int code) {
     MatchScreenServices& game = Game();
     const std::string said = line->text.substr(line->protectedLength);
     if (!game.IsSinglePlayer()) {
-      if (NetGame* net = game.Net()) {
-        try {
-          net->SendChat(said);
-        } catch (const std::exception&) {
-          // No local player in the session: the line stays here.
-        }
-      }
+      // Without a local player in the session the line stays here; the
+      // network game reports why it did not go.
+      if (NetGame* net = game.Net()) net->SendChat(said);
     }
     AddChatLine(line->text);
     SetChatOpen(false);

@@ -1,13 +1,14 @@
 #include "screens/MultiplayHostScreen.h"
 
 #include <cstdio>
-#include <stdexcept>
 
 #include "core/ScreenSwitch.h"
 #include "core/net/NetSession.h"
+#include "core/net/VtNetException.h"
 #include "match/protocol/NetGame.h"
 #include "match/protocol/SessionState.h"
 #include "platform/net/LocalAddress.h"
+#include "platform/net/NetResult.h"
 #include "robots/ArenaInfo.h"
 #include "robots/GameSetup.h"
 #include "screens/FrontEndServices.h"
@@ -41,6 +42,12 @@ std::string Formatted(const char* format, const std::string& text) {
   char buffer[512];
   std::snprintf(buffer, sizeof buffer, format, text.c_str());
   return buffer;
+}
+
+// What the host is told when its game could not be opened.
+std::string CreateFailureText(const std::string& text) {
+  return text == "Unavailable" ? std::string(MultiplayHostScreen::kUnavailableText)
+                               : Formatted("Failed to create game (%s)", text);
 }
 
 }  // namespace
@@ -112,6 +119,7 @@ void MultiplayHostScreen::CreateGame() {
     ShowNetFailure(kUnavailableText);
     return;
   }
+  std::string failure;
   try {
     if (setup->IsIpx()) session->SelectIpxConnection();
     else session->SelectTcpIpConnection();
@@ -125,21 +133,21 @@ void MultiplayHostScreen::CreateGame() {
     state.SetTimeLimit(static_cast<uint32_t>(game.TimeLimit()));
     session->Host(info);
     NetGame* net = game.Net();
-    if (!net) throw new VtNetException(static_cast<int32_t>(0x88770140));
-    net->SendOwnBot(game.CurrentPlayer());
-    addressLabel->SetCaption(platform::net::LocalAddressText().c_str());
-    AppendLogLine("Ждем игроков");
-    RefreshPlayerList();
-    gameCreated = 1;
-    return;
+    const NetGame::OwnBotResult own =
+        net ? net->SendOwnBot(game.CurrentPlayer()) : NetGame::OwnBotResult{false, platform::net::kUninitialized};
+    if (own.Ok()) {
+      addressLabel->SetCaption(platform::net::LocalAddressText().c_str());
+      AppendLogLine("Ждем игроков");
+      RefreshPlayerList();
+      gameCreated = 1;
+      return;
+    }
+    failure = own.noRobot ? std::string(NetGame::kNoRobotText) : CreateFailureText(NetFailureText(own.code));
   } catch (VtNetException* e) {
-    const std::string text = e->Text();
+    failure = CreateFailureText(e->Text());
     delete e;
-    ShowNetFailure(text == "Unavailable" ? std::string(kUnavailableText)
-                                         : Formatted("Failed to create game (%s)", text));
-  } catch (const std::runtime_error& e) {
-    ShowNetFailure(e.what());
   }
+  ShowNetFailure(failure);
   // A half-made game (opened, but without the host's player) is closed, so
   // that the next visit starts again from nothing.
   game.EndNetSession();
@@ -148,15 +156,19 @@ void MultiplayHostScreen::CreateGame() {
 void MultiplayHostScreen::StartGame() {
   FrontEndServices& game = FrontEnd();
   NetSession* session = game.HasSession() ? game.Session() : nullptr;
+  const auto failed = [](const std::string& text) { ShowNetFailure(Formatted("Failed to start game (%s)", text)); };
+  if (!session) {
+    failed(NetFailureText(platform::net::kUninitialized));
+    return;
+  }
   try {
-    if (!session) throw new VtNetException(static_cast<int32_t>(0x88770140));
     NetSessionInfo info;
     session->GetSessionInfo(info);
     SessionState(info).SetMatchState(kMatchBattling);
     session->SetSessionInfo(info);
     if (GameSetup* setup = game.Setup()) setup->SetModeHost();
   } catch (VtNetException* e) {
-    ShowNetFailure(Formatted("Failed to start game (%s)", e->Text()));
+    failed(e->Text());
     delete e;
   }
 }
@@ -180,12 +192,19 @@ void MultiplayHostScreen::OnNavHelp() { SwitchScreen("GAME_HELP", SCREEN_MULTIPL
 
 void MultiplayHostScreen::SendChatLine() {
   const std::string text = chatLine->GetText();
-  if (text.empty()) return;
-  NetGame* net = FrontEnd().Net();
-  if (!net) throw std::runtime_error("No local player");
-  // The peers see the name the session gives this player.
-  net->SendChat(text);
-  AppendLogLine(OwnChatLine(text));
+  if (!text.empty()) {
+    NetGame* net = FrontEnd().Net();
+    if (!net || !net->LocalHandler()) {
+      // The line stays, neither logged nor cleared.
+      ShowNetFailure(NetGame::kNoLocalPlayerText);
+      return;
+    }
+    // The peers see the name the session gives this player; a line the
+    // session refuses is reported by the network game.
+    net->SendChat(text);
+    AppendLogLine(OwnChatLine(text));
+  }
+  chatLine->SetCaption("");
 }
 
 void MultiplayHostScreen::RefreshPlayerList() {
@@ -220,7 +239,6 @@ intptr_t MultiplayHostScreen::Handle(uint32_t message, uintptr_t wParam, intptr_
       return 1;
     case MSG_ENTER_PRESSED:
       SendChatLine();
-      chatLine->SetCaption("");
       return 1;
     case MSG_CHAT_LINE:
       if (lParam) AppendLogLine(reinterpret_cast<const char*>(lParam));

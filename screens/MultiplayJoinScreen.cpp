@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <stdexcept>
 
 #include "core/ScreenSwitch.h"
 #include "core/net/NetSession.h"
+#include "core/net/VtNetException.h"
 #include "match/protocol/NetGame.h"
 #include "match/protocol/SessionState.h"
+#include "platform/Report.h"
 #include "platform/Time.h"
 #include "platform/net/LocalAddress.h"
+#include "platform/net/NetResult.h"
 #include "robots/ArenaInfo.h"
 #include "robots/Bot.h"
 #include "robots/GameSetup.h"
@@ -268,28 +270,40 @@ void MultiplayJoinScreen::JoinSelectedSession() {
     ShowMessageDialog(text, 0x10);
     return;
   }
-  if (!robot) throw std::runtime_error(NetGame::kNoRobotText);
+  if (!robot) {
+    ShowNetFailure(NetGame::kNoRobotText);
+    return;
+  }
   NetSession* session = game.Session();
   NetGame* net = game.Net();
-  if (!session || !net) throw new VtNetException(static_cast<int32_t>(0x88770140));
-  try {
-    session->Join(info);
-    try {
-      net->SendOwnBot(player);
-    } catch (...) {
-      // Without its player the joined game is no use: it is left again.
-      try {
-        session->Close();
-      } catch (VtNetException* e) {
-        delete e;
-      }
-      throw;
-    }
-  } catch (VtNetException* e) {
-    const std::string text = JoinFailureText(e->Code(), e->Text());
-    delete e;
+  if (!session || !net) {
+    ShowNetFailure(NetFailureText(platform::net::kUninitialized));
+    return;
+  }
+  const auto failed = [this](int32_t code, const std::string& why) {
+    const std::string text = JoinFailureText(code, why);
     AppendLogLine(text);
     ShowNetFailure(text);
+  };
+  try {
+    session->Join(info);
+  } catch (VtNetException* e) {
+    const int32_t code = e->Code();
+    const std::string why = e->Text();
+    delete e;
+    failed(code, why);
+    return;
+  }
+  if (const NetGame::OwnBotResult own = net->SendOwnBot(player); !own.Ok()) {
+    // Without its player the joined game is no use: it is left again.
+    try {
+      session->Close();
+    } catch (VtNetException* e) {
+      platform::Report("Network", "the joined game could not be left: " + e->Text());
+      delete e;
+    }
+    if (own.noRobot) ShowNetFailure(NetGame::kNoRobotText);
+    else failed(own.code, NetFailureText(own.code));
     return;
   }
   setup->SelectArena(arena);
@@ -301,10 +315,10 @@ void MultiplayJoinScreen::JoinSelectedSession() {
 }
 
 std::string MultiplayJoinScreen::JoinFailureText(int32_t code, const std::string& text) {
-  switch (static_cast<uint32_t>(code)) {
-    case 0x8877000Au: return kJoinRefused;   // access denied
-    case 0x887700F0u: return kJoinTimedOut;  // timed out
-    case 0x887700DCu: return kGameGone;      // no sessions
+  switch (code) {
+    case platform::net::kAccessDenied: return kJoinRefused;
+    case platform::net::kTimedOut: return kJoinTimedOut;
+    case platform::net::kNoSessions: return kGameGone;
     default: return text;
   }
 }
@@ -397,8 +411,12 @@ intptr_t MultiplayJoinScreen::Handle(uint32_t message, uintptr_t wParam, intptr_
         // The peers see the name the session gives this player.
         if (inSession) {
           NetGame* net = game.Net();
-          if (!net) throw std::runtime_error("No local player");
-          net->SendChat(text);
+          if (!net || !net->LocalHandler()) {
+            // The line stays, neither logged nor cleared.
+            ShowNetFailure(NetGame::kNoLocalPlayerText);
+            return 0;
+          }
+          net->SendChat(text);  // a line the session refuses is reported by the network game
         }
         AppendLogLine(OwnChatLine(text));
       }

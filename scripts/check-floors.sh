@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
 # check-floors.sh [SOURCE-ROOT] | --self-test
 # Fails when a file includes a header of a higher floor, when a library
-# links one, or when code outside platform/ includes a system library the
-# platform layer wraps. The floors, bottom up, are the table below; a floor
-# may include its own files and those of every floor beneath it. launcher/
-# stands on platform/ alone; tools/, tests/ and benchmarks/ may use any floor.
+# links one, when code outside platform/ includes a system library the
+# platform layer wraps, or when it calls the file system itself (stat, open,
+# rename, unlink, fsync, opendir, fopen, std::filesystem and the like: those
+# go through platform/Files.h and platform/SafeFile.h). The floors, bottom
+# up, are the table below; a floor may include its own files and those of
+# every floor beneath it. launcher/ stands on platform/ alone; tools/, tests/
+# and benchmarks/ may use any floor and call what they like.
 # The test command runs it (CTest test "floors").
 set -euo pipefail
 
 FLOORS=(platform core assets physics world render robots match ui screens app)
 # Headers only platform/ may include.
 WRAPPED='SDL|GL/|AL/|enet/|libav|libsw|ft2build\.h|freetype|fontconfig|iconv\.h'
+# File-system headers and calls only platform/ may use. A call is the name
+# and "(", neither reached through an object ("f.open(") or a class
+# ("Log::write(") nor part of a longer name; names that other code uses too
+# count only as the system's ("::open("), and remove( only with a single
+# argument (the algorithm takes three).
+FILE_HEADERS='sys/stat\.h|fcntl\.h|dirent\.h|sys/file\.h|filesystem|fstream'
+FILE_CALLS='openat|creat|pread|pwrite|lseek|stat|lstat|fstat|unlink|unlinkat|rmdir|mkdir|rename|renameat|renameat2'
+FILE_CALLS+='|symlink|readlink|fsync|fdatasync|ftruncate|chmod|fchmod|chown|opendir|fdopendir|readdir|closedir'
+FILE_CALLS+='|fopen|freopen|fdopen|tmpfile|mkstemp'
+SYSTEM_ONLY_CALLS='open|close|read|write|link|access|truncate'
+FILE_CALL_RE="((^|[^A-Za-z0-9_.>:])(std::|::)?(${FILE_CALLS})|(^|[^A-Za-z0-9_])::(${SYSTEM_ONLY_CALLS}))[[:space:]]*\\("
+FILE_CALL_RE+="|(^|[^A-Za-z0-9_.>:])(std::|::)?remove[[:space:]]*\\([^,()]*(\\([^()]*\\))?[^,()]*\\)"
 
 declare -A RANK=()
 for i in "${!FLOORS[@]}"; do RANK[${FLOORS[$i]}]=$i; done
@@ -19,7 +34,7 @@ check() {
   local root=$1 failed=0 file folder line inc top own target deps dep where
   cd "$root"
   # Includes: every file of a floor (or the launcher) against what it names.
-  local lineno text wrapped="<($WRAPPED)"
+  local lineno text wrapped="<($WRAPPED)" fileHeaders="<($FILE_HEADERS)>"
   while IFS= read -r line; do
     file=${line%%:*}
     line=${line#*:}
@@ -27,7 +42,7 @@ check() {
     text=${line#*:}
     folder=${file%%/*}
     own=${RANK[$folder]:-}
-    if [[ $text =~ $wrapped ]]; then
+    if [[ $text =~ $wrapped || $text =~ $fileHeaders ]]; then
       if [ "$folder" != platform ]; then
         echo "$file:$lineno: only platform/ includes $text" >&2
         failed=1
@@ -58,6 +73,27 @@ check() {
     fi
   done < <(grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.c' \
              '^[[:space:]]*#[[:space:]]*include' "${FLOORS[@]}" launcher 2>/dev/null | sort || true)
+
+  # File-system calls outside platform/, comments and the text of literals
+  # left out.
+  local floor orig
+  for floor in "${FLOORS[@]}" launcher; do
+    [ "$floor" = platform ] && continue
+    [ -d "$floor" ] || continue
+    while IFS= read -r line; do
+      file=${line%%:*}
+      line=${line#*:}
+      lineno=${line%%:*}
+      orig=${line#*:}
+      text=$(sed -E "s/'([^'\\\\]|\\\\.)'/''/g; s/\"([^\"\\\\]|\\\\.)*\"/\"\"/g" <<<"$orig")
+      text=${text%%//*}
+      [[ $text =~ ^[[:space:]]*\* ]] && continue
+      [[ $text =~ $FILE_CALL_RE ]] || continue
+      echo "$file:$lineno: only platform/ calls the file system: ${orig#"${orig%%[![:space:]]*}"}" >&2
+      failed=1
+    done < <(grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.c' \
+               "$FILE_CALL_RE" "$floor" 2>/dev/null | sort || true)
+  done
 
   # Libraries: where each target is made, then what each floor's lists link.
   declare -A home=()
@@ -106,9 +142,14 @@ self_test() {
   tmp=$(mktemp -d)
   trap 'rm -rf "$tmp"' RETURN
   mkdir -p "$tmp"/{platform,core,physics,world,launcher,tests}
-  printf '#include <SDL.h>\n' >"$tmp/platform/Window.cpp"
+  printf '#include <SDL.h>\n#include <sys/stat.h>\n  if (::unlink(name.c_str()) != 0) return;\n' >"$tmp/platform/Window.cpp"
   printf '#include "platform/Window.h"\n#include "Local.h"\n' >"$tmp/core/Files.cpp"
   printf '#include "physics/Body.h"\n#include "core/Files.h"\n' >"$tmp/world/Object.cpp"
+  # Names like the file system's that are not its calls.
+  printf '%s\n' '  v.erase(std::remove(v.begin(), v.end(), x), v.end());' '  open(CellIndex(start), 0, -1);' \
+    '  in.read(buffer, n); file->close(); Log::write(x);' '  Say("it cannot be read (" + why + ")"); // stat(' \
+    >>"$tmp/world/Object.cpp"
+  printf '#include <sys/stat.h>\n  ::unlink(name.c_str());\n' >"$tmp/tests/Files.cpp"
   printf '#include "platform/Window.h"\n' >"$tmp/launcher/Main.cpp"
   printf '#include "app/Game.h"\n#include <SDL.h>\n' >"$tmp/tests/Test.cpp"
   printf 'bw_library(bw_physics DEPS bw_core)\n' >"$tmp/physics/CMakeLists.txt"
@@ -135,6 +176,14 @@ self_test() {
     'launcher/Main.cpp|#include "core/Files.h"'
     'world/Object.h|#include <SDL2/SDL.h>'
     'physics/CMakeLists.txt|bw_library(bw_physics DEPS\n  bw_core bw_world)'
+    'core/Files.cpp|#include <sys/stat.h>'
+    'world/Object.cpp|#include <filesystem>'
+    'core/Files.cpp|  if (::unlink(path.c_str()) != 0) return false;'
+    'world/Object.cpp|  const int fd = ::open(name, O_RDONLY);'
+    'launcher/Main.cpp|  FILE* f = fopen(name, "rb");'
+    'physics/Body.cpp|  if (std::rename(a.c_str(), b.c_str()) != 0) return;'
+    'world/Object.cpp|  std::remove(name.c_str());'
+    'core/Files.cpp|  DIR* d = opendir(folder);'
   )
   local case file text
   for case in "${bad[@]}"; do

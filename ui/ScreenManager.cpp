@@ -1,9 +1,9 @@
 #include "ui/ScreenManager.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "core/ScreenSwitch.h"
+#include "platform/Report.h"
 #include "render/Font.h"
 #include "render/Image2D.h"
 #include "render/Texture.h"
@@ -95,7 +95,7 @@ int ScreenManager::Init() {
   SetUiSounds(InterfaceSound("\\sounds\\beep.wav"), InterfaceSound("\\sounds\\click.wav"));
   for (int id : kBuildOrder) {
     if (!Obtain(id)) {
-      std::fprintf(stderr, "ScreenManager::Init: the screen \"%s\" could not be made\n", kScreenNames[id]);
+      platform::Report("ScreenManager::Init", std::string("the screen \"") + kScreenNames[id] + "\" could not be made");
       return 0;
     }
   }
@@ -174,7 +174,7 @@ int ScreenManager::Switch(const char* name, int transition) {
   CloseModalDialogs();
   int id = ScreenIdFromName(name);
   if (!screens_[id]) {
-    std::fprintf(stderr, "SwitchScreen: no screen \"%s\"; the main menu is shown\n", name ? name : "");
+    platform::Report("SwitchScreen", std::string("no screen \"") + (name ? name : "") + "\"; the main menu is shown");
     id = SCREEN_MAIN_MENU;
   }
   SetCurrentScreen(id);

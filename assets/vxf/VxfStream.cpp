@@ -1,12 +1,12 @@
 #include "assets/vxf/VxfStream.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <optional>
 
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "platform/Text.h"
 
 namespace vxf {
@@ -27,8 +27,7 @@ void DebugLine(std::string_view text) {
     return;
   }
   // The debugger output of this system is standard error.
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
+  platform::Report("", text);
 }
 
 void ErrorBox(std::string_view text, std::string_view caption) {
@@ -73,13 +72,13 @@ int VxfStream::Open(const char* name, int mode) {
   // the chunks against.
   FILE* f = platform::OpenRegularFile(name);
   if (f == nullptr) return 0;
-  struct stat st {};
-  if (fstat(fileno(f), &st) != 0) {
+  const std::optional<uint64_t> size = platform::SizeOf(f);
+  if (!size) {
     std::fclose(f);
     return 0;
   }
   file_ = f;
-  size_ = static_cast<uint64_t>(st.st_size);
+  size_ = *size;
   return 1;
 }
 
@@ -98,7 +97,7 @@ int VxfStream::CreateFile(const char* name, int mode) {
   if (name == nullptr || name[0] == '\0' || (mode != kBinary && mode != kText)) return 0;
   mode_ = mode;
   fileName_ = name;
-  file_ = std::fopen(name, "wb");
+  file_ = platform::OpenForWriting(name);
   if (file_ == nullptr) return 0;
   writing_ = true;
   return 1;

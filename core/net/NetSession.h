@@ -82,7 +82,7 @@ class NetSession {
   // machine's first). Returns the result code instead of throwing. On the
   // host, a member's player is let in as it is registered, or sent away
   // when the session has no room left for it.
-  int32_t CreatePlayer(const std::string& name, const std::vector<uint8_t>& data);
+  [[nodiscard]] int32_t CreatePlayer(const std::string& name, const std::vector<uint8_t>& data);
   // Host only: the member that owns the player is sent away, told that its
   // player was refused; its players leave (reported by a later poll).
   int32_t RefusePlayer(NetPlayerId id);
@@ -106,7 +106,7 @@ class NetSession {
   // Reads an id; the registered player with it, or null.
   NetPlayer* ReadPlayer(NetMessage& message);
 
-  // Throw VtNetException* (0x88770140 without a session; only the host may
+  // Throw VtNetException* (kUninitialized without a session; only the host may
   // publish a description).
   void GetSessionInfo(NetSessionInfo& info);
   void SetSessionInfo(const NetSessionInfo& info);

@@ -15,3 +15,7 @@ class VtNetException {
  private:
   int32_t code_;
 };
+
+// The wording of a failure code that was returned rather than thrown, as
+// VtNetException::Text gives it.
+std::string NetFailureText(int32_t code);

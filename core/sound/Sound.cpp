@@ -1,9 +1,9 @@
 #include "core/sound/Sound.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "core/sound/SoundManager.h"
+#include "platform/Report.h"
 #include "platform/Text.h"
 #include "platform/audio/Audio.h"
 
@@ -17,7 +17,7 @@ audio::PcmFormat PcmOf(const WaveFormat& format) {
   return f;
 }
 
-void ReportSoundProblem(const std::string& text) { std::fprintf(stderr, "Sound: %s\n", text.c_str()); }
+void ReportSoundProblem(const std::string& text) { platform::Report("Sound", text); }
 
 // ---------------------------------------------------------------------------
 // SoundDriver

@@ -78,7 +78,7 @@ class WaveFile : public SoundSource {
     uint32_t dataSize = 0;
   };
   // Finds and checks the chunks of an open file.
-  static bool Parse(std::FILE* file, Layout* layout, std::string* error);
+  [[nodiscard]] static bool Parse(std::FILE* file, Layout* layout, std::string* error);
   // Opens the file again and checks that it still holds what Open found.
   std::FILE* Reopen(Layout* layout);
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/Report.h"
 #include "platform/gui/GuiWindow.h"
 
 namespace launcher::iddraw {
@@ -20,7 +21,7 @@ class WindowDisplay : public Display {
     bool noSuchMode = false;
     std::string why;
     if (window_ && window_->EnterFullScreen(width, height, bitsPerPixel, &noSuchMode, &why)) return DD_OK;
-    std::fprintf(stderr, "gatelume3: full screen %d x %d: %s\n", width, height, why.c_str());
+    platform::Report("gatelume3", "full screen " + std::to_string(width) + " x " + std::to_string(height) + ": " + why);
     return noSuchMode ? DDERR_INVALIDMODE : DDERR_UNSUPPORTEDMODE;
   }
   void Restore() override {
@@ -59,7 +60,7 @@ void DDReportError(int32_t code, const char* file, int line) {
   char text[512];
   std::snprintf(text, sizeof text, "DirectDraw Error %s\nin file %s at line %d\n", DDErrorName(code), file, line);
   if (g_sink) g_sink(text);
-  else std::fputs(text, stderr);
+  else platform::Report("", text);
 }
 
 int DDInit() {

@@ -8,6 +8,7 @@
 #include "core/math/Random.h"
 #include "match/ai/AiFeeler.h"
 #include "match/ai/AiWorld.h"
+#include "platform/Report.h"
 #include "platform/Time.h"
 #include "robots/Bot.h"
 #include "robots/Player.h"
@@ -108,8 +109,9 @@ void AiBrain::LearnCommands(Bot* robot) {
     ControlList controls;
     robot->CollectControlActions(controls);
     for (const auto& control : controls) RegisterCommand(shared_, control->Key());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // What was registered stays; the robot is driven with what is known.
+    platform::Report("Opponent", std::string("not every command of the robot was learnt: ") + e.what());
   }
 }
 

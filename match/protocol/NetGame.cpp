@@ -1,10 +1,11 @@
 #include "match/protocol/NetGame.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 #include "core/net/VtNetException.h"
+#include "platform/Report.h"
+#include "platform/net/NetResult.h"
 #include "robots/Bot.h"
 #include "robots/ByteStream.h"
 #include "robots/Player.h"
@@ -48,7 +49,7 @@ void NetMessageHandler::Dispatch(NetMessage& message) {
 }
 
 void NetGameEvents::OnNetworkProblem(const std::string& text) {
-  std::fprintf(stderr, "Network: %s\n", text.c_str());
+  platform::Report("Network", text);
 }
 
 // ---------------------------------------------------------------- routing
@@ -231,7 +232,7 @@ bool NetGame::IsSessionOpen() const {
     NetSessionInfo info;
     session_->GetSessionInfo(info);
   } catch (VtNetException* e) {
-    const bool none = e->Code() == static_cast<int32_t>(0x88770140);
+    const bool none = e->Code() == platform::net::kUninitialized;
     delete e;
     return !none;
   }
@@ -361,32 +362,36 @@ void NetGame::SendSoundFile(NetPlayerId peer, const std::string& name) {
   }
   if (!soundsSent_.emplace(peer, name).second) return;
   std::vector<uint8_t> bytes;
-  soundFolder_.Read(name, bytes);  // a file missing here goes out as size 0
+  (void)soundFolder_.Read(name, bytes);  // a file missing here is left empty and goes out as size 0
   const SoundFileMessages messages = SplitSoundFile(name, bytes);
   if (!SendSoundHeader(peer, messages.header)) return;
   for (const SoundBlockMessage& block : messages.blocks)
     if (!SendSoundBlock(peer, block)) return;
 }
 
-void NetGame::SendChat(const std::string& text) {
-  if (!local_) throw std::runtime_error("No local player");
-  Try("Sending a chat line", [&] { session_->SendChat(local_, text); });
+const char NetGame::kNoLocalPlayerText[] = "No local player";
+
+bool NetGame::SendChat(const std::string& text) {
+  if (!local_) {
+    Events().OnNetworkProblem(std::string("Sending a chat line: ") + kNoLocalPlayerText);
+    return false;
+  }
+  return Try("Sending a chat line", [&] { session_->SendChat(local_, text); });
 }
 
 // ---------------------------------------------------------------- own robot
 
 const char NetGame::kNoRobotText[] = "У тебя нет робота: выбери робота, прежде чем играть по сети.";
 
-void NetGame::SendOwnBot(Player* player) {
+NetGame::OwnBotResult NetGame::SendOwnBot(Player* player) {
   Bot* bot = player ? player->GetCurrentBot() : nullptr;
-  if (!bot) throw std::runtime_error(kNoRobotText);
-  if (!session_) throw new VtNetException(static_cast<int32_t>(0x88770140));
+  if (!bot) return {true, 0};
+  if (!session_) return {false, platform::net::kUninitialized};
   ByteWriter out;
   bot->SaveToStream(out);
   // The robot the peers rebuild from the record starts as this one does.
   bot->Rebuild();
   if (GameObject* body = bot->Body()) body->ResetOrientation();
   const std::string& bytes = out.Bytes();
-  const int32_t result = session_->CreatePlayer(player->GetName(), std::vector<uint8_t>(bytes.begin(), bytes.end()));
-  if (result != 0) throw new VtNetException(result);
+  return {false, session_->CreatePlayer(player->GetName(), std::vector<uint8_t>(bytes.begin(), bytes.end()))};
 }

@@ -122,11 +122,17 @@ class NetGame : public NetEventHandler {
   bool SendSoundBlock(NetPlayerId peer, const SoundBlockMessage& block);
   // Creates the local session player with the player's name and its
   // current robot's record as the player's data; the session then reports
-  // the local player and every player already present. Throws
-  // std::runtime_error(kNoRobotText) for a player without a robot, and
-  // VtNetException* when the session refuses the player.
+  // the local player and every player already present. The result says why
+  // no player was made: the player has no robot (the player is told
+  // kNoRobotText), or the session refused it (code, a session failure code
+  // whose wording NetFailureText gives).
+  struct OwnBotResult {
+    bool noRobot = false;
+    int32_t code = 0;
+    bool Ok() const { return !noRobot && code == 0; }
+  };
   static const char kNoRobotText[];
-  void SendOwnBot(Player* player);
+  [[nodiscard]] OwnBotResult SendOwnBot(Player* player);
 
   // Sound files. Once shared, sound messages stop at this object instead of
   // going to the message handler: a peer is sent a sound file only when this
@@ -144,9 +150,14 @@ class NetGame : public NetEventHandler {
   const BlockFileWriter* SoundFiles() const { return soundFiles_.get(); }
 
   // A chat line from the local player to everyone, its bare text (the
-  // receivers add the name); throws
-  // std::runtime_error("No local player") without one.
-  void SendChat(const std::string& text);
+  // receivers add the name). Without a local player (the player is told
+  // kNoLocalPlayerText) nothing is sent; that and a line the session refuses
+  // are reported as the senders' failures are, and answer false.
+  static const char kNoLocalPlayerText[];
+  bool SendChat(const std::string& text);
+  // A network problem met outside the senders (a poll of the session that
+  // failed), said as theirs are.
+  void ReportProblem(const std::string& text) { Events().OnNetworkProblem(text); }
 
   // A peer this program will not play with (its robot could not be read):
   // it leaves the peer list, so neither readiness nor the winner waits for

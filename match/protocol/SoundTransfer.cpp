@@ -1,18 +1,14 @@
 #include "match/protocol/SoundTransfer.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
-#include "core/SafeFile.h"
 #include "platform/Files.h"
+#include "platform/SafeFile.h"
 #include "robots/Bot.h"
 #include "robots/BotComponent.h"
 
@@ -30,24 +26,10 @@ std::string Key(const std::string& name) {
 
 constexpr const char* kScratchEnd = ".part";
 
-// Moves from to to unless something is at to already; false then, or when
-// the move fails.
-bool MoveIfAbsent(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the no-replace rename: a link cannot replace either.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
-}
-
 }  // namespace
 
 bool SoundFolder::Has(const std::string& name) const {
-  if (!IsSafeSoundName(name)) return false;
-  struct stat st;
-  const std::string path = ReadPath(name);
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return IsSafeSoundName(name) && platform::IsRegularFile(ReadPath(name));
 }
 
 std::string SoundFolder::ReadPath(const std::string& name) const {
@@ -62,7 +44,7 @@ std::string SoundFolder::Path() const { return platform::NativeWritePath(root_, 
 
 std::string SoundFolder::MakeFolder() const {
   const std::string folder = Path();
-  if (!folder.empty()) ::mkdir(folder.c_str(), 0777);
+  platform::MakeFolder(folder);  // a folder that cannot be made fails the file's creation
   return folder;
 }
 
@@ -140,7 +122,7 @@ void BlockFileWriter::Forget(const std::string& name) {
 void BlockFileWriter::OnHeader(NetPlayerId from, const SoundHeaderMessage& header) {
   auto it = Find(header.name);
   // Only what was asked of this very peer, and only once.
-  if (it == entries_.end() || it->second.peer != from || it->second.fd >= 0) return;
+  if (it == entries_.end() || it->second.peer != from || it->second.file) return;
   Entry& e = it->second;
   if (header.size == 0) {
     Drop(it, "");  // the peer has no such file either
@@ -157,11 +139,12 @@ void BlockFileWriter::OnHeader(NetPlayerId from, const SoundHeaderMessage& heade
   }
   folder_.MakeFolder();
   e.scratch = ScratchPath(e.target);
-  ::unlink(e.scratch.c_str());
-  e.fd = ::open(e.scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (e.fd < 0) {
+  e.file = std::make_unique<safefile::Writer>();
+  if (!e.file->Create(e.scratch, 0666, false)) {
+    const int error = e.file->Error();
+    e.file.reset();
     e.scratch.clear();
-    Drop(it, std::strerror(errno));
+    Drop(it, std::strerror(error));
     return;
   }
   e.size = header.size;
@@ -175,7 +158,7 @@ void BlockFileWriter::OnHeader(NetPlayerId from, const SoundHeaderMessage& heade
 
 void BlockFileWriter::OnBlock(NetPlayerId from, const SoundBlockMessage& block) {
   auto it = Find(block.name);
-  if (it == entries_.end() || it->second.peer != from || it->second.fd < 0) return;
+  if (it == entries_.end() || it->second.peer != from || !it->second.file) return;
   Entry& e = it->second;
   // The data-less block after the last, and anything else outside the file.
   if (block.index < 0 || static_cast<size_t>(block.index) >= e.received.size()) return;
@@ -190,12 +173,10 @@ bool BlockFileWriter::WriteBlock(Entry& e, int32_t index, const std::vector<uint
   const int64_t length = std::min<int64_t>(e.blockSize, e.size - offset);
   // A block shorter than the part of the file it stands for is refused.
   if (length > 0 && data.size() < static_cast<size_t>(length)) return false;
-  for (int64_t written = 0; written < length;) {
-    const ssize_t n = ::pwrite(e.fd, data.data() + written, static_cast<size_t>(length - written), offset + written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    written += n;
-  }
+  if (length > 0 && !e.file->PutAt(static_cast<uint64_t>(offset),
+                                   std::string_view(reinterpret_cast<const char*>(data.data()),
+                                                    static_cast<size_t>(length))))
+    return false;
   done = 1;
   --e.left;
   return true;
@@ -204,14 +185,13 @@ bool BlockFileWriter::WriteBlock(Entry& e, int32_t index, const std::vector<uint
 void BlockFileWriter::CloseIfComplete(Entries::iterator it) {
   Entry& e = it->second;
   if (e.left != 0) return;
-  const bool synced = ::fsync(e.fd) == 0;
-  const bool closed = ::close(e.fd) == 0;
-  e.fd = -1;
-  if (!synced || !closed) return Drop(it, "it could not be written");
+  const bool written = e.file->Finish();
+  e.file.reset();
+  if (!written) return Drop(it, "it could not be written");
   // A file of that name that appeared meanwhile (another program in the same
   // folder, the player) is kept: it is the one the robot finds either way.
-  if (folder_.Has(e.name) || !MoveIfAbsent(e.scratch, e.target)) {
-    ::unlink(e.scratch.c_str());
+  if (folder_.Has(e.name) || !platform::MoveIfAbsent(e.scratch, e.target)) {
+    platform::RemoveFile(e.scratch);
   } else {
     safefile::SyncFolder(safefile::FolderOf(e.target));
   }
@@ -220,8 +200,8 @@ void BlockFileWriter::CloseIfComplete(Entries::iterator it) {
 
 void BlockFileWriter::Drop(Entries::iterator it, const std::string& why) {
   Entry& e = it->second;
-  if (e.fd >= 0) ::close(e.fd);
-  if (!e.scratch.empty()) ::unlink(e.scratch.c_str());
+  e.file.reset();
+  if (!e.scratch.empty()) platform::RemoveFile(e.scratch);
   if (!why.empty()) Say("Sound file " + e.name + " was not received: " + why);
   entries_.erase(it);
 }
@@ -243,10 +223,8 @@ void BlockFileWriter::DropAll() {
 void BlockFileWriter::RemoveStaleScratchFiles() {
   swept_ = true;
   const std::string folder = folder_.Path();
-  std::error_code error;
-  std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end;
-  for (; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
+  for (const platform::FolderEntry& entry : platform::ReadFolder(folder)) {
+    const std::string& name = entry.name;
     const size_t tail = std::strlen(kScratchEnd);
     if (name.size() <= tail || name.compare(name.size() - tail, tail, kScratchEnd) != 0) continue;
     const std::string stem = name.substr(0, name.size() - tail);
@@ -257,6 +235,6 @@ void BlockFileWriter::RemoveStaleScratchFiles() {
       continue;
     const pid_t pid = static_cast<pid_t>(std::stol(digits));
     if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    ::unlink(it->path().c_str());
+    platform::RemoveFile((folder.empty() ? std::string() : folder + "/") + name);
   }
 }

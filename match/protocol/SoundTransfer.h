@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/net/NetPlayer.h"
 #include "match/protocol/GameMessages.h"
+#include "platform/SafeFile.h"
 
 class Bot;
 
@@ -33,7 +35,7 @@ class SoundFolder {
   std::string MakeFolder() const;
   // The file's bytes: false when it is missing, unreadable, not a plain
   // sound name or larger than kMaxSoundFileBytes.
-  bool Read(const std::string& name, std::vector<uint8_t>& bytes) const;
+  [[nodiscard]] bool Read(const std::string& name, std::vector<uint8_t>& bytes) const;
 
  private:
   std::string root_;
@@ -90,7 +92,7 @@ class BlockFileWriter {
     std::string name;  // as asked
     std::string target;
     std::string scratch;
-    int fd = -1;  // -1 until the header
+    std::unique_ptr<safefile::Writer> file;  // none until the header
     int32_t size = 0;
     int32_t blockSize = 0;
     std::vector<uint8_t> received;  // one flag per block

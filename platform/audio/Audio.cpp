@@ -16,6 +16,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/Report.h"
+
 namespace platform::audio {
 
 // One device with its mixing context. Voices keep it alive, so that a voice
@@ -451,7 +453,7 @@ std::unique_ptr<Device> Device::Open(const std::string& name, int mixRate) {
   if (!dev) {
     // One short line instead, once for the program.
     static std::atomic<bool> reported{false};
-    if (!reported.exchange(true)) std::fputs("no sound device, sound off\n", stderr);
+    if (!reported.exchange(true)) platform::Report("Sound", "no sound device, sound off");
     return nullptr;
   }
   // A device that opened keeps what was said on the way.

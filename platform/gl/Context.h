@@ -15,10 +15,10 @@ struct ContextHandle {
 // A compatibility-profile context on the window (null: a hidden 1 x 1 window
 // made for it), current on return. requireHardware asks for an accelerated
 // visual. False with a reason when none can be made.
-bool MakeContext(SDL_Window* window, bool requireHardware, ContextHandle& out, std::string* error);
+[[nodiscard]] bool MakeContext(SDL_Window* window, bool requireHardware, ContextHandle& out, std::string* error);
 void DestroyContext(ContextHandle& handle);
 // Makes the context current when it is not already.
-bool MakeCurrent(const ContextHandle& handle);
+[[nodiscard]] bool MakeCurrent(const ContextHandle& handle);
 // Keeps a context for the next device on the same window (or, for a hidden
 // window of its own, the next device without a window) instead of deleting
 // it; the handle is taken.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -13,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Report.h"
 #include "platform/Window.h"
 #include "platform/gl/Context.h"
 #include "platform/gl/Display.h"
@@ -323,7 +323,7 @@ void SayNoAnisotropy() {
   static bool said = false;
   if (said) return;
   said = true;
-  std::fprintf(stderr, "OpenGL: the driver offers no anisotropic filtering; such textures are filtered linearly\n");
+  platform::Report("OpenGL", "the driver offers no anisotropic filtering; such textures are filtered linearly");
 }
 
 // Uniform locations of the program.

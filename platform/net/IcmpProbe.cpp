@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Report.h"
+
 namespace platform::net {
 namespace {
 
@@ -96,7 +98,7 @@ std::optional<int> DecodeEchoReply(const uint8_t* data, size_t size, bool withIp
 int PingHostBlocking(const std::string& host, uint32_t timeoutMs, IcmpSocketKind kind) {
   in_addr dest{};
   if (!ResolveIpv4(host, dest)) {
-    std::fprintf(stderr, "cannot resolve %s\n", host.c_str());
+    Report("", "cannot resolve " + host);
     return kPingFailed;
   }
   int raw = -1;
@@ -107,13 +109,13 @@ int PingHostBlocking(const std::string& host, uint32_t timeoutMs, IcmpSocketKind
     withIpHeader = true;
   }
   if (raw < 0) {
-    std::fprintf(stderr, "socket() failed: %d\n", errno);
+    Report("", "socket() failed: " + std::to_string(errno));
     return kPingFailed;
   }
   Fd fd(raw);
   timeval tv{static_cast<time_t>(timeoutMs / 1000), static_cast<suseconds_t>(timeoutMs % 1000 * 1000)};
   if (setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) != 0) {
-    std::fprintf(stderr, "failed to set send timeout: %d\n", errno);
+    Report("", "failed to set send timeout: " + std::to_string(errno));
     return kPingFailed;
   }
 
@@ -130,7 +132,7 @@ int PingHostBlocking(const std::string& host, uint32_t timeoutMs, IcmpSocketKind
       std::printf("timed out\n");
       return kPingTimedOut;
     }
-    std::fprintf(stderr, "sendto failed: %d\n", errno);
+    Report("", "sendto failed: " + std::to_string(errno));
     return kPingFailed;
   }
   if (static_cast<size_t>(wrote) < request.size()) std::printf("Wrote %d bytes\n", static_cast<int>(wrote));
@@ -151,7 +153,7 @@ int PingHostBlocking(const std::string& host, uint32_t timeoutMs, IcmpSocketKind
                                reinterpret_cast<sockaddr*>(&from), &len);
     if (n < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
-      std::fprintf(stderr, "recvfrom failed: %d\n", errno);
+      Report("", "recvfrom failed: " + std::to_string(errno));
       return kPingFailed;
     }
     if (from.sin_addr.s_addr != dest.s_addr) continue;

@@ -103,7 +103,7 @@ class SessionTransport {
 
   // Creates a player of this machine. kPlayerServer makes the host's server
   // player, which always has id kServerPlayer.
-  int32_t CreatePlayer(const std::string& name, const std::vector<uint8_t>& data, uint32_t flags,
+  [[nodiscard]] int32_t CreatePlayer(const std::string& name, const std::vector<uint8_t>& data, uint32_t flags,
                        uint32_t& id);
   // The players of this machine (local) or of the others, server player
   // included, with kPlayerLocal / kPlayerRemote and kPlayerServer flags.

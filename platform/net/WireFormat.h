@@ -121,7 +121,7 @@ struct Packet {
 
 std::vector<uint8_t> EncodePacket(const Packet& packet);
 // False for anything but one whole, well-formed packet within the limits.
-bool DecodePacket(const uint8_t* data, size_t size, Packet& packet);
+[[nodiscard]] bool DecodePacket(const uint8_t* data, size_t size, Packet& packet);
 
 // Discovery on the local network or at a typed address.
 struct DiscoveryQuery {
@@ -135,9 +135,9 @@ struct DiscoveryReply {
 };
 
 std::vector<uint8_t> EncodeQuery(const DiscoveryQuery& query);
-bool DecodeQuery(const uint8_t* data, size_t size, DiscoveryQuery& query);
+[[nodiscard]] bool DecodeQuery(const uint8_t* data, size_t size, DiscoveryQuery& query);
 std::vector<uint8_t> EncodeReply(const DiscoveryReply& reply);
-bool DecodeReply(const uint8_t* data, size_t size, DiscoveryReply& reply);
+[[nodiscard]] bool DecodeReply(const uint8_t* data, size_t size, DiscoveryReply& reply);
 
 // The value a member puts into its connection request, so that the host
 // turns away anything that is not this game's transport.

@@ -89,7 +89,7 @@ class VideoWriter {
   // Interleaved samples, count a multiple of the channels.
   bool AddAudio(const int16_t* samples, size_t count);
   // Writes the index and closes the file.
-  bool Finish(std::string* error);
+  [[nodiscard]] bool Finish(std::string* error);
 
  private:
   struct Impl;

@@ -27,7 +27,7 @@ bool FakeGame::Playing(int index) const {
 
 std::unique_ptr<Bot> LoadBot(const std::string& file) {
   ComponentCatalogue& catalogue = ComponentCatalogue::Shared();
-  if (catalogue.Count() == 0) catalogue.LoadFile(bwtest::ProgramDir() + "/Components.txt");
+  if (catalogue.Count() == 0 && !catalogue.LoadFile(bwtest::ProgramDir() + "/Components.txt")) return nullptr;
   auto bot = std::make_unique<Bot>();
   if (!bot->LoadFile(bwtest::ProgramDir() + "/" + file, false).Ok()) return nullptr;
   return bot;

@@ -147,6 +147,50 @@ TEST(Folders, ListingTellsWhyItFailed) {
   EXPECT_EQ(platform::ShownPath(dir.Path() + "/a/./b/"), dir.Path() + "/a/b");
 }
 
+// What stands at a name, seen through links or not; making and moving files
+// never goes through a link or over what is there.
+TEST(Folders, KindsAndMovesNeverGoThroughWhatIsThere) {
+  bwtest::TempDir dir;
+  dir.Write("sub/file", "12345");
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("sub", dir.File("to-sub").c_str()), 0);
+  ASSERT_EQ(::symlink("gone", dir.File("dangling").c_str()), 0);
+  using platform::FileKind;
+  const struct {
+    const char* name;
+    FileKind followed, itself;
+  } cases[] = {{"sub/file", FileKind::kFile, FileKind::kFile},   {"sub", FileKind::kFolder, FileKind::kFolder},
+               {"pipe", FileKind::kOther, FileKind::kOther},      {"to-sub", FileKind::kFolder, FileKind::kOther},
+               {"dangling", FileKind::kMissing, FileKind::kOther}, {"none", FileKind::kMissing, FileKind::kMissing}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::KindOf(dir.File(c.name)), c.followed) << c.name;
+    EXPECT_EQ(platform::KindOf(dir.File(c.name), false), c.itself) << c.name;
+    EXPECT_EQ(platform::IsRegularFile(dir.File(c.name)), c.followed == FileKind::kFile) << c.name;
+  }
+  EXPECT_EQ(platform::RegularFileSize(dir.File("sub/file")), 5u);
+  EXPECT_EQ(platform::NotAFileReason(FileKind::kFolder), "it is a folder, not a file");
+
+  int links = 0;
+  for (const platform::FolderEntry& e : platform::ReadFolder(dir.Path())) {
+    EXPECT_EQ(e.kind, platform::KindOf(dir.File(e.name))) << e.name;
+    links += e.link;
+  }
+  EXPECT_EQ(links, 2);
+
+  EXPECT_FALSE(platform::CreateEmptyFile(dir.File("dangling")));
+  EXPECT_EQ(platform::KindOf(dir.File("gone")), FileKind::kMissing) << "made through the link";
+  EXPECT_TRUE(platform::CreateEmptyFile(dir.File("new")));
+  EXPECT_FALSE(platform::MoveIfAbsent(dir.File("new"), dir.File("sub/file")));
+  EXPECT_EQ(platform::RegularFileSize(dir.File("sub/file")), 5u);
+  EXPECT_TRUE(platform::MoveIfAbsent(dir.File("new"), dir.File("moved")));
+  EXPECT_EQ(platform::KindOf(dir.File("new")), FileKind::kMissing);
+  std::string why;
+  EXPECT_FALSE(platform::RenameFile(dir.File("none"), dir.File("x"), &why));
+  EXPECT_EQ(why, "No such file or directory");
+  EXPECT_TRUE(platform::MakeFolder(dir.File("sub")));
+  EXPECT_FALSE(platform::RemoveEmptyFolder(dir.File("sub")));
+}
+
 TEST(DiscDrives, AreTheOpticalMountsInOrderAtMostTen) {
   bwtest::TempDir dir;
   std::string table = "/dev/sda1 / ext4 rw 0 0\n"

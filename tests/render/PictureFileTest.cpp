@@ -300,8 +300,8 @@ TEST_F(PictureFileTest, EveryCutOrFlippedByteIsHandled) {
     for (size_t n = 0; n <= f.size(); ++n) {
       bmp::DecodedBitmap d;
       tga::Image t;
-      bmp::Decode(std::string_view(f).substr(0, n), d);
-      tga::Decode(std::string_view(f).substr(0, n), t);
+      (void)bmp::Decode(std::string_view(f).substr(0, n), d);
+      (void)tga::Decode(std::string_view(f).substr(0, n), t);
     }
     for (size_t i = 0; i < f.size(); ++i) {
       for (int v : {0x00, 0x7F, 0x80, 0xFF}) {
@@ -309,8 +309,8 @@ TEST_F(PictureFileTest, EveryCutOrFlippedByteIsHandled) {
         g[i] = static_cast<char>(v);
         bmp::DecodedBitmap d;
         tga::Image t;
-        bmp::Decode(g, d);
-        tga::Decode(g, t);
+        (void)bmp::Decode(g, d);
+        (void)tga::Decode(g, t);
       }
     }
   }

@@ -37,7 +37,7 @@ TEST(KillWhileSaving, ThePlayerFileIsOldOrNew) {
   const std::string newBytes = bwtest::ReadFileBytes(path);
   ASSERT_NE(oldBytes, newBytes);
 
-  KillLoop([&](int n) { (n % 2 ? b : a).SaveFile(path); },
+  KillLoop([&](int n) { (void)(n % 2 ? b : a).SaveFile(path); },
            [&] {
              const std::string now = bwtest::ReadFileBytes(path);
              fprintf(stderr, "%c", now == oldBytes ? 'o' : now == newBytes ? 'n' : 'X');

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "core/SafeFileTesting.h"
 #include "physics/RigidBody.h"
+#include "platform/SafeFileTesting.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "robots/ByteStream.h"
@@ -174,7 +174,7 @@ TEST(PlayerFile, AnInterruptedSaveKeepsTheOldFile) {
   EXPECT_EQ(bwtest::ReadFileBytes(file), before);
   EXPECT_TRUE(p.SaveFile(file)) << "a leftover scratch file is no obstacle";
   Player back;
-  back.LoadFile(file);
+  ASSERT_EQ(back.LoadFile(file).status, PlayerReadResult::kOk);
   EXPECT_EQ(back.GetCurrentBot()->Name(), "new");
 }
 

@@ -159,7 +159,7 @@ std::unique_ptr<Bot> BuildRobot(std::unique_ptr<BotComponent> chassis, const std
   bot->LoadModel();
   if (drive) {
     const int type = drive()->TypeCode();
-    const uint32_t bits = type == 2 ? ATTACH_W : type == 4 ? ATTACH_T : type == 8 ? ATTACH_S : 0;
+    const uint32_t bits = type == 2 ? uint32_t{ATTACH_W} : type == 4 ? uint32_t{ATTACH_T} : type == 8 ? uint32_t{ATTACH_S} : 0u;
     for (int i = 0; bits && i < bot->AttachmentPointCount(); ++i) {
       if (bot->TestAttachmentPoint(i, bits)) bot->AttachComponent(drive(), i, 0, nullptr);
     }
@@ -220,7 +220,8 @@ Fight::Fight() : world_(std::make_unique<PhysicsWorld>()) {
   world->SetSimulationEnabled(1);
   services.physics = world;
   ComponentCatalogue::Shared().Clear();
-  ComponentCatalogue::Shared().LoadFile(bwtest::ProgramDir() + "/Components.txt");
+  // A table that cannot be read is reported by LoadFile, and the fights then fail on their own.
+  (void)ComponentCatalogue::Shared().LoadFile(bwtest::ProgramDir() + "/Components.txt");
 }
 
 Fight::~Fight() {

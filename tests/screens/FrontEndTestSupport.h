@@ -68,7 +68,7 @@ class Services : public UiServices, public FrontEndServices {
     }
     player = std::make_unique<Player>();
     player->SetName("New Player");
-    setup.CreatePlayer("New Player");
+    (void)setup.CreatePlayer("New Player");  // as the game: the name may be on the roster already
     setup.SelectPlayer("New Player");
     player->Save(setup.CurrentPlayerFilePath());
   }

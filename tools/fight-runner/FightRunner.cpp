@@ -248,7 +248,10 @@ bool FightRunner::Init(std::string& error) {
     return false;
   }
   ComponentCatalogue::Shared().Clear();
-  ComponentCatalogue::Shared().LoadFile((root / "Components.txt").string());
+  if (!ComponentCatalogue::Shared().LoadFile((root / "Components.txt").string())) {
+    error = "no component table in " + f.options.programDir;
+    return false;
+  }
   f.arenas.clear();
   for (const auto& entry : fs::directory_iterator(root / "Models" / "Arenas", ec)) {
     const std::string key = entry.path().filename().string();

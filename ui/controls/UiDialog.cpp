@@ -1,7 +1,6 @@
 #include "ui/controls/UiDialog.h"
 
-#include <cstdio>
-
+#include "platform/Report.h"
 #include "render/Texture.h"
 
 UiDialog::UiDialog() = default;
@@ -55,8 +54,7 @@ int RunModalDialog(UiDialog* dialog, UiWindow* parent) {
   UiServices* services = GetUiServices();
   while (!dialogAlive.expired() && dialog->running) {
     if (!services || !services->PumpPendingMessage()) {
-      std::fprintf(stderr, "RunModalDialog: no message loop to wait in; the dialog \"%s\" ends at once\n",
-                   dialog->name.c_str());
+      platform::Report("RunModalDialog", "no message loop to wait in; the dialog \"" + dialog->name + "\" ends at once");
       dialog->Abort();
       break;
     }

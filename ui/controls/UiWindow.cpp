@@ -7,6 +7,7 @@
 
 #include "core/FrameTime.h"
 #include "platform/Events.h"
+#include "platform/Report.h"
 #include "render/Image2D.h"
 #include "render/Texture.h"
 #include "ui/controls/UiButton.h"
@@ -185,8 +186,8 @@ int UiWindow::Create(const char* windowName, uint32_t windowStyle, uint32_t extr
     auto& list = TopLevel();
     for (UiWindow* w : list) {
       if (w != this && w->id == id) {
-        std::fprintf(stderr, "UiWindow::Create: \"%s\" not created, top-level id %d is taken by \"%s\"\n",
-                     name.c_str(), id, w->name.c_str());
+        platform::Report("UiWindow::Create", "\"" + name + "\" not created, top-level id " + std::to_string(id) +
+                                                 " is taken by \"" + w->name + "\"");
         ReleaseBackground();
         return 0;
       }

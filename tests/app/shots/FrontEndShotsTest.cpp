@@ -48,7 +48,7 @@ void Stop(pid_t& pid) {
 
 bmp::RgbImage ReadPicture(const std::string& path) {
   bmp::DecodedBitmap decoded;
-  bmp::Decode(ReadFileBytes(path), decoded);
+  EXPECT_TRUE(bmp::Decode(ReadFileBytes(path), decoded)) << path;
   return decoded.image;
 }
 
@@ -205,7 +205,7 @@ class FrontEndShots : public ::testing::Test {
       ADD_FAILURE() << name << ": the game has ended\n" << ReadFileBytes(errors);
       return;
     }
-    bmp::Write24(shots + "/" + std::to_string(++screenCount) + "_" + name + ".bmp", frame);
+    EXPECT_TRUE(bmp::Write24(shots + "/" + std::to_string(++screenCount) + "_" + name + ".bmp", frame));
     EXPECT_TRUE(ok) << name << ":" << missing;
   }
 

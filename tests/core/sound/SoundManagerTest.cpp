@@ -221,7 +221,7 @@ TEST(SoundDevices, AMissingDeviceIsOneLineOnce) {
   auto opened = platform::audio::Device::Open("", 44100);
   EXPECT_NE(opened, nullptr) << "the null output";
   std::fputs("after\n", stderr);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "no sound device, sound off\nafter\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sound: no sound device, sound off\nafter\n");
 }
 
 // The configuration file's sound section, read at start and written at exit.

@@ -290,7 +290,8 @@ TEST(NetGameTest, WithoutASessionSendsReportAndChatNeedsALocalPlayer) {
   EXPECT_EQ(std::vector<std::string>{"problem Sending a game message: no session"}, events.log);
   EXPECT_FALSE(game.IsSessionOpen());
   EXPECT_TRUE(game.AllPeersReady());
-  EXPECT_THROW(game.SendChat("hi"), std::runtime_error);
+  EXPECT_FALSE(game.SendChat("hi"));
+  EXPECT_EQ("problem Sending a chat line: No local player", events.log.back());
   // Proposing alone agrees at once.
   game.ProposeWinner(1001);
   EXPECT_EQ(1001, game.ProposedWinner());

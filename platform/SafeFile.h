@@ -4,6 +4,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,14 +24,17 @@ class Writer {
   // through.
   // keepMode: give it exactly this mode (the file it replaces had it),
   // otherwise mode less the umask.
-  bool Create(const std::string& path, mode_t mode, bool keepMode);
+  [[nodiscard]] bool Create(const std::string& path, mode_t mode, bool keepMode);
   // The errno of the first failure.
   int Error() const { return error_; }
   void Put(std::string_view s);
   void Put(char c) { Put(std::string_view(&c, 1)); }
+  // Writes straight to the file at an offset, past Put's buffer (for a file
+  // whose pieces arrive in any order); false once anything has failed.
+  [[nodiscard]] bool PutAt(uint64_t offset, std::string_view bytes);
   // Whether what was written so far ends a line (true when nothing was).
   bool AtLineStart() const { return last_ == '\n'; }
-  bool Finish();
+  [[nodiscard]] bool Finish();
 
  private:
   void Drain();
@@ -52,6 +56,6 @@ void SyncFolder(const std::string& folder);
 // Replaces path's contents with bytes through path + ".tmp", keeping the old
 // file's mode; true on success. On failure the old file is untouched and the
 // scratch file removed.
-bool ReplaceFile(const std::string& path, std::string_view bytes);
+[[nodiscard]] bool ReplaceFile(const std::string& path, std::string_view bytes);
 
 }  // namespace safefile

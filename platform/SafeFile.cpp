@@ -1,4 +1,4 @@
-#include "core/SafeFile.h"
+#include "platform/SafeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "core/SafeFileTesting.h"
+#include "platform/SafeFileTesting.h"
 
 namespace safefile {
 namespace {
@@ -33,6 +33,19 @@ void Writer::Put(std::string_view s) {
   buffer_.append(s);
   last_ = s.back();
   if (buffer_.size() >= 1 << 16) Drain();
+}
+
+bool Writer::PutAt(uint64_t offset, std::string_view bytes) {
+  for (size_t done = 0; ok_ && done < bytes.size();) {
+    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Fail(n < 0 ? errno : ENOSPC);
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return ok_;
 }
 
 bool Writer::Finish() {

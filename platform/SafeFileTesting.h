@@ -1,4 +1,4 @@
-// Test hooks of core/SafeFile.h; only tests include this header.
+// Test hooks of platform/SafeFile.h; only tests include this header.
 #pragma once
 
 namespace safefile {
