@@ -285,8 +285,8 @@ void PrintTable(const std::map<std::string, double>& us) {
 
 // Frames of one scene outside the timer, for counting instructions (the
 // load of a shared machine moves times but not counts):
-//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*CountedFrames*' \
-//     bench_physics --frames SCENE ROBOTS FRAMES
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*CountedFrames*'
+//       bench_physics --frames SCENE ROBOTS FRAMES
 // SCENE: pushing, turning, noreplay, free, or bullet-pushing, bullet-turning,
 // bullet-free. The frames follow the same warm-up as the timed runs.
 [[gnu::noinline]] void CountedFrames(Arena* arena, BulletScene* scene, int frames) {
