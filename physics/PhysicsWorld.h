@@ -356,6 +356,7 @@ class PhysicsWorld : private ShapeDebugSink {
   std::unique_ptr<RigidBody> probe_;
   uint64_t structureSerial_ = 0;
   std::vector<float> signatureScratch_;
+  std::vector<RigidBody*> queryBodies_;
   // What the bounds of a standing hierarchy depend on: every body's current
   // pose and explicit matrix, and which of its geometries are on.
   void StillSignature(RigidBody* top, std::vector<float>& out) const;
