@@ -293,6 +293,7 @@ class PhysicsWorld : private ShapeDebugSink {
   void SweptSphere(CollisionGeometry& g, const Matrix4& start, const Matrix4& end) const;
   // The narrow phase offers each shape it lays out as a debug shape.
   void OfferShape(const GeometryRef& geometry, const TimedShape& shape) override { AddDebugGeometry(geometry, shape); }
+  bool KeepsShapes() const override { return debugRecording_ && debugShapeLifetime_ > 0.0f; }
 
   // Whether the look-ahead looks at the pair at all (masks, distance).
   bool LookAheadPair(RigidBody* a, RigidBody* b) const;
