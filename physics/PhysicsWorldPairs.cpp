@@ -171,6 +171,7 @@ void PhysicsWorld::ForEachChildPiece(const Piece& piece, float t0, float t1, F&&
 }
 
 void PhysicsWorld::SweptSphere(CollisionGeometry& g, const Matrix4& start, const Matrix4& end) const {
+  g.spanBoxKnown = false;
   Vector3 c1, c2;
   TransformPoint4x3(c1, g.boundCentre, start);
   TransformPoint4x3(c2, g.boundCentre, end);

@@ -249,8 +249,15 @@ bool BoxCullsOn(const ShapeTestContext& context) {
 // The box a box geometry fills over the span (at both ends: its swept
 // triangles join the two), widened by far more than the rounding of its
 // points' transforms, however large the terms that make them.
-void SpanBox(const GeometryRef& g, float box[6]) {
-  const CollisionGeometry& geometry = g.Geometry();
+void SpanBox(const GeometryRef& g, float out[6]) {
+  // Kept with the geometry while its swept sphere stands: both are of the
+  // transforms of the span under test.
+  CollisionGeometry& geometry = g.body->geometries[static_cast<size_t>(g.index)];
+  float* box = geometry.spanBox;
+  if (geometry.spanBoxKnown && geometry.sweptRadius >= 0.0f) {
+    std::copy(box, box + 6, out);
+    return;
+  }
   const float half[3] = {std::fabs(geometry.params[1]) / 2, std::fabs(geometry.params[0]) / 2,
                          std::fabs(geometry.params[2]) / 2};
   const float middleY = geometry.params[0] / 2;
@@ -266,6 +273,8 @@ void SpanBox(const GeometryRef& g, float box[6]) {
     }
     if (!moves) break;
   }
+  geometry.spanBoxKnown = geometry.sweptRadius >= 0.0f;
+  std::copy(box, box + 6, out);
 }
 
 // A margin far above the rounding of the tests behind a cull, for
