@@ -293,6 +293,7 @@ class PhysicsWorld : private ShapeDebugSink {
   void SweptSphere(CollisionGeometry& g, const Matrix4& start, const Matrix4& end) const;
   // The narrow phase offers each shape it lays out as a debug shape.
   void OfferShape(const GeometryRef& geometry, const TimedShape& shape) override { AddDebugGeometry(geometry, shape); }
+  bool KeepsShapes() const override { return debugRecording_ && debugShapeLifetime_ > 0.0f; }
 
   // Whether the look-ahead looks at the pair at all (masks, distance).
   bool LookAheadPair(RigidBody* a, RigidBody* b) const;
@@ -356,6 +357,7 @@ class PhysicsWorld : private ShapeDebugSink {
   std::unique_ptr<RigidBody> probe_;
   uint64_t structureSerial_ = 0;
   std::vector<float> signatureScratch_;
+  std::vector<RigidBody*> queryBodies_;
   // What the bounds of a standing hierarchy depend on: every body's current
   // pose and explicit matrix, and which of its geometries are on.
   void StillSignature(RigidBody* top, std::vector<float>& out) const;

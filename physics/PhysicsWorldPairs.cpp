@@ -171,6 +171,7 @@ void PhysicsWorld::ForEachChildPiece(const Piece& piece, float t0, float t1, F&&
 }
 
 void PhysicsWorld::SweptSphere(CollisionGeometry& g, const Matrix4& start, const Matrix4& end) const {
+  g.spanBoxKnown = false;
   Vector3 c1, c2;
   TransformPoint4x3(c1, g.boundCentre, start);
   TransformPoint4x3(c2, g.boundCentre, end);
@@ -329,6 +330,9 @@ int PhysicsWorld::CollideGeometry(RigidBody* a, int ia, const Matrix4& aStart, c
   if (scan && ((ga.category & ~kNotSolid) == 0 || (gb.category & ~kNotSolid) == 0)) return 0;
   const GeometryRef ra{a, ia, &aStart, &aEnd};
   const GeometryRef rb{b, ib, &bStart, &bEnd};
+  // (Before the kept results are looked up: finding nothing this way costs
+  // less than the lookup.)
+  if (collide::ClearByBoxes(shapes_, ra, rb)) return 0;
   if (scan || !shapes_.recordContacts) {
     const bool recording = shapes_.recordContacts;
     const float hitBefore = shapes_.hitTime;
@@ -451,55 +455,6 @@ double Stretch(const Matrix4& m) {
 
 namespace {
 
-// The box a geometry fills in its own frame; false for shapes that never
-// collide (spheres and planes).
-bool LocalBox(const CollisionGeometry& g, Vector3& lo, Vector3& hi) {
-  switch (g.shape) {
-    case kShapePoint:
-      lo = hi = Vector3();
-      return true;
-    case kShapeBox:
-      lo = Vector3(-g.params[1] / 2, std::min(0.0f, g.params[0]), -g.params[2] / 2);
-      hi = Vector3(g.params[1] / 2, std::max(0.0f, g.params[0]), g.params[2] / 2);
-      return true;
-    case kShapeCylinder:
-      lo = Vector3(-std::fabs(g.params[1]), std::min(0.0f, g.params[0]), -std::fabs(g.params[1]));
-      hi = Vector3(std::fabs(g.params[1]), std::max(0.0f, g.params[0]), std::fabs(g.params[1]));
-      return true;
-    case kShapeMesh:
-      if (!g.vertices || g.vertexCount <= 0) return false;
-      if (g.meshBoxKnown) {
-        lo = g.meshLow;
-        hi = g.meshHigh;
-        return true;
-      }
-      lo = hi = g.vertices[0];
-      for (int i = 1; i < g.vertexCount; ++i) {
-        const Vector3& v = g.vertices[i];
-        lo = Vector3(std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z));
-        hi = Vector3(std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z));
-      }
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Grows box by the local box lo-hi under the transform (its centre moved,
-// its half sides spread along the absolute rows, widened by a hair for the
-// rounding of the sums).
-void AddCorners(float box[6], const Vector3& lo, const Vector3& hi, const Matrix4& m) {
-  const double c[3] = {(double(lo.x) + hi.x) / 2, (double(lo.y) + hi.y) / 2, (double(lo.z) + hi.z) / 2};
-  const double h[3] = {(double(hi.x) - lo.x) / 2, (double(hi.y) - lo.y) / 2, (double(hi.z) - lo.z) / 2};
-  for (int k = 0; k < 3; ++k) {
-    const double centre = c[0] * m.m[k] + c[1] * m.m[4 + k] + c[2] * m.m[8 + k] + m.m[12 + k];
-    const double half = h[0] * std::fabs(m.m[k]) + h[1] * std::fabs(m.m[4 + k]) + h[2] * std::fabs(m.m[8 + k]);
-    const double slack = 1e-6 * (std::fabs(centre) + half);
-    box[k] = std::min(box[k], static_cast<float>(centre - half - slack));
-    box[3 + k] = std::max(box[3 + k], static_cast<float>(centre + half + slack));
-  }
-}
-
 // Where a body heads in the step about to begin: its target, which the step
 // makes its goal, or (for the child bodies of a body with a part tree, which
 // the step does not reach) the goal it has.
@@ -567,7 +522,7 @@ void PhysicsWorld::WalkStepBounds(const Piece& piece, const Matrix4& end, bool p
       if (!body->enabled[i]) continue;
       const CollisionGeometry& g = body->geometries[i];
       Vector3 lo, hi;
-      if (!LocalBox(g, lo, hi)) continue;
+      if (!collide::LocalBox(g, lo, hi)) continue;
       const Matrix4 start = Compose(g.transform, piece.start);
       Vector3 centre;
       TransformPoint4x3(centre, g.boundCentre, start);
@@ -576,8 +531,8 @@ void PhysicsWorld::WalkStepBounds(const Piece& piece, const Matrix4& end, bool p
       if (!turns) {
         // Nothing above it turns: every point moves along a straight line,
         // and the geometry stays between where it starts and where it ends.
-        AddCorners(reach, lo, hi, start);
-        AddCorners(reach, lo, hi, Compose(g.transform, end));
+        collide::AddTransformedBox(reach, lo, hi, start);
+        collide::AddTransformedBox(reach, lo, hi, Compose(g.transform, end));
         for (int k = 0; k < 3; ++k) reach[k] -= static_cast<float>(margin), reach[3 + k] += static_cast<float>(margin);
       } else {
         // A point of the geometry moves at most by every piece's shift, plus
@@ -623,10 +578,10 @@ bool PhysicsWorld::StillReaches(RigidBody* top, const float box[6]) {
         if (!body->enabled[i]) continue;
         const CollisionGeometry& g = body->geometries[i];
         Vector3 lo, hi;
-        if (!LocalBox(g, lo, hi)) continue;
+        if (!collide::LocalBox(g, lo, hi)) continue;
         const Matrix4 at = Compose(g.transform, piece.start);
         float reach[6] = {INFINITY, INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY};
-        AddCorners(reach, lo, hi, at);
+        collide::AddTransformedBox(reach, lo, hi, at);
         if (!BoxesMeet(reach, box)) continue;
         if (g.shape != kShapeMesh) {
           near = true;

@@ -41,9 +41,20 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   AddDebugShape(kDebugSegment, 0.0f, 0.0f, 2, segment, 0, nullptr, nullptr);
   debugShapeLifetime_ = lifetime;
 
+  // Only hierarchies holding a geometry the probe can meet are walked (a
+  // probe for walls passes every robot by); the others are left as they are.
+  queryBodies_.clear();
+  for (RigidBody* body : bodies_) {
+    if (excluded && body->owner == excluded) continue;
+    bool meets = false;
+    body->ForEachBody([&](RigidBody* b) {
+      for (const CollisionGeometry& g : b->geometries) meets = meets || (g.category & mask) != 0;
+    });
+    if (meets) queryBodies_.push_back(body);
+  }
   // Bounds worked out for a hierarchy standing as it stands now serve again
   // (queries come many to a frame); any other are worked out anew.
-  for (RigidBody* body : bodies_) {
+  for (RigidBody* body : queryBodies_) {
     StillSignature(body, signatureScratch_);
     if (body->stillBounds && body->stillSerial == structureSerial_ &&
         signatureScratch_.size() == body->stillSignature.size() &&
@@ -64,8 +75,7 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   shapes_.recordContacts = false;
   queryProbe_ = &probe;
   const Matrix4 identity = Matrix4::Identity();
-  for (RigidBody* body : bodies_) {
-    if (excluded && body->owner == excluded) continue;
+  for (RigidBody* body : queryBodies_) {
     CollideBodyShapes(&probe, identity, identity, body, identity, identity, 0.0f, 1.0f);
   }
   queryProbe_ = nullptr;

@@ -418,7 +418,7 @@ void RigidBody::PromotePendingContacts() {
 }
 
 void RigidBody::InvalidateBounds(float radius) {
-  for (CollisionGeometry& g : geometries) g.sweptRadius = radius;
+  for (CollisionGeometry& g : geometries) g.sweptRadius = radius, g.spanBoxKnown = false;
   boundRadius = -1.0f;
   spanPose.valid = false;
   stillBounds = false;

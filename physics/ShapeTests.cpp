@@ -181,6 +181,51 @@ bool ShapeTestContext::Recent::SameAs(const Recent& key) const {
 
 namespace collide {
 
+bool LocalBox(const CollisionGeometry& g, Vector3& lo, Vector3& hi) {
+  switch (g.shape) {
+    case kShapePoint:
+      lo = hi = Vector3();
+      return true;
+    case kShapeBox:
+      lo = Vector3(-std::fabs(g.params[1]) / 2, std::min(0.0f, g.params[0]), -std::fabs(g.params[2]) / 2);
+      hi = Vector3(std::fabs(g.params[1]) / 2, std::max(0.0f, g.params[0]), std::fabs(g.params[2]) / 2);
+      return true;
+    case kShapeCylinder:
+      lo = Vector3(-std::fabs(g.params[1]), std::min(0.0f, g.params[0]), -std::fabs(g.params[1]));
+      hi = Vector3(std::fabs(g.params[1]), std::max(0.0f, g.params[0]), std::fabs(g.params[1]));
+      return true;
+    case kShapeMesh:
+      if (!g.vertices || g.vertexCount <= 0) return false;
+      if (g.meshBoxKnown) {
+        lo = g.meshLow;
+        hi = g.meshHigh;
+        return true;
+      }
+      lo = hi = g.vertices[0];
+      for (int i = 1; i < g.vertexCount; ++i) {
+        const Vector3& v = g.vertices[i];
+        lo = Vector3(std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z));
+        hi = Vector3(std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z));
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// (The centre moved, the half sides spread along the absolute rows.)
+void AddTransformedBox(float box[6], const Vector3& lo, const Vector3& hi, const Matrix4& m) {
+  const double c[3] = {(double(lo.x) + hi.x) / 2, (double(lo.y) + hi.y) / 2, (double(lo.z) + hi.z) / 2};
+  const double h[3] = {(double(hi.x) - lo.x) / 2, (double(hi.y) - lo.y) / 2, (double(hi.z) - lo.z) / 2};
+  for (int k = 0; k < 3; ++k) {
+    const double centre = c[0] * m.m[k] + c[1] * m.m[4 + k] + c[2] * m.m[8 + k] + m.m[12 + k];
+    const double half = h[0] * std::fabs(m.m[k]) + h[1] * std::fabs(m.m[4 + k]) + h[2] * std::fabs(m.m[8 + k]);
+    const double slack = 1e-6 * (std::fabs(centre) + half);
+    box[k] = std::min(box[k], static_cast<float>(centre - half - slack));
+    box[3 + k] = std::max(box[3 + k], static_cast<float>(centre + half + slack));
+  }
+}
+
 namespace {
 
 void Offer(ShapeTestContext& context, const GeometryRef& ref, const TimedShape& shape) {
@@ -191,6 +236,80 @@ int Finish(ShapeTestContext& context, bool hit, float time) {
   if (!hit) return 0;
   context.LowerHitTime(time);
   return 1;
+}
+
+// ---- For the boxes in front of the tests (ClearByBoxes): only while the
+// fast paths are on and no laid-out shape is kept for the debug view (each
+// layout offers its shape).
+
+bool BoxCullsOn(const ShapeTestContext& context) {
+  return context.fastPaths && !(context.debug && context.debug->KeepsShapes());
+}
+
+// The box a box geometry fills over the span (at both ends: its swept
+// triangles join the two), widened by far more than the rounding of its
+// points' transforms, however large the terms that make them.
+void SpanBox(const GeometryRef& g, float out[6]) {
+  // Kept with the geometry while its swept sphere stands: both are of the
+  // transforms of the span under test.
+  CollisionGeometry& geometry = g.body->geometries[static_cast<size_t>(g.index)];
+  float* box = geometry.spanBox;
+  if (geometry.spanBoxKnown && geometry.sweptRadius >= 0.0f) {
+    std::copy(box, box + 6, out);
+    return;
+  }
+  const float half[3] = {std::fabs(geometry.params[1]) / 2, std::fabs(geometry.params[0]) / 2,
+                         std::fabs(geometry.params[2]) / 2};
+  const float middleY = geometry.params[0] / 2;
+  for (int i = 0; i < 3; ++i) box[i] = INFINITY, box[3 + i] = -INFINITY;
+  const bool moves = Moves(g);
+  for (const Matrix4* m : {g.start, g.end}) {
+    for (int k = 0; k < 3; ++k) {
+      const float centre = middleY * m->m[4 + k] + m->m[12 + k];
+      const float spread = half[0] * std::fabs(m->m[k]) + half[1] * std::fabs(m->m[4 + k]) + half[2] * std::fabs(m->m[8 + k]);
+      const float widen = 1e-5f * (2.0f * spread + std::fabs(centre) + std::fabs(m->m[12 + k])) + 1e-30f;
+      box[k] = std::min(box[k], centre - spread - widen);
+      box[3 + k] = std::max(box[3 + k], centre + spread + widen);
+    }
+    if (!moves) break;
+  }
+  geometry.spanBoxKnown = geometry.sweptRadius >= 0.0f;
+  std::copy(box, box + 6, out);
+}
+
+// A margin far above the rounding of the tests behind a cull, for
+// coordinates up to the largest magnitude in the boxes.
+double CullSlack(const float* a, const float* b) {
+  double magnitude = 0.0;
+  for (int i = 0; i < 6; ++i) magnitude = std::max({magnitude, std::fabs(double(a[i])), std::fabs(double(b[i]))});
+  return 1e-3 + 1e-5 * magnitude;
+}
+
+// Whether the boxes lie more than margin apart on some axis.
+bool BoxesApart(const float* a, const float* b, double margin) {
+  for (int i = 0; i < 3; ++i) {
+    if (double(a[i]) - b[3 + i] > margin || double(b[i]) - a[3 + i] > margin) return true;
+  }
+  return false;
+}
+
+// Whether the segment p-q passes more than margin clear of the box (slabs).
+bool SegmentClearOfBox(const Vector3& p, const Vector3& q, const float* box, double margin) {
+  const double s[3] = {p.x, p.y, p.z}, e[3] = {q.x, q.y, q.z};
+  double from = 0.0, to = 1.0;
+  for (int i = 0; i < 3; ++i) {
+    const double lo = box[i] - margin, hi = box[3 + i] + margin, d = e[i] - s[i];
+    if (d == 0.0) {
+      if (s[i] < lo || s[i] > hi) return true;
+      continue;
+    }
+    double f0 = (lo - s[i]) / d, f1 = (hi - s[i]) / d;
+    if (f0 > f1) std::swap(f0, f1);
+    from = std::max(from, f0);
+    to = std::min(to, f1);
+    if (from > to) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -503,6 +622,54 @@ int CylinderBox(ShapeTestContext& context, const GeometryRef& cylinder, const Ge
 int CylinderMesh(ShapeTestContext& context, const GeometryRef& cylinder, const GeometryRef& mesh, float t0,
                  float t1) {
   return CylinderPairTest(context, cylinder, mesh, mesh.Geometry().triangleCount, t0, t1);
+}
+
+// ---- Boxes in front of the tests.
+
+bool ClearByBoxes(const ShapeTestContext& context, const GeometryRef& first, const GeometryRef& second) {
+  if (!BoxCullsOn(context)) return false;
+  const CollisionShapeType kindA = first.Geometry().shape, kindB = second.Geometry().shape;
+  if (kindA != kShapeBox && kindB != kShapeBox) return false;
+  // The box on the second side.
+  const bool swap = kindB != kShapeBox;
+  const GeometryRef& box = swap ? first : second;
+  const GeometryRef& other = swap ? second : first;
+  float boxOf[6];
+  switch (other.Geometry().shape) {
+    case kShapePoint: {
+      // The point's path clear of the box: it pierces none of its triangles.
+      SpanBox(box, boxOf);
+      Vector3 p, q;
+      TransformPoint4x3(p, Vector3(), *other.start);
+      TransformPoint4x3(q, Vector3(), *other.end);
+      const float path[6] = {std::min(p.x, q.x), std::min(p.y, q.y), std::min(p.z, q.z),
+                             std::max(p.x, q.x), std::max(p.y, q.y), std::max(p.z, q.z)};
+      return SegmentClearOfBox(p, q, boxOf, CullSlack(boxOf, path));
+    }
+    case kShapeBox: {
+      // Boxes apart: so are the boxes of their points, which the hull test
+      // finds before any triangle is paired.
+      float otherBox[6];
+      SpanBox(box, boxOf);
+      SpanBox(other, otherBox);
+      return BoxesApart(boxOf, otherBox, 0.0);
+    }
+    case kShapeCylinder: {
+      // The axis farther from the box than the radius: the cylinder's cull
+      // finds no triangle near it.
+      float axis[6] = {INFINITY, INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY};
+      SpanBox(box, boxOf);
+      Vector3 hull[4];
+      const int n = AxisHull(other, hull);
+      for (int i = 0; i < n; ++i) {
+        const float c[3] = {hull[i].x, hull[i].y, hull[i].z};
+        for (int k = 0; k < 3; ++k) axis[k] = std::min(axis[k], c[k]), axis[3 + k] = std::max(axis[3 + k], c[k]);
+      }
+      return BoxesApart(axis, boxOf, Generous(other.Geometry().params[1]) + CullSlack(boxOf, axis));
+    }
+    default:
+      return false;
+  }
 }
 
 // ---- The dispatch.

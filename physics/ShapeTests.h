@@ -101,6 +101,9 @@ void HandOver(const std::vector<PairContacts::Handed>& contacts);
 class ShapeDebugSink {
  public:
   virtual void OfferShape(const GeometryRef& geometry, const TimedShape& shape) = 0;
+  // Whether offered shapes are kept: while they are, every test lays its
+  // shapes out, even where a box shows it can find nothing.
+  virtual bool KeepsShapes() const = 0;
 
  protected:
   ~ShapeDebugSink() = default;
@@ -228,11 +231,26 @@ ShapePair PairFor(CollisionShapeType a, CollisionShapeType b);
 // The pair's test through the table; 0 for a pair without one.
 int Shapes(ShapeTestContext& context, const GeometryRef& a, const GeometryRef& b, float t0, float t1);
 
+// Whether a pair with a box on one side is shown to meet nothing by boxes
+// alone (the box's over the span against the other's, a point's path or a
+// cylinder's axis), before anything is laid out: then its test would answer
+// 0 and record nothing. False also means "not shown"; always false on the
+// plain path and while the shapes under test are kept for the debug view.
+bool ClearByBoxes(const ShapeTestContext& context, const GeometryRef& a, const GeometryRef& b);
+
 // The shape's timed points and triangles over [t0, t1] (the cylinder at the
 // level given) in the points buffer, or in the laid-out cache; otherMoves
 // says whether the other side of the test moves.
 TimedShape LayOut(ShapeTestContext& context, const GeometryRef& geometry, float t0, float t1, int cylinderLevel,
                   std::vector<TimedPoint>& points, bool otherMoves);
+
+// The box a geometry fills in its own frame; false for shapes that never
+// collide (spheres and planes).
+bool LocalBox(const CollisionGeometry& g, Vector3& lo, Vector3& hi);
+// Grows box (low x y z, high x y z) by the local box lo-hi under the
+// transform, widened by a hair for the rounding of the sums: never smaller
+// than the box of the corners transformed in float.
+void AddTransformedBox(float box[6], const Vector3& lo, const Vector3& hi, const Matrix4& m);
 
 // ---- The swept tests on timed points.
 // A point moving from start to end against a triangle; on a hit the

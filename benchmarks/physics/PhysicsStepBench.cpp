@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -282,9 +283,48 @@ void PrintTable(const std::map<std::string, double>& us) {
   }
 }
 
+// Frames of one scene outside the timer, for counting instructions (the
+// load of a shared machine moves times but not counts):
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*CountedFrames*'
+//       bench_physics --frames SCENE ROBOTS FRAMES
+// SCENE: pushing, turning, noreplay, free, or bullet-pushing, bullet-turning,
+// bullet-free. The frames follow the same warm-up as the timed runs.
+[[gnu::noinline]] void CountedFrames(Arena* arena, BulletScene* scene, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    if (arena) arena->Frame();
+    if (scene) scene->Frame();
+  }
+}
+
+int RunFrames(const std::string& name, int robots, int frames) {
+  const bool bullet = name.rfind("bullet-", 0) == 0;
+  const std::string kind = bullet ? name.substr(7) : name;
+  const bool headOn = kind != "free", turning = kind == "turning";
+  if (kind != "pushing" && kind != "turning" && kind != "free" && (kind != "noreplay" || bullet)) return 2;
+  std::unique_ptr<Arena> arena;
+  std::unique_ptr<BulletScene> scene;
+  if (bullet) {
+    scene = std::make_unique<BulletScene>(robots, headOn, turning);
+  } else {
+    arena = std::make_unique<Arena>(robots, headOn, turning);
+    arena->world.SetReuseTestResults(kind != "noreplay");
+  }
+  for (int i = 0; i < (headOn ? kWarmUpFrames : 2); ++i) {
+    if (arena) arena->Frame();
+    if (scene) scene->Frame();
+  }
+  CountedFrames(arena.get(), scene.get(), frames);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--frames") {
+    const int code = RunFrames(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (code != 0) std::fprintf(stderr, "usage: bench_physics --frames SCENE ROBOTS FRAMES\n");
+    return code;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TableReporter reporter;

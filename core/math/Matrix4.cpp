@@ -3,26 +3,11 @@
 #include <cmath>
 #include <cstring>
 
-Matrix4::Matrix4() : m{} {}
-
 Matrix4::Matrix4(float m0, float m1, float m2, float m3, float m4, float m5, float m6, float m7, float m8,
                  float m9, float m10, float m11, float m12, float m13, float m14, float m15)
     : m{m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15} {}
 
 Matrix4::Matrix4(const float* values16) { std::memcpy(m, values16, sizeof(m)); }
-
-Matrix4::~Matrix4() = default;
-
-Matrix4 Matrix4::Identity() {
-  Matrix4 r;
-  r.SetIdentity();
-  return r;
-}
-
-Matrix4& Matrix4::SetIdentity() {
-  for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-  return *this;
-}
 
 int Matrix4::SetRotationX(float angle) {
   const float c = std::cos(angle), s = std::sin(angle);
@@ -44,20 +29,6 @@ int Matrix4::SetRotationZ(float angle) {
 
 Matrix4& Matrix4::Multiply(const Matrix4& a, const Matrix4& b) {
   MatrixMultiply(m, a.m, b.m);
-  return *this;
-}
-
-Matrix4& Matrix4::MultiplyRotation(const Matrix4& a, const Matrix4& b) {
-  float r[16];
-  for (int row = 0; row < 4; ++row) {
-    for (int col = 0; col < 3; ++col) {
-      float sum = a.m[4 * row] * b.m[col] + a.m[4 * row + 1] * b.m[4 + col] + a.m[4 * row + 2] * b.m[8 + col];
-      if (row == 3) sum += b.m[12 + col];
-      r[4 * row + col] = sum;
-    }
-    r[4 * row + 3] = (row == 3) ? 1.0f : 0.0f;
-  }
-  std::memcpy(m, r, sizeof(r));
   return *this;
 }
 
@@ -123,13 +94,6 @@ MathResult TransformPoint(Vector3& destination, const Vector3& p, const float* m
   const float z = (p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]) / w;
   destination.Set(x, y, z);
   return kMathOk;
-}
-
-Vector3& TransformPoint4x3(Vector3& destination, const Vector3& p, const float* m) {
-  const float x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
-  const float y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
-  const float z = p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14];
-  return destination.Set(x, y, z);
 }
 
 Vector3& ApplySpring(Vector3& out, Vector3& point, const Vector3& anchor, const Vector3& other, float step,

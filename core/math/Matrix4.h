@@ -19,17 +19,26 @@ inline constexpr MathResult kMathInvalidArgument = static_cast<MathResult>(0x800
 class Matrix4 {
  public:
   // All 16 elements 0 (not the identity).
-  Matrix4();
+  Matrix4() : m{} {}
   // The 16 values in row-major order.
   Matrix4(float m0, float m1, float m2, float m3, float m4, float m5, float m6, float m7, float m8, float m9,
           float m10, float m11, float m12, float m13, float m14, float m15);
   explicit Matrix4(const float* values16);
   Matrix4(const Matrix4&) = default;
   Matrix4& operator=(const Matrix4&) = default;
-  virtual ~Matrix4();
+  virtual ~Matrix4() = default;
 
-  static Matrix4 Identity();
-  Matrix4& SetIdentity();
+  // (In line, as the multiply and point transform below: the physics
+  // composes and applies transforms many thousand times a frame.)
+  static Matrix4 Identity() {
+    Matrix4 r;
+    r.SetIdentity();
+    return r;
+  }
+  Matrix4& SetIdentity() {
+    for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    return *this;
+  }
 
   // Rotations about one axis, in the row-vector convention; each returns 0.
   int SetRotationX(float angle);
@@ -40,7 +49,19 @@ class Matrix4 {
   Matrix4& Multiply(const Matrix4& a, const Matrix4& b);
   // The product of two affine matrices: 3 x 3 blocks multiplied, translation =
   // a's translation x b's block + b's translation, last column (0, 0, 0, 1).
-  Matrix4& MultiplyRotation(const Matrix4& a, const Matrix4& b);
+  Matrix4& MultiplyRotation(const Matrix4& a, const Matrix4& b) {
+    float r[16];
+    for (int row = 0; row < 4; ++row) {
+      for (int col = 0; col < 3; ++col) {
+        float sum = a.m[4 * row] * b.m[col] + a.m[4 * row + 1] * b.m[4 + col] + a.m[4 * row + 2] * b.m[8 + col];
+        if (row == 3) sum += b.m[12 + col];
+        r[4 * row + col] = sum;
+      }
+      r[4 * row + 3] = (row == 3) ? 1.0f : 0.0f;
+    }
+    for (int i = 0; i < 16; ++i) m[i] = r[i];
+    return *this;
+  }
 
   // Angles from the rotation block. Clamps m[2] to -1..1 in place first.
   // second = -asin(m[2]); below |cos(second)| = 0.005 first is 0.
@@ -68,7 +89,12 @@ inline MathResult TransformPoint(Vector3& destination, const Vector3& point, con
 }
 
 // (x, y, z, 1) x M without the division by w.
-Vector3& TransformPoint4x3(Vector3& destination, const Vector3& point, const float* matrix);
+inline Vector3& TransformPoint4x3(Vector3& destination, const Vector3& p, const float* m) {
+  const float x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
+  const float y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
+  const float z = p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14];
+  return destination.Set(x, y, z);
+}
 inline Vector3& TransformPoint4x3(Vector3& destination, const Vector3& point, const Matrix4& matrix) {
   return TransformPoint4x3(destination, point, matrix.m);
 }

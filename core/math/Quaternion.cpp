@@ -3,34 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-Quaternion::~Quaternion() = default;
-
 Quaternion& Quaternion::FromAxisAngle(const Vector3& axis, float angle) {
   QuaternionFromAxisAngle(x, y, z, w, axis, angle);
   return *this;
-}
-
-float* Quaternion::ToMatrix(float* out) const {
-  out[0] = 1.0f - 2.0f * (y * y + z * z);
-  out[1] = 2.0f * (x * y - z * w);
-  out[2] = 2.0f * (x * z + y * w);
-  out[3] = 0.0f;
-  out[4] = 2.0f * (x * y + z * w);
-  out[5] = 1.0f - 2.0f * (x * x + z * z);
-  out[6] = 2.0f * (y * z - x * w);
-  out[7] = 0.0f;
-  out[8] = 2.0f * (x * z - y * w);
-  out[9] = 2.0f * (y * z + x * w);
-  out[10] = 1.0f - 2.0f * (x * x + y * y);
-  out[11] = 0.0f;
-  out[12] = out[13] = out[14] = 0.0f;
-  out[15] = 1.0f;
-  return out;
-}
-
-Matrix4& Quaternion::ToMatrix(Matrix4& out) const {
-  ToMatrix(out.m);
-  return out;
 }
 
 Quaternion& Quaternion::FromMatrix(const float* m) {

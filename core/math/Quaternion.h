@@ -17,14 +17,34 @@ class Quaternion {
   Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
   Quaternion(const Quaternion&) = default;
   Quaternion& operator=(const Quaternion&) = default;
-  virtual ~Quaternion();
+  virtual ~Quaternion() = default;
 
   // (x, y, z) = axis x sin(angle / 2), w = cos(angle / 2); the axis is used as
   // given, not normalised.
   Quaternion& FromAxisAngle(const Vector3& axis, float angle);
-  // Writes a plain matrix (all 16 elements); returns out.
-  float* ToMatrix(float* out) const;
-  Matrix4& ToMatrix(Matrix4& out) const;
+  // Writes a plain matrix (all 16 elements); returns out. (In line: every
+  // pose the physics works out goes through it.)
+  float* ToMatrix(float* out) const {
+    out[0] = 1.0f - 2.0f * (y * y + z * z);
+    out[1] = 2.0f * (x * y - z * w);
+    out[2] = 2.0f * (x * z + y * w);
+    out[3] = 0.0f;
+    out[4] = 2.0f * (x * y + z * w);
+    out[5] = 1.0f - 2.0f * (x * x + z * z);
+    out[6] = 2.0f * (y * z - x * w);
+    out[7] = 0.0f;
+    out[8] = 2.0f * (x * z - y * w);
+    out[9] = 2.0f * (y * z + x * w);
+    out[10] = 1.0f - 2.0f * (x * x + y * y);
+    out[11] = 0.0f;
+    out[12] = out[13] = out[14] = 0.0f;
+    out[15] = 1.0f;
+    return out;
+  }
+  Matrix4& ToMatrix(Matrix4& out) const {
+    ToMatrix(out.m);
+    return out;
+  }
   // The inverse of ToMatrix, by the trace method.
   Quaternion& FromMatrix(const float* matrix);
   Quaternion& FromMatrix(const Matrix4& matrix) { return FromMatrix(matrix.m); }

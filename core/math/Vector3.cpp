@@ -9,20 +9,11 @@ Vector3& Vector3::Assign(const Vector3& other) {
   return *this;
 }
 
-Vector3& Vector3::Set(float x_, float y_, float z_) {
-  x = x_;
-  y = y_;
-  z = z_;
-  return *this;
-}
-
 Vector3& Vector3::Divided(Vector3& out, const Vector3& v, float s) {
   out.x = v.x / s;
   out.y = v.y / s;
   out.z = v.z / s;
   return out;
 }
-
-float Vector3::LengthSquared(const Vector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
 float Length(const Vector3& v) { return std::sqrt(Vector3::LengthSquared(v)); }

@@ -9,11 +9,16 @@ class Vector3 {
   Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
 
   Vector3& Assign(const Vector3& other);
-  Vector3& Set(float x_, float y_, float z_);
+  Vector3& Set(float x_, float y_, float z_) {
+    x = x_;
+    y = y_;
+    z = z_;
+    return *this;
+  }
 
   // out = v / s per component (s = 0 gives infinities, as float division does).
   static Vector3& Divided(Vector3& out, const Vector3& v, float s);
-  static float LengthSquared(const Vector3& v);
+  static float LengthSquared(const Vector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
   float x = 0.0f;
   float y = 0.0f;

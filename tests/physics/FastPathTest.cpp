@@ -278,6 +278,21 @@ TEST(FastPaths, RaysGiveThePlainPathsFractions) {
     if (b < 1.0f) ++hits;
   }
   EXPECT_GT(hits, 50);
+  // Short rays through points around a robot's chassis: most pass close by
+  // its box and wheels, hitting them or just missing.
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  int grazing = 0;
+  for (int ray = 0; ray < 300; ++ray) {
+    const Vector3 at = fast.robots[static_cast<size_t>(ray) % 6]->Body()->CurrentState().position;
+    const Vector3 through = at + Vector3(17.0f * unit(random), 6.0f + 9.0f * unit(random), 25.0f * unit(random));
+    const Vector3 reach(30.0f * unit(random), 10.0f * unit(random), 30.0f * unit(random));
+    const float a = fast.world.CreatePointBody(through - reach, through + reach, nullptr, collision::kRobot);
+    const float b = plain.world.CreatePointBody(through - reach, through + reach, nullptr, collision::kRobot);
+    EXPECT_TRUE(SameBits(&a, &b, sizeof a)) << "grazing ray " << ray << ": " << a << " against " << b;
+    if (b < 1.0f) ++grazing;
+  }
+  EXPECT_GT(grazing, 60);
+  EXPECT_LT(grazing, 240);
 }
 
 TEST(FastPaths, TreeFindsEveryTriangleNearABoxOrASegment) {
