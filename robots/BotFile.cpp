@@ -316,10 +316,10 @@ BotReadResult Bot::LoadFile(const std::string& nativePath, bool report) {
       break;
     case platform::FileRead::kTooLarge:
       ClearRecord();
-      return {BotReadResult::kRefused, "the file is too large (" + why + ")"};
+      return {BotReadResult::kRefused, "the file is too large (" + why + ")", {}};
     default:
       ClearRecord();
-      return {BotReadResult::kRefused, "the file cannot be read"};
+      return {BotReadResult::kRefused, "the file cannot be read", {}};
   }
   ByteReader in(bytes);
   return LoadFromStream(in, report, nativePath);
@@ -329,7 +329,7 @@ BotReadResult Bot::ReadImage(std::string_view bytes) {
   ClearRecord();
   ByteReader in(bytes);
   BotReadResult result = ReadStream(in, BotSource::kPeer);
-  if (result.Ok() && in.Remaining() != 0) result = {BotReadResult::kRefused, "bytes follow the record"};
+  if (result.Ok() && in.Remaining() != 0) result = {BotReadResult::kRefused, "bytes follow the record", {}};
   if (!result.Ok()) {
     result.status = BotReadResult::kRefused;
     ClearRecord();

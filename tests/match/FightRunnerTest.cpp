@@ -162,7 +162,9 @@ TEST(FightRunner, HouseRobotsFightGeneratedRobotsInAChallenge) {
     ASSERT_TRUE(challenge.Init(error)) << error;
     FightResult r;
     ASSERT_TRUE(challenge.RunFight(0, r, error)) << error;
-    if (h.chases) EXPECT_GT(r.travelled[1], 20.0f);
+    if (h.chases) {
+      EXPECT_GT(r.travelled[1], 20.0f);
+    }
     EXPECT_LT(r.closest, 80.0f);
     o.gameMode = 0;
     FightRunner deathMatch(o);

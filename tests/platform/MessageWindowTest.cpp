@@ -67,7 +67,9 @@ TEST(MessageWindows, ButtonsStandCentredBelowTheWrappedText) {
     for (size_t i = 0; i < c.answers.size(); ++i) {
       EXPECT_EQ(form->Buttons()[i].answer, c.answers[i]);
       EXPECT_EQ(form->Buttons()[i].rect.Width(), MessageForm::kButtonWidth);
-      if (i > 0) EXPECT_EQ(form->Buttons()[i].rect.left - form->Buttons()[i - 1].rect.right, MessageForm::kButtonGap);
+      if (i > 0) {
+        EXPECT_EQ(form->Buttons()[i].rect.left - form->Buttons()[i - 1].rect.right, MessageForm::kButtonGap);
+      }
     }
   }
 }

@@ -38,7 +38,9 @@ TEST(ParticleEffects, WholeBurstsEveryUpdateUntilTheDurationThenFinishedWhenTheL
   while (e.Update(0.1f)) {
     ++updates;
     ASSERT_LT(updates, 100);
-    if (e.Age() <= 0.3f) EXPECT_EQ(e.Burst(e.BurstCount() - 1).Count(), 10);
+    if (e.Age() <= 0.3f) {
+      EXPECT_EQ(e.Burst(e.BurstCount() - 1).Count(), 10);
+    }
   }
   // Bursts at 0.1, 0.2 and 0.3 s; the last dies 0.25 s after it began.
   EXPECT_GE(updates, 5);

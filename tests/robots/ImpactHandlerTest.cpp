@@ -286,7 +286,9 @@ TEST(ComponentImpact, HitsTakenMakeDebrisAndGoToThePeers) {
     s.target->PartObject()->NotifyHit(HitRecord{k.d, k.point ? &p : nullptr, k.point ? &dir : nullptr});
     EXPECT_EQ(s.Lost(), k.d.Total());
     ASSERT_EQ(s.services.debris.size(), k.pieces < 0 ? 0u : 1u);
-    if (k.pieces >= 0) EXPECT_EQ(s.services.debris[0].second, k.pieces);
+    if (k.pieces >= 0) {
+      EXPECT_EQ(s.services.debris[0].second, k.pieces);
+    }
     ASSERT_EQ(s.services.sentDamage.size(), 1u);
     EXPECT_EQ(s.services.sentDamage[0].second.batter, k.d.batter);
   }

@@ -142,7 +142,9 @@ TEST(KindFight, EveryKindDoesItsThing) {
       auto* chassis = static_cast<Chassis*>(part);
       ASSERT_NE(chassis->Smoke(), nullptr);
       EXPECT_TRUE(chassis->Smoke()->Emitting()) << "badly damaged, it smokes";
-      if (chassis->TurnsInPlace()) EXPECT_TRUE(bot->DriveFlag()) << "it turns in place on wheels";
+      if (chassis->TurnsInPlace()) {
+        EXPECT_TRUE(bot->DriveFlag()) << "it turns in place on wheels";
+      }
       EXPECT_FALSE(chassis->ShadowModelFile().empty());
     }
     if (kind == kKindArmor) {
@@ -160,20 +162,27 @@ TEST(KindFight, EveryKindDoesItsThing) {
     } else {
       EXPECT_EQ(target->TotalHealth(), targetHealth) << "only weapons hurt";
     }
-    if (jammer) EXPECT_TRUE(jammed) << "the beam met the other robot";
-    if (!jammer) EXPECT_FALSE(jammed);
+    if (jammer) {
+      EXPECT_TRUE(jammed) << "the beam met the other robot";
+    } else {
+      EXPECT_FALSE(jammed);
+    }
     if (speaker) {
       bool taunted = false;
       for (const auto& p : fight.services.CallsOf("play")) taunted = taunted || p.index == speaker->tauntSound;
       EXPECT_TRUE(taunted);
     }
-    if (absorber) EXPECT_TRUE(extended) << "the impact kicked its plate out";
+    if (absorber) {
+      EXPECT_TRUE(extended) << "the impact kicked its plate out";
+    }
     if (store) {
       const bool air = store->TypeCode() == 1;
       const float refill = (air ? 0.1f : 10.0f) * kFrames * kDt;
       EXPECT_NEAR(store->pool, std::min(refill, static_cast<float>(store->stats.energy)), 0.01f) << "recharged";
     }
-    if (prototype->Name() == "Флаг") EXPECT_TRUE(bot->HasComponentNamed("Флаг"));
+    if (prototype->Name() == "Флаг") {
+      EXPECT_TRUE(bot->HasComponentNamed("Флаг"));
+    }
 
     // Destroyed: it explodes unless it is a drive, a chassis or a battery.
     const bool explodes = kind != kKindDrive && kind != kKindChassis && part->TypeCode() != 32;

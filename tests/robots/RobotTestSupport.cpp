@@ -159,7 +159,7 @@ std::unique_ptr<Bot> BuildRobot(std::unique_ptr<BotComponent> chassis, const std
   bot->LoadModel();
   if (drive) {
     const int type = drive()->TypeCode();
-    const uint32_t bits = type == 2 ? ATTACH_W : type == 4 ? ATTACH_T : type == 8 ? ATTACH_S : 0;
+    const uint32_t bits = type == 2 ? ATTACH_W : type == 4 ? ATTACH_T : type == 8 ? ATTACH_S : AttachmentTypeBits{};
     for (int i = 0; bits && i < bot->AttachmentPointCount(); ++i) {
       if (bot->TestAttachmentPoint(i, bits)) bot->AttachComponent(drive(), i, 0, nullptr);
     }

@@ -250,7 +250,9 @@ TEST_F(LabTest, ARobotBuiltWithTheMouseFromNothingIsSavedAndFoundAfterARestart) 
   for (int i = 0; i < saved->ComponentCount(); ++i) {
     const BotComponent* c = saved->Component(i);
     EXPECT_TRUE(c->used) << "saved parts are used parts";
-    if (typeid(*c) == typeid(AirRam)) EXPECT_EQ(c->attachmentPoint, ramPoint);
+    if (typeid(*c) == typeid(AirRam)) {
+      EXPECT_EQ(c->attachmentPoint, ramPoint);
+    }
   }
   Start();
   screen = OpenLab();

@@ -80,8 +80,11 @@ TEST(DatasetEffects, ScriptsDrawThemSortedAndBlended) {
     EXPECT_EQ(block.alphaBlend, 1);
     EXPECT_EQ(block.zWrite, 0);
     EXPECT_EQ(block.cullMode, 1) << "both sides";
-    if (t.mark) EXPECT_EQ(block.tssAddress, 3) << "clamped";
-    if (!t.mark) EXPECT_EQ(block.lighting, 0) << "particles and trails are not lit";
+    if (t.mark) {
+      EXPECT_EQ(block.tssAddress, 3) << "clamped";
+    } else {
+      EXPECT_EQ(block.lighting, 0) << "particles and trails are not lit";
+    }
   }
 }
 

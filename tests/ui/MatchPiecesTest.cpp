@@ -88,7 +88,9 @@ TEST(MatchResults, TheRecordFollowsModeOutcomeAndLadder) {
     EXPECT_EQ(r.lost, c.lost);
     EXPECT_EQ(r.tied, c.tied);
     EXPECT_EQ(r.moneyDelta, c.money);
-    if (c.pending) EXPECT_EQ(r.ladderLevel, c.ladderAfter);
+    if (c.pending) {
+      EXPECT_EQ(r.ladderLevel, c.ladderAfter);
+    }
     EXPECT_EQ(r.becomesChampion, c.becomesChampion);
     EXPECT_EQ(r.keepDamage, c.keepDamage);
   }
