@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # build.sh [release|test]: configures and builds one of the two build trees.
 #   release: optimised programs and the program folder (build/release/program)
-#   test:    AddressSanitizer + UndefinedBehaviorSanitizer build with the tests (build/test)
+#   test:    AddressSanitizer + UndefinedBehaviorSanitizer build with the tests, warnings as errors (build/test)
 set -euo pipefail
 kind=${1:-release}
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +14,7 @@ case $kind in
     cmake --build "$top/build/release" -j "$jobs"
     ;;
   test)
-    cmake -S "$top" -B "$top/build/test" "${gen[@]}" -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON -DBW_TESTS=ON >/dev/null
+    cmake -S "$top" -B "$top/build/test" "${gen[@]}" -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON -DBW_TESTS=ON -DBW_WERROR=ON >/dev/null
     cmake --build "$top/build/test" -j "$jobs"
     ;;
   bench)
