@@ -85,28 +85,35 @@ struct OwnDecisionState {
   AiSharedState state;
 };
 
-// A computer opponent whose frame is timed in two parts: its robot's update
-// and its own sensing and deciding.
+// The profile times only every kSampleEvery-th frame in its parts (a read
+// of the processor-time clock costs microseconds, a good part of a frame);
+// the fight's whole processor time is shared out as those frames share it.
+constexpr int kSampleEvery = 16;
+struct ProfileSample {
+  FrameProfile times;
+  bool on = false;
+};
+
+// A computer opponent whose sampled frames are timed in two parts: its
+// robot's update and its own sensing and deciding.
 class FightController : private OwnDecisionState, public AiController {
  public:
-  FightController(const AiArenaKnowledge& knowledge, FrameProfile* profile)
-      : AiController(knowledge, nullptr, &state), profile_(profile) {}
+  FightController(const AiArenaKnowledge& knowledge, ProfileSample* sample)
+      : AiController(knowledge, nullptr, &state), sample_(sample) {}
 
   bool Update(float dt) override {
-    if (!profile_) return AiController::Update(dt);
+    if (!sample_ || !sample_->on) return AiController::Update(dt);
     const double start = CpuSeconds();
     Player::Update(dt);
     const double thought = CpuSeconds();
     Think();
-    profile_->robots += thought - start;
-    profile_->ai += SecondsSince(thought);
+    sample_->times.robots += thought - start;
+    sample_->times.ai += SecondsSince(thought);
     return true;
   }
 
-  void SetProfile(FrameProfile* profile) { profile_ = profile; }
-
  private:
-  FrameProfile* profile_;
+  ProfileSample* sample_;
 };
 
 }  // namespace
@@ -162,7 +169,7 @@ struct FightRunner::Impl {
       return std::make_unique<ComponentImpactHandler>(component, local);
     }
     std::unique_ptr<Player> MakeOpponent(OpponentKind, Bot*, const AiArenaKnowledge& knowledge) override {
-      return std::make_unique<FightController>(knowledge, f_.profiling ? &f_.profile : nullptr);
+      return std::make_unique<FightController>(knowledge, f_.profiling ? &f_.sample : nullptr);
     }
 
    private:
@@ -233,6 +240,7 @@ struct FightRunner::Impl {
   Player* local = nullptr;
   bool profiling = false;
   FrameProfile profile;
+  ProfileSample sample;
 };
 
 FightRunner::FightRunner(FightOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
@@ -322,7 +330,7 @@ bool FightRunner::RunFight(int index, FightResult& result, std::string& error) {
     return false;
   }
 
-  f.local = new FightController(f.match.BuildArenaKnowledge(), f.profiling ? &f.profile : nullptr);
+  f.local = new FightController(f.match.BuildArenaKnowledge(), f.profiling ? &f.sample : nullptr);
   f.local->AddBot(f.robots[0].get(), true);
   f.setup.SetOpponent(f.robots[1].get(), files[1]);
   if (!f.match.StartMatch(std::move(arena), f.local, &f.setup)) {
@@ -338,17 +346,20 @@ bool FightRunner::RunFight(int index, FightResult& result, std::string& error) {
   result.track = 0xCBF29CE484222325ull;
   Vector3 last[2] = {GroundPosition(f.robots[0]->Body()), GroundPosition(f.robots[1]->Body())};
   result.closest = Length(last[0] - last[1]);
+  f.sample = ProfileSample();
+  const double fightStart = f.profiling ? CpuSeconds() : 0.0;
   while (frames < frameLimit) {
     f.clock.Advance(kFrameSeconds);
-    if (f.profiling) {
-      const double inside = f.profile.robots + f.profile.ai;
+    f.sample.on = f.profiling && frames % kSampleEvery == 0;
+    if (f.sample.on) {
+      FrameProfile& p = f.sample.times;
+      const double inside = p.robots + p.ai;
       const double t0 = CpuSeconds();
       f.match.Update(false, kFrameSeconds);
       const double t1 = CpuSeconds();
       f.physics.Step(kFrameSeconds);
-      f.profile.physics += SecondsSince(t1);
-      f.profile.match += (t1 - t0) - (f.profile.robots + f.profile.ai - inside);
-      ++f.profile.frames;
+      p.physics += SecondsSince(t1);
+      p.match += (t1 - t0) - (p.robots + p.ai - inside);
     } else {
       f.match.Update(false, kFrameSeconds);
       f.physics.Step(kFrameSeconds);
@@ -364,6 +375,16 @@ bool FightRunner::RunFight(int index, FightResult& result, std::string& error) {
     for (const auto& bot : f.robots) result.track = Mix(result.track, bot->Body());
     winner = f.match.DetermineWinner();
     if (winner) break;
+  }
+  if (f.profiling) {
+    const double whole = SecondsSince(fightStart);
+    const FrameProfile& p = f.sample.times;
+    const double scale = p.Total() > 0 ? whole / p.Total() : 0.0;
+    f.profile.physics += p.physics * scale;
+    f.profile.ai += p.ai * scale;
+    f.profile.robots += p.robots * scale;
+    f.profile.match += p.match * scale;
+    f.profile.frames += frames;
   }
   if (winner) f.match.CheckFlagVictory();
 
