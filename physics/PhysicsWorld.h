@@ -267,6 +267,11 @@ class PhysicsWorld : private ShapeDebugSink {
   // The box every geometry of the body's hierarchy stays in over [0, dt],
   // and whether none of it moves; false when it cannot be told.
   bool StepBounds(RigidBody* top, float dt, float box[6], bool& still);
+  // The still flag StepBounds gives (where it can tell a box), without the box.
+  static bool StepStill(RigidBody* top);
+  // While not empty, StepBounds gives up (false) once its box meets one of
+  // these boxes.
+  std::vector<const float*> stepBoundsStops_;
   struct Link;
   void WalkStepBounds(const Piece& piece, const Matrix4& end, bool prepared, std::vector<Link>& chain, float dt,
                       float box[6], bool& still, bool& ok, int depth);

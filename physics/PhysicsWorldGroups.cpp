@@ -34,11 +34,19 @@ bool PhysicsWorld::FormGroups(float dt) {
   const size_t n = bodies_.size();
   std::vector<float> boxes(6 * n);
   std::vector<uint8_t> still(n);
+  // The moving bodies' boxes first: when they make one group the whole world
+  // steps together, whatever the still bodies' boxes.
+  for (size_t i = 0; i < n; ++i) still[i] = StepStill(bodies_[i]) ? 1 : 0;
+  size_t last = n;
+  size_t moving = 0;
   for (size_t i = 0; i < n; ++i) {
-    bool s = false;
-    if (!StepBounds(bodies_[i], dt, &boxes[6 * i], s)) return false;
-    still[i] = s ? 1 : 0;
+    if (!still[i]) last = i, ++moving;
   }
+  if (moving < 2) return false;
+  auto box = [&](size_t i) {
+    bool s = false;
+    return StepBounds(bodies_[i], dt, &boxes[6 * i], s);
+  };
   // Whether the step would test i against k (i earlier in the world) and
   // they can come near each other.
   auto meet = [&](size_t i, size_t k) {
@@ -46,11 +54,31 @@ bool PhysicsWorld::FormGroups(float dt) {
   };
   std::vector<int> parent(n);
   std::iota(parent.begin(), parent.end(), 0);
-  for (size_t i = 0; i < n; ++i) {
-    if (still[i]) continue;
-    for (size_t k = i + 1; k < n; ++k) {
-      if (!still[k] && meet(i, k)) parent[static_cast<size_t>(Root(parent, static_cast<int>(k)))] = Root(parent, static_cast<int>(i));
+  auto join = [&](size_t i, size_t k) {
+    parent[static_cast<size_t>(Root(parent, static_cast<int>(k)))] = Root(parent, static_cast<int>(i));
+  };
+  int roots = 0;
+  for (size_t k = 0; k < last; ++k) {
+    if (still[k]) continue;
+    if (!box(k)) return false;
+    for (size_t i = 0; i < k; ++i) {
+      if (!still[i] && meet(i, k)) join(i, k);
     }
+  }
+  for (size_t k = 0; k < last; ++k) roots += !still[k] && Root(parent, static_cast<int>(k)) == static_cast<int>(k);
+  // The others in one group: the last one joins it, and the whole world
+  // steps together, as soon as a part of its box meets one of theirs.
+  stepBoundsStops_.clear();
+  if (roots == 1) {
+    for (size_t i = 0; i < last; ++i) {
+      if (!still[i] && (bodies_[i]->mask & bodies_[last]->category) != 0) stepBoundsStops_.push_back(&boxes[6 * i]);
+    }
+  }
+  const bool ok = box(last);
+  stepBoundsStops_.clear();
+  if (!ok) return false;
+  for (size_t i = 0; i < last; ++i) {
+    if (!still[i] && meet(i, last)) join(i, last);
   }
   // One group per set of moving bodies, in the order of its first body;
   // every still body near one of its members joins it, in world order.
@@ -66,6 +94,9 @@ bool PhysicsWorld::FormGroups(float dt) {
     members[static_cast<size_t>(groupOf[static_cast<size_t>(root)])].push_back(i);
   }
   if (members.size() < 2) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (still[i] && !box(i)) return false;
+  }
   for (const std::vector<size_t>& group : members) {
     std::vector<RigidBody*>& list = groups_.emplace_back();
     size_t next = 0;

@@ -489,6 +489,32 @@ bool PhysicsWorld::StepBounds(RigidBody* top, float dt, float box[6], bool& stil
   return ok;
 }
 
+namespace {
+
+// Whether a body met on WalkStepBounds's way through the hierarchy has time
+// left to move.
+bool HasMotionLeft(RigidBody* body, BodyPartNode* node, int depth) {
+  if (depth > kMaxDepth) return false;
+  if (body && body->duration != 0.0f) return true;
+  if (node) {
+    for (int i = 0; i < node->ChildCount(); ++i) {
+      BodyPartNode* child = node->GetChild(i);
+      if (HasMotionLeft(child->Body(), child, depth + 1)) return true;
+    }
+    return false;
+  }
+  if (body->partTree && HasMotionLeft(body->partTree->Body(), body->partTree.get(), depth + 1)) return true;
+  bool moves = false;
+  body->ForEachChildBody([&](RigidBody* child) {
+    if (!moves && !child->detached) moves = HasMotionLeft(child, nullptr, depth + 1);
+  });
+  return moves;
+}
+
+}  // namespace
+
+bool PhysicsWorld::StepStill(RigidBody* top) { return !HasMotionLeft(top, nullptr, 0); }
+
 void PhysicsWorld::WalkStepBounds(const Piece& piece, const Matrix4& end, bool prepared, std::vector<Link>& chain,
                                   float dt, float box[6], bool& still, bool& ok, int depth) {
   if (depth > kMaxDepth || !ok) return;
@@ -554,6 +580,10 @@ void PhysicsWorld::WalkStepBounds(const Piece& piece, const Matrix4& end, bool p
         box[k] = std::min(box[k], reach[k]);
         box[3 + k] = std::max(box[3 + k], reach[3 + k]);
       }
+      for (const float* stop : stepBoundsStops_) {
+        if (BoxesMeet(box, stop)) ok = false;
+      }
+      if (!ok) return;
     }
   }
   ForEachChildPiece(piece, 0.0f, 0.0f, [&](const Piece& child) {
