@@ -284,9 +284,13 @@ class PhysicsWorld : private ShapeDebugSink {
   void EnsureBounds(const Piece& piece, float t0, float t1, int depth);
   template <class F>
   void ForEachChildPiece(const Piece& piece, float t0, float t1, F&& f);
-  Piece BodyPiece(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd, float t0, float t1) const;
-  Piece NodePiece(BodyPartNode* node, const Matrix4& parentStart, const Matrix4& parentEnd, float t0,
-                  float t1) const;
+  // parentSerial: the span pose the parent transforms come from (0: none).
+  Piece BodyPiece(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd, float t0, float t1,
+                  uint64_t parentSerial = 0) const;
+  Piece NodePiece(BodyPartNode* node, const Matrix4& parentStart, const Matrix4& parentEnd, float t0, float t1,
+                  uint64_t parentSerial = 0) const;
+  // Numbers the span poses the walk keeps (RigidBody::SpanPose::serial).
+  mutable uint64_t poseSerial_ = 0;
   // The piece's geometries' world transforms over the span, in its body's span pose.
   void GeometryTransforms(const Piece& piece) const;
   // Whether the two pieces' spheres (or a query's segment and a piece's

@@ -56,6 +56,9 @@ struct PhysicsWorld::Piece {
   BodyPartNode* node = nullptr;
   Matrix4 start = Matrix4::Identity();
   Matrix4 end = Matrix4::Identity();
+  // The span pose its transforms were kept in (RigidBody::SpanPose::serial;
+  // 0: none).
+  uint64_t serial = 0;
 
   float Radius() const { return node ? node->boundRadius : body ? body->boundRadius : 0.0f; }
   const Vector3& Centre() const { return node ? node->boundCentre : body->boundCentre; }
@@ -64,23 +67,28 @@ struct PhysicsWorld::Piece {
 namespace {
 
 // The piece's transforms as the walk worked them out before in this pass,
-// when it is asked for the same span under the same parent transforms.
-bool KnownPose(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd, float t0, float t1, bool still,
-               Matrix4& start, Matrix4& end) {
-  const RigidBody::SpanPose& p = body->spanPose;
-  if (!p.valid || p.still != still || p.t0 != t0 || p.t1 != t1 || std::memcmp(p.parentStart.m, parentStart.m, sizeof(parentStart.m)) != 0 ||
-      std::memcmp(p.parentEnd.m, parentEnd.m, sizeof(parentEnd.m)) != 0) {
-    return false;
+// when it is asked for the same span under the same parent transforms (the
+// same when they come from the span pose they came from before).
+bool KnownPose(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd, uint64_t parentSerial, float t0,
+               float t1, bool still, Matrix4& start, Matrix4& end, uint64_t& serial) {
+  RigidBody::SpanPose& p = body->spanPose;
+  if (!p.valid || p.still != still || p.t0 != t0 || p.t1 != t1) return false;
+  if (parentSerial == 0 || p.parentSerial != parentSerial) {
+    if (!Same(p.parentStart, parentStart) || !Same(p.parentEnd, parentEnd)) return false;
+    p.parentSerial = parentSerial;
   }
   start = p.start;
   end = p.end;
+  serial = p.serial;
   return true;
 }
 
-void KeepPose(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd, float t0, float t1, bool still,
-              const Matrix4& start, const Matrix4& end) {
+void KeepPose(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd, uint64_t parentSerial, float t0,
+              float t1, bool still, const Matrix4& start, const Matrix4& end, uint64_t serial) {
   RigidBody::SpanPose& p = body->spanPose;
   p.valid = true;
+  p.serial = serial;
+  p.parentSerial = parentSerial;
   p.still = still;
   p.geometriesKnown = false;
   p.t0 = t0;
@@ -94,11 +102,11 @@ void KeepPose(RigidBody* body, const Matrix4& parentStart, const Matrix4& parent
 }  // namespace
 
 PhysicsWorld::Piece PhysicsWorld::BodyPiece(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd,
-                                            float t0, float t1) const {
+                                            float t0, float t1, uint64_t parentSerial) const {
   Piece piece;
   piece.body = body;
   const bool still = queryProbe_ && body != queryProbe_;
-  if (KnownPose(body, parentStart, parentEnd, t0, t1, still, piece.start, piece.end)) return piece;
+  if (KnownPose(body, parentStart, parentEnd, parentSerial, t0, t1, still, piece.start, piece.end, piece.serial)) return piece;
   if (body->partTree || still) {
     // A body carrying a part tree is taken where it stands at the start of
     // the span (its parts move over it); so is every body during a query.
@@ -108,42 +116,45 @@ PhysicsWorld::Piece PhysicsWorld::BodyPiece(RigidBody* body, const Matrix4& pare
   } else {
     body->SpanTransforms(t0, t1, parentStart, parentEnd, piece.start, piece.end);
   }
-  KeepPose(body, parentStart, parentEnd, t0, t1, still, piece.start, piece.end);
+  piece.serial = ++poseSerial_;
+  KeepPose(body, parentStart, parentEnd, parentSerial, t0, t1, still, piece.start, piece.end, piece.serial);
   return piece;
 }
 
 PhysicsWorld::Piece PhysicsWorld::NodePiece(BodyPartNode* node, const Matrix4& parentStart, const Matrix4& parentEnd,
-                                            float t0, float t1) const {
+                                            float t0, float t1, uint64_t parentSerial) const {
   Piece piece;
   piece.node = node;
   piece.body = node->Body();
   if (!piece.body) {
     piece.start = parentStart;
     piece.end = parentEnd;
+    piece.serial = parentSerial;
     return piece;
   }
   const bool still = queryProbe_ != nullptr;
-  if (KnownPose(piece.body, parentStart, parentEnd, t0, t1, still, piece.start, piece.end)) return piece;
+  if (KnownPose(piece.body, parentStart, parentEnd, parentSerial, t0, t1, still, piece.start, piece.end, piece.serial)) return piece;
   const Matrix4 s = NodePoseAt(*piece.body, node->Offset(), t0);
   const bool moves = piece.body->moving && !queryProbe_;
   piece.start = Compose(s, parentStart);
   piece.end = !moves && Same(parentStart, parentEnd)
                   ? piece.start
                   : Compose(moves ? NodePoseAt(*piece.body, node->Offset(), t1) : s, parentEnd);
-  KeepPose(piece.body, parentStart, parentEnd, t0, t1, still, piece.start, piece.end);
+  piece.serial = ++poseSerial_;
+  KeepPose(piece.body, parentStart, parentEnd, parentSerial, t0, t1, still, piece.start, piece.end, piece.serial);
   return piece;
 }
 
 void PhysicsWorld::GeometryTransforms(const Piece& piece) const {
   RigidBody* body = piece.body;
   RigidBody::SpanPose& p = body->spanPose;
-  const bool same = p.valid && std::memcmp(p.start.m, piece.start.m, sizeof(p.start.m)) == 0 &&
-                    std::memcmp(p.end.m, piece.end.m, sizeof(p.end.m)) == 0;
+  const bool same =
+      p.valid && ((piece.serial != 0 && piece.serial == p.serial) || (Same(p.start, piece.start) && Same(p.end, piece.end)));
   if (same && p.geometriesKnown) return;
   if (!same) {
     // The body was last placed for another request: this piece's transforms
     // are kept for its geometries alone (no span matches them).
-    KeepPose(body, piece.start, piece.end, 0.0f, 0.0f, queryProbe_ != nullptr, piece.start, piece.end);
+    KeepPose(body, piece.start, piece.end, 0, 0.0f, 0.0f, queryProbe_ != nullptr, piece.start, piece.end, ++poseSerial_);
     p.t0 = p.t1 = std::numeric_limits<float>::quiet_NaN();
   }
   const size_t n = body->geometries.size();
@@ -160,13 +171,15 @@ void PhysicsWorld::GeometryTransforms(const Piece& piece) const {
 template <class F>
 void PhysicsWorld::ForEachChildPiece(const Piece& piece, float t0, float t1, F&& f) {
   if (piece.node) {
-    for (int i = 0; i < piece.node->ChildCount(); ++i) f(NodePiece(piece.node->GetChild(i), piece.start, piece.end, t0, t1));
+    for (int i = 0; i < piece.node->ChildCount(); ++i) {
+      f(NodePiece(piece.node->GetChild(i), piece.start, piece.end, t0, t1, piece.serial));
+    }
     return;
   }
   RigidBody* body = piece.body;
-  if (body->partTree) f(NodePiece(body->partTree.get(), piece.start, piece.end, t0, t1));
+  if (body->partTree) f(NodePiece(body->partTree.get(), piece.start, piece.end, t0, t1, piece.serial));
   body->ForEachChildBody([&](RigidBody* child) {
-    if (!child->detached) f(BodyPiece(child, piece.start, piece.end, t0, t1));
+    if (!child->detached) f(BodyPiece(child, piece.start, piece.end, t0, t1, piece.serial));
   });
 }
 

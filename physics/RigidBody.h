@@ -208,6 +208,9 @@ class RigidBody {
     // Taken standing, for a query.
     bool still = false;
     bool geometriesKnown = false;
+    // Each pose kept gets a number of its own; a child's kept pose also notes
+    // the number of the pose its parent transforms came from.
+    uint64_t serial = 0, parentSerial = 0;
     float t0 = 0.0f, t1 = 0.0f;
     Matrix4 parentStart, parentEnd, start, end;
     std::vector<Matrix4> geometryStart, geometryEnd;
