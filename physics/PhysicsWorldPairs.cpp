@@ -297,14 +297,25 @@ int PhysicsWorld::CollideOwnGeometries(const Piece& a, const Piece& b, float t0,
   RigidBody* bb = b.body;
   GeometryTransforms(a);
   GeometryTransforms(b);
+  // CollideGeometry's first culls, in line: most pairs end there (with pairs
+  // left out of the step it looks at those first).
+  const bool cullHere = stuckPairs_.empty();
   for (size_t i = 0; i < ba->geometries.size(); ++i) {
     if (!ba->enabled[i]) continue;
     const Matrix4& as = ba->spanPose.geometryStart[i];
     const Matrix4& ae = ba->spanPose.geometryEnd[i];
+    CollisionGeometry& ga = ba->geometries[i];
     for (size_t k = 0; k < bb->geometries.size(); ++k) {
       if (!bb->enabled[k]) continue;
       const Matrix4& bs = bb->spanPose.geometryStart[k];
       const Matrix4& be = bb->spanPose.geometryEnd[k];
+      if (cullHere) {
+        CollisionGeometry& gb = bb->geometries[k];
+        if (ga.sweptRadius < 0.0f) SweptSphere(ga, as, ae);
+        if (gb.sweptRadius < 0.0f) SweptSphere(gb, bs, be);
+        if (ga.sweptRadius + gb.sweptRadius < Distance(ga.sweptCentre, gb.sweptCentre)) continue;
+        if ((gb.category & ga.mask) == 0) continue;
+      }
       const float before = shapes_.hitTime;
       if (CollideGeometry(ba, static_cast<int>(i), as, ae, bb, static_cast<int>(k), bs, be, t0, t1) != 1) continue;
       const uint32_t ca = ba->geometries[i].category, cb = bb->geometries[k].category;
