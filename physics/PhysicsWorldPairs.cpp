@@ -20,6 +20,9 @@ constexpr int kMaxDepth = 64;
 
 bool Same(const Matrix4& a, const Matrix4& b) { return std::memcmp(a.m, b.m, sizeof(a.m)) == 0; }
 
+// The same time to the bit (a pose at 0 and at -0 may differ in a zero's sign).
+bool SameTime(float a, float b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
+
 // Length(b - a), worked out the same way, in line.
 inline float Distance(const Vector3& a, const Vector3& b) {
   const float x = b.x - a.x, y = b.y - a.y, z = b.z - a.z;
@@ -135,7 +138,8 @@ PhysicsWorld::Piece PhysicsWorld::NodePiece(BodyPartNode* node, const Matrix4& p
   const bool still = queryProbe_ != nullptr;
   if (KnownPose(piece.body, parentStart, parentEnd, parentSerial, t0, t1, still, piece.start, piece.end, piece.serial)) return piece;
   const Matrix4 s = NodePoseAt(*piece.body, node->Offset(), t0);
-  const bool moves = piece.body->moving && !queryProbe_;
+  // (Over an empty span the pose at its end is the one at its start.)
+  const bool moves = piece.body->moving && !queryProbe_ && !SameTime(t0, t1);
   piece.start = Compose(s, parentStart);
   piece.end = !moves && Same(parentStart, parentEnd)
                   ? piece.start

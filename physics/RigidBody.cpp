@@ -209,11 +209,14 @@ void RigidBody::SpanTransforms(float t0, float t1, const Matrix4& parentStart, c
                                Matrix4& start, Matrix4& end) const {
   const Matrix4 s = PoseAt(t0);
   start.MultiplyRotation(s, parentStart);
-  if (!moving && std::memcmp(parentStart.m, parentEnd.m, sizeof(parentStart.m)) == 0) {
+  // Over an empty span (the same time to the bit) the pose at its end is the
+  // one at its start.
+  const bool moves = moving && std::memcmp(&t0, &t1, sizeof(t0)) != 0;
+  if (!moves && std::memcmp(parentStart.m, parentEnd.m, sizeof(parentStart.m)) == 0) {
     end = start;
     return;
   }
-  const Matrix4 e = moving ? PoseAt(t1) : s;
+  const Matrix4 e = moves ? PoseAt(t1) : s;
   end.MultiplyRotation(e, parentEnd);
 }
 
