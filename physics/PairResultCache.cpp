@@ -15,6 +15,16 @@ bool SameFloats(const std::vector<float>& x, const std::vector<float>& y) {
   return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(float)) == 0;
 }
 
+// The sizes and the first few values alike.
+bool SameHead(const std::vector<float>& x, const std::vector<float>& y) {
+  if (x.size() != y.size()) return false;
+  const size_t n = x.size() < 8 ? x.size() : 8;
+  for (size_t i = 0; i < n; ++i) {
+    if (!SameFloat(x[i], y[i])) return false;
+  }
+  return true;
+}
+
 bool Still(const Matrix4& start, const Matrix4& end) {
   for (int i = 0; i < 16; ++i) {
     if (start.m[i] != end.m[i]) return false;
@@ -114,7 +124,10 @@ const KeptResult* BodyPairResultCache::Find(const Inputs& in, uint64_t now) {
   Variant* v = table_.Find(
       Key{in.a, in.b},
       [&](const Variant& v) {
+        // A body that moved differs in its first values (its top body's
+        // pose): those of both sides are looked at before the rest.
         return SameFloat(v.t0, in.t0) && SameFloat(v.t1, in.t1) && v.serial == in.serial &&
+               SameHead(v.aSignature, *in.aSignature) && SameHead(v.bSignature, *in.bSignature) &&
                SameFloats(v.aSignature, *in.aSignature) && SameFloats(v.bSignature, *in.bSignature);
       },
       now);

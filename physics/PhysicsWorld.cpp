@@ -497,12 +497,15 @@ const std::vector<float>& PhysicsWorld::PassSignature(RigidBody* top, bool movin
   const int kind = moving ? 1 : 0;
   std::vector<float>& out = top->passSignature[kind];
   if (top->passSignatureKnown[kind]) return out;
-  out.clear();
+  // Written over the last signature, which mostly has the same length (the
+  // vector only grows when this one is longer).
+  size_t length = 0;
   top->ForEachBody([&](RigidBody* b) {
     const size_t geometries = b->geometries.size();
     const Matrix4* explicitMatrix = b->owner ? b->owner->ExplicitMatrix() : nullptr;
-    size_t at = out.size();
-    out.resize(at + 10 + (moving ? 9 : 0) + (explicitMatrix ? 16 : 0) + 3 * geometries);
+    const size_t at = length;
+    length = at + 10 + (moving ? 9 : 0) + (explicitMatrix ? 16 : 0) + 3 * geometries;
+    if (out.size() < length) out.resize(std::max(length, 2 * out.size()));
     float* o = out.data() + at;
     const BodyState& s = b->CurrentState();
     *o++ = s.position.x, *o++ = s.position.y, *o++ = s.position.z;
@@ -522,6 +525,7 @@ const std::vector<float>& PhysicsWorld::PassSignature(RigidBody* top, bool movin
       std::memcpy(o++, &b->geometries[i].mask, sizeof(float));
     }
   });
+  out.resize(length);
   top->passSignatureKnown[kind] = true;
   return out;
 }
