@@ -316,7 +316,12 @@ int PhysicsWorld::StepGroup(const std::vector<RigidBody*>& group, float dt, bool
 int PhysicsWorld::RunPasses(float dt) {
   float done = 0.0f;
   float lastGood = 0.0f, end = dt, tryTime = dt;
-  for (RigidBody* body : *active_) body->InvalidateBounds(-1.0f);
+  // Nothing of a hierarchy without time left to move on any body changes
+  // pose in the passes: its bounds, once worked out, serve every pass.
+  for (RigidBody* body : *active_) {
+    body->InvalidateBounds(-1.0f);
+    body->passStill = StepStill(body);
+  }
   float divisor = kFirstDivisor;
   debugShapeLifetime_ = 1.0f;
   int passes = 0;
@@ -388,6 +393,7 @@ int PhysicsWorld::RunPasses(float dt) {
   }
   debugShapeLifetime_ = 1.0f;
   stepTime_ = done;
+  for (RigidBody* body : *active_) body->passStill = false;
   return passes;
 }
 
@@ -411,8 +417,15 @@ void PhysicsWorld::FindContacts(float start, float span) {
   hitFlag_ = 0;
   AgeDebugPoints();
   if (!pairTestsEnabled_) return;
-  // The bounding spheres are of the span under test: each pass has its own.
-  for (RigidBody* body : *active_) body->InvalidateBounds(-1.0f);
+  // The bounding spheres are of the span under test: each pass has its own
+  // (but for hierarchies without motion, whose bounds serve every span).
+  for (RigidBody* body : *active_) {
+    if (body->passStill) {
+      body->KeepBoundsAcrossSpans();
+    } else {
+      body->InvalidateBounds(-1.0f);
+    }
+  }
   const Matrix4 identity = Matrix4::Identity();
   const std::vector<RigidBody*>& list = *active_;
   for (size_t i = 0; i < list.size(); ++i) {
@@ -433,7 +446,13 @@ void PhysicsWorld::FindContacts(float start, float span) {
 bool PhysicsWorld::CheckAllPairs() {
   shapes_.hitTime = 1.0f;
   if (!pairTestsEnabled_) return false;
-  for (RigidBody* body : *active_) body->InvalidateBounds(-1.0f);
+  for (RigidBody* body : *active_) {
+    if (body->passStill) {
+      body->KeepBoundsAcrossSpans();
+    } else {
+      body->InvalidateBounds(-1.0f);
+    }
+  }
   const Matrix4 identity = Matrix4::Identity();
   bool clear = true;
   const std::vector<RigidBody*>& list = *active_;

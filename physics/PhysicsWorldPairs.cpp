@@ -75,7 +75,7 @@ namespace {
 bool KnownPose(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd, uint64_t parentSerial, float t0,
                float t1, bool still, Matrix4& start, Matrix4& end, uint64_t& serial) {
   RigidBody::SpanPose& p = body->spanPose;
-  if (!p.valid || p.still != still || p.t0 != t0 || p.t1 != t1) return false;
+  if (!p.valid || p.still != still || p.t0 != t0 || (p.t1 != t1 && !p.anySpan)) return false;
   if (parentSerial == 0 || p.parentSerial != parentSerial) {
     if (!Same(p.parentStart, parentStart) || !Same(p.parentEnd, parentEnd)) return false;
     p.parentSerial = parentSerial;
@@ -90,6 +90,7 @@ void KeepPose(RigidBody* body, const Matrix4& parentStart, const Matrix4& parent
               float t1, bool still, const Matrix4& start, const Matrix4& end, uint64_t serial) {
   RigidBody::SpanPose& p = body->spanPose;
   p.valid = true;
+  p.anySpan = false;
   p.serial = serial;
   p.parentSerial = parentSerial;
   p.still = still;

@@ -424,10 +424,19 @@ void RigidBody::InvalidateBounds(float radius) {
   for (CollisionGeometry& g : geometries) g.sweptRadius = radius, g.spanBoxKnown = false;
   boundRadius = -1.0f;
   spanPose.valid = false;
+  spanPose.anySpan = false;
   stillBounds = false;
   passSignatureKnown[0] = passSignatureKnown[1] = false;
   if (partTree) partTree->InvalidateBounds(radius);
   ForEachChildBody([&](RigidBody* child) { child->InvalidateBounds(radius); });
+}
+
+void RigidBody::KeepBoundsAcrossSpans() {
+  ForEachBody([](RigidBody* b) {
+    b->spanPose.anySpan = b->spanPose.valid;
+    b->stillBounds = false;
+    b->passSignatureKnown[0] = b->passSignatureKnown[1] = false;
+  });
 }
 
 void RigidBody::ComputeBounds() {

@@ -114,6 +114,11 @@ class RigidBody {
   void Freeze(float time, bool& changed);
   void PromotePendingContacts();
   void InvalidateBounds(float radius);
+  // Between the passes of a step, for a hierarchy of which nothing moves in
+  // the step: its bounds and span poses stay, and its poses then hold for
+  // every span that starts where theirs did; what else InvalidateBounds
+  // drops is dropped.
+  void KeepBoundsAcrossSpans();
   void ComputeBounds();
   // Hands the committed contacts to the owner (with the owner of the first
   // contact's other body), then the parts' and the child bodies' contacts.
@@ -208,6 +213,9 @@ class RigidBody {
     // Taken standing, for a query.
     bool still = false;
     bool geometriesKnown = false;
+    // The transforms hold for every span from t0 (nothing up the hierarchy
+    // moves; see KeepBoundsAcrossSpans).
+    bool anySpan = false;
     // Each pose kept gets a number of its own; a child's kept pose also notes
     // the number of the pose its parent transforms came from.
     uint64_t serial = 0, parentSerial = 0;
@@ -247,6 +255,9 @@ class RigidBody {
   // A top-level body: nothing of it moves in the step under way (set when
   // the world steps in groups).
   bool stepStill = false;
+  // A top-level body: nothing of it moves in the passes under way, whose
+  // bounds it keeps from one to the next (set while the world runs them).
+  bool passStill = false;
   // A top-level body: the world's state index that was current when the body
   // was last advanced (-1: never).
   int32_t advancedState = -1;
