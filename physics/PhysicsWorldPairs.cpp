@@ -305,17 +305,27 @@ int PhysicsWorld::CollideOwnGeometries(const Piece& a, const Piece& b, float t0,
   // CollideGeometry's first culls, in line: most pairs end there (with pairs
   // left out of the step it looks at those first).
   const bool cullHere = stuckPairs_.empty();
-  for (size_t i = 0; i < ba->geometries.size(); ++i) {
-    if (!ba->enabled[i]) continue;
-    const Matrix4& as = ba->spanPose.geometryStart[i];
-    const Matrix4& ae = ba->spanPose.geometryEnd[i];
-    CollisionGeometry& ga = ba->geometries[i];
-    for (size_t k = 0; k < bb->geometries.size(); ++k) {
-      if (!bb->enabled[k]) continue;
-      const Matrix4& bs = bb->spanPose.geometryStart[k];
-      const Matrix4& be = bb->spanPose.geometryEnd[k];
+  // (The tests below change none of these lists.)
+  const size_t na = ba->geometries.size(), nb = bb->geometries.size();
+  CollisionGeometry* geometriesA = ba->geometries.data();
+  CollisionGeometry* geometriesB = bb->geometries.data();
+  const uint8_t* onA = ba->enabled.data();
+  const uint8_t* onB = bb->enabled.data();
+  const Matrix4* startsA = ba->spanPose.geometryStart.data();
+  const Matrix4* endsA = ba->spanPose.geometryEnd.data();
+  const Matrix4* startsB = bb->spanPose.geometryStart.data();
+  const Matrix4* endsB = bb->spanPose.geometryEnd.data();
+  for (size_t i = 0; i < na; ++i) {
+    if (!onA[i]) continue;
+    const Matrix4& as = startsA[i];
+    const Matrix4& ae = endsA[i];
+    CollisionGeometry& ga = geometriesA[i];
+    for (size_t k = 0; k < nb; ++k) {
+      if (!onB[k]) continue;
+      const Matrix4& bs = startsB[k];
+      const Matrix4& be = endsB[k];
+      CollisionGeometry& gb = geometriesB[k];
       if (cullHere) {
-        CollisionGeometry& gb = bb->geometries[k];
         if (ga.sweptRadius < 0.0f) SweptSphere(ga, as, ae);
         if (gb.sweptRadius < 0.0f) SweptSphere(gb, bs, be);
         if (ga.sweptRadius + gb.sweptRadius < Distance(ga.sweptCentre, gb.sweptCentre)) continue;
@@ -323,7 +333,7 @@ int PhysicsWorld::CollideOwnGeometries(const Piece& a, const Piece& b, float t0,
       }
       const float before = shapes_.hitTime;
       if (CollideGeometry(ba, static_cast<int>(i), as, ae, bb, static_cast<int>(k), bs, be, t0, t1) != 1) continue;
-      const uint32_t ca = ba->geometries[i].category, cb = bb->geometries[k].category;
+      const uint32_t ca = ga.category, cb = gb.category;
       if ((ca & ~kNotSolid) != 0 && (cb & ~kNotSolid) != 0) solid = true;
       // Flames are felt but never shorten a step, whatever else was met.
       if (ca == collision::kFlameParticle || cb == collision::kFlameParticle) shapes_.hitTime = before;
