@@ -275,6 +275,7 @@ void PhysicsWorld::Step(float dt) {
 
 int PhysicsWorld::StepGroup(const std::vector<RigidBody*>& group, float dt, bool scanFirst) {
   active_ = &group;
+  for (RigidBody* body : group) body->passStill = StepStill(body);
   if (scanFirst) ScanStuckPairs();
   BeginStepAll(dt);
   // Snapshot 0 holds both state records as they are now; a rollback to it
@@ -310,6 +311,7 @@ int PhysicsWorld::StepGroup(const std::vector<RigidBody*>& group, float dt, bool
     currentState_ = startCurrent;
     otherState_ = 1 - startCurrent;
   }
+  for (RigidBody* body : group) body->passStill = false;
   return passes;
 }
 
@@ -317,10 +319,15 @@ int PhysicsWorld::RunPasses(float dt) {
   float done = 0.0f;
   float lastGood = 0.0f, end = dt, tryTime = dt;
   // Nothing of a hierarchy without time left to move on any body changes
-  // pose in the passes: its bounds, once worked out, serve every pass.
+  // pose in the step: its bounds, once worked out, serve every pass of every
+  // group it steps in.
   for (RigidBody* body : *active_) {
-    body->InvalidateBounds(-1.0f);
-    body->passStill = StepStill(body);
+    if (body->passStill && body->passStillStep == stepCounter_) {
+      body->KeepBoundsAcrossSpans();
+    } else {
+      body->InvalidateBounds(-1.0f);
+    }
+    body->passStillStep = body->passStill ? stepCounter_ : ~uint64_t{0};
   }
   float divisor = kFirstDivisor;
   debugShapeLifetime_ = 1.0f;
@@ -393,7 +400,6 @@ int PhysicsWorld::RunPasses(float dt) {
   }
   debugShapeLifetime_ = 1.0f;
   stepTime_ = done;
-  for (RigidBody* body : *active_) body->passStill = false;
   return passes;
 }
 

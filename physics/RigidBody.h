@@ -255,9 +255,11 @@ class RigidBody {
   // A top-level body: nothing of it moves in the step under way (set when
   // the world steps in groups).
   bool stepStill = false;
-  // A top-level body: nothing of it moves in the passes under way, whose
-  // bounds it keeps from one to the next (set while the world runs them).
+  // A top-level body: nothing of it moves in the group under way, whose
+  // passes it keeps its bounds through (set while the world steps the
+  // group), and the step whose passes last kept them (in several groups).
   bool passStill = false;
+  uint64_t passStillStep = ~uint64_t{0};
   // A top-level body: the world's state index that was current when the body
   // was last advanced (-1: never).
   int32_t advancedState = -1;
