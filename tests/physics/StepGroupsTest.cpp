@@ -169,6 +169,60 @@ TEST(StepGroups, GroupsFollowWhoCanMeetWithinTheFrame) {
   EXPECT_EQ(w.world.LastStepPasses(), 1);
 }
 
+TEST(StepGroups, TheLastMoverJoinsTheGroupsItReaches) {
+  // Two robots far apart drive slowly; a third, added last, is sent across
+  // within the frame along a line 30 beside them: its reach joins what it
+  // passes, whether or not the two before it were together.
+  struct Case {
+    float fromX, toX;
+    int groups;
+  };
+  const Case cases[] = {
+      {-100.0f, 100.0f, 1},  // past both: one group, the whole world
+      {-100.0f, -40.0f, 2},  // past the first only
+      {0.0f, 0.0f, 3},       // past neither
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "to x " << c.toX);
+    RobotModels models;
+    RobotWorld w(models);
+    w.AddRobot(Vector3(-100, 1, 0));
+    w.AddRobot(Vector3(100, 1, 0));
+    w.AddRobot(Vector3(c.fromX, 1, 30));
+    w.Drive(0, 30.0f);
+    w.Drive(1, 30.0f);
+    w.robots[2]->Body()->SetTargetPoseQuaternion(Quaternion(), Vector3(c.toX, 1, 30), 1.0f / 60.0f);
+    w.world.Step(1.0f / 60.0f);
+    EXPECT_EQ(w.world.LastStepGroups(), c.groups);
+  }
+}
+
+TEST(StepGroups, AStillRobotPutElsewhereIsMetWhereItStands) {
+  // A robot standing still keeps its bounds through the passes of a step,
+  // never into the next: put in another robot's way between two steps, it
+  // stops that robot where it now stands.
+  RobotModels models;
+  RobotWorld w(models);
+  GameObject* driver = w.AddRobot(Vector3(0, 1, -60));
+  GameObject* still = w.AddRobot(Vector3(150, 1, 100));
+  bool met = false;
+  for (int frame = 0; frame < 30; ++frame) {
+    if (frame == 6) {
+      still->Body()->SetTransformQuaternion(Quaternion(), Vector3(0, 1, driver->PositionZ() + 50.0f));
+    }
+    w.Drive(0, 120.0f);
+    w.world.Step(1.0f / 60.0f);
+    EXPECT_LE(driver->PositionZ(), still->PositionZ() - 40.0f + 1e-3f) << "frame " << frame;
+    for (RigidBody* b : BodiesOf(driver)) {
+      for (int i = 0; i < b->committedCount; ++i) {
+        const RigidBody* other = b->committed[i].otherBody;
+        for (RigidBody* s : BodiesOf(still)) met = met || other == s;
+      }
+    }
+  }
+  EXPECT_TRUE(met);
+}
+
 TEST(StepGroups, AStillBodyInSeveralGroupsHearsOfThem) {
   // Two robots far apart both drive into the arena's wall: the arena steps
   // with each of their groups, and hears of their contacts once a step.
