@@ -62,6 +62,8 @@ bool PointInTriangle(const Vector3& u1, const Vector3& u2, const Vector3& u3, co
 // for a triangle that many points are tested against.
 struct TriangleInside {
   void Prepare(const Vector3& u1, const Vector3& u2, const Vector3& u3);
+  // The axis the triangle is projected along (0 x, 1 y, 2 z).
+  static int DroppedAxis(const Vector3& u1, const Vector3& u2, const Vector3& u3);
   bool Contains(const Vector3& point) const {
     const double p[3] = {point.x, point.y, point.z};
     for (int axis = 0; axis < 3; ++axis) {

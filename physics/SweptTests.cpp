@@ -176,8 +176,8 @@ namespace {
 // below, 0 near it. An edge whose ends lie clearly on one side cannot cross
 // the plane; the margin is far above the rounding of the crossing test, so
 // nothing it would find is skipped.
+constexpr double kClear = 1e-3;
 int SideOf(const swept::Plane& plane, const TimedPoint& p) {
-  constexpr double kClear = 1e-3;
   const double d = double(plane.n.x) * p.x + double(plane.n.y) * p.y + double(plane.n.z) * p.z + plane.d;
   return d > kClear ? 1 : d < -kClear ? -1 : 0;
 }
@@ -485,23 +485,70 @@ constexpr int kMaskedPoints = 64;
 
 using SideMasks = ShapeTestContext::SideBits;
 
-// Every point of the list against the plane, as SideOf tells.
-SideMasks MasksOf(const swept::Plane& plane, const TimedPoint* points, int count) {
+// Every point of the list against the plane, as SideOf tells; and which
+// lie farther than far above or below it.
+SideMasks MasksOf(const swept::Plane& plane, const TimedPoint* points, int count, double far) {
   SideMasks m;
+  const double nx = plane.n.x, ny = plane.n.y, nz = plane.n.z;
   for (int i = 0; i < count; ++i) {
-    const int side = SideOf(plane, points[i]);
-    if (side > 0) m.above |= uint64_t{1} << i;
-    if (side < 0) m.below |= uint64_t{1} << i;
+    const TimedPoint& p = points[i];
+    // (SideOf's sum, in its order.)
+    const double d = nx * p.x + ny * p.y + nz * p.z + plane.d;
+    const uint64_t bit = uint64_t{1} << i;
+    m.above |= d > kClear ? bit : 0;
+    m.below |= d < -kClear ? bit : 0;
+    m.farAbove |= d > far ? bit : 0;
+    m.farBelow |= d < -far ? bit : 0;
   }
   return m;
+}
+
+// The same for the masks of points far off the face.
+bool AllFarOneSide(const SideMasks& m, uint64_t points) {
+  return (points & ~m.farAbove) == 0 || (points & ~m.farBelow) == 0;
+}
+
+// Whether a triangle's inside test projects it along an axis its plane
+// leans well across (the normal's part along that axis at least a
+// quarter): then a point taken inside it that lies near its plane lies
+// near the triangle itself, within a few times its distance from the plane.
+bool ProjectsWell(const swept::Plane& plane, const TimedPoint* p[3]) {
+  const int drop = TriangleInside::DroppedAxis(swept::Position(*p[0]), swept::Position(*p[1]), swept::Position(*p[2]));
+  const float n = drop == 0 ? plane.n.x : drop == 1 ? plane.n.y : plane.n.z;
+  return std::fabs(n) >= 0.25f;
 }
 
 // Whether the points (a mask) lie clearly on one side: no edge of theirs
 // crosses the plane.
 bool AllOneSide(const SideMasks& m, uint64_t points) { return (points & ~m.above) == 0 || (points & ~m.below) == 0; }
 
-void SidesOf(const SideMasks& m, const int32_t* corner, int side[3]) {
-  for (int k = 0; k < 3; ++k) side[k] = (m.above >> corner[k] & 1) ? 1 : (m.below >> corner[k] & 1) ? -1 : 0;
+// Whether the edge between points p and q lies clearly on one side of the
+// face (Apart, read from the masks).
+bool EdgeApart(const SideMasks& m, int32_t p, int32_t q) {
+  return ((m.above >> p) & (m.above >> q) & 1) != 0 || ((m.below >> p) & (m.below >> q) & 1) != 0;
+}
+
+// The edges of one triangle (its points, and their indices for the masks of
+// the face's sides) against the other's face, as TrianglePairSided meets
+// them: in order or last to first; a crossing sets hit and lowers best.
+[[gnu::always_inline]] inline void EdgesThroughFace(ShapeTestContext& context, const TimedPoint* const edge[3],
+                                                    const int32_t* corner, const SideMasks& m,
+                                                    const TimedPoint* face[3], const swept::Plane& plane,
+                                                    TriangleInside& inside, bool& prepared, const float* grown,
+                                                    const Vector3* otherNormal, const ContactSides& sides,
+                                                    bool backward, bool& hit, float& best) {
+  for (int k = 0; k < 3; ++k) {
+    const int e = backward ? 2 - k : k;
+    const int next = e == 2 ? 0 : e + 1;
+    if (EdgeApart(m, corner[e], corner[next])) continue;
+    if (EdgeMissesBox(*edge[e], *edge[next], grown)) continue;
+    if (!prepared) PrepareInside(inside, face), prepared = true;
+    float t = 0.0f;
+    if (CrossesPrepared(context, face, inside, plane, *edge[e], *edge[next], otherNormal, t, sides)) {
+      hit = true;
+      best = std::min(best, t);
+    }
+  }
 }
 
 // Which candidates' boxes may overlap a box, by slabs along each axis: a
@@ -600,6 +647,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
                         (context.pair && context.pair->For(sides.a) && context.pair->For(sides.b));
   context.candidateSides.resize(candidateCount);
   context.candidateSidesKnown.assign(candidateCount, 0);
+  context.candidateProjects.resize(candidateCount);
   // Boxes grown by the reach of the inside test, for the edge culls.
   const Box boxB = BoundsOf(b);
   float magnitude = 0.0f;
@@ -612,6 +660,16 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   for (size_t c = 0; c < candidateCount; ++c) {
     GrowBox(&context.triangleBoxes[6 * c], reachOfInside, &context.grownBoxes[6 * c]);
   }
+  // A pair of triangles meets only where each reaches across the other's
+  // plane. Where one's corners all lie far off the other's plane, the
+  // other's edges cross its plane only away from it: their crossing point
+  // lies on the other triangle (so next to its plane, but for rounding),
+  // and a point the inside test takes (near the plane, inside the
+  // projection) lies next to the triangle when that projects well. The
+  // distance is far above the rounding of a crossing point at these
+  // coordinates (a few millionths of them); the near side is already
+  // passed over edge by edge.
+  const double farOff = 1e-3 + 4e-5 * double(magnitude);
   Slabs slabs;
   slabs.Build(context.slabBits, context.triangleBoxes.data(), candidateCount, reach.lo, reach.hi);
   if (backward && context.pair) context.pair->backward = true;
@@ -623,6 +681,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
     for (int i = 0; i < shape->pointCount; ++i) earliestOfAll = std::min(earliestOfAll, shape->points[i].t);
   }
   float settledFrom = kInfinity;
+  const ContactSides swapped = sides.Swapped();
   const TriangleRange rangeA = Near(context, a, reach);
   for (int n = 0; n < rangeA.count; ++n) {
     if (backward && earliestOfAll >= settledFrom) break;
@@ -640,6 +699,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
     bool planeKnown = false;
     swept::Plane planeA;
     bool faceA = false;
+    int projectsA = -1;  // not yet known
     SideMasks sidesOfB;  // b's points against a's face
     TriangleInside insideA;
     bool preparedA = false;
@@ -655,30 +715,63 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       if (!planeKnown) {
         planeA = PlaneOf(a, ta);
         faceA = !swept::Degenerate(planeA);
-        if (faceA) sidesOfB = MasksOf(planeA, b.points, b.pointCount);
+        if (faceA) sidesOfB = MasksOf(planeA, b.points, b.pointCount, farOff);
         planeKnown = true;
       }
       const swept::Plane& planeB = context.planes[c];
       const bool faceB = !swept::Degenerate(planeB);
-      const bool bCrosses = faceA && !AllOneSide(sidesOfB, CornerMask(ib));
+      const uint64_t cornersB = CornerMask(ib);
+      const bool bCrosses = faceA && !AllOneSide(sidesOfB, cornersB);
       bool aCrosses = false;
       if (faceB) {
         SideMasks& sidesOfA = context.candidateSides[c];
         if (!context.candidateSidesKnown[c]) {
-          sidesOfA = MasksOf(planeB, a.points, a.pointCount);
+          sidesOfA = MasksOf(planeB, a.points, a.pointCount, farOff);
+          context.candidateProjects[c] = 2;  // not yet known
           context.candidateSidesKnown[c] = 1;
         }
         aCrosses = !AllOneSide(sidesOfA, cornersA);
+        // a's corners far off b's face: b's edges cannot meet a's face.
+        if (faceA && AllFarOneSide(sidesOfA, cornersA)) {
+          if (projectsA < 0) projectsA = ProjectsWell(planeA, pa) ? 1 : 0;
+          if (projectsA) return;
+        }
       }
       if (!bCrosses && !aCrosses) return;
-      int sideOfBPoints[3] = {0, 0, 0}, sideOfAPoints[3] = {0, 0, 0};
-      if (faceA) SidesOf(sidesOfB, ib, sideOfBPoints);
-      if (faceB) SidesOf(context.candidateSides[c], ia, sideOfAPoints);
+      // b's corners far off a's face: a's edges cannot meet b's face.
+      if (faceA && faceB && AllFarOneSide(sidesOfB, cornersB)) {
+        uint8_t& projectsB = context.candidateProjects[c];
+        if (projectsB == 2) projectsB = ProjectsWell(planeB, pb) ? 1 : 0;
+        if (projectsB) return;
+      }
+      // TrianglePairSided on the masks: b's edges against a's face, then a's
+      // against b's (or all of it the other way round). An edge of b is
+      // only met while a has a face (and b's corners reach across it), and
+      // the other way round.
       bool preparedB = context.insidePrepared[c] != 0;
-      float t = 0.0f;
-      const bool found =
-          TrianglePairSided(context, pa, planeA, insideA, preparedA, sideOfBPoints, pb, planeB, context.insides[c],
-                            preparedB, sideOfAPoints, sides, t, grownA, &context.grownBoxes[6 * c], backward);
+      const SideMasks& sidesOfA = context.candidateSides[c];
+      const float* grownB = &context.grownBoxes[6 * c];
+      TriangleInside& insideB = context.insides[c];
+      const Vector3* na = faceA ? &planeA.n : nullptr;
+      const Vector3* nb = faceB ? &planeB.n : nullptr;
+      bool found = false;
+      float t = kInfinity;
+      if (!backward) {
+        if (bCrosses) {
+          EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, nb, sides, false, found, t);
+        }
+        if (aCrosses) {
+          EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, na, swapped, false, found,
+                           t);
+        }
+      } else {
+        if (aCrosses) {
+          EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, na, swapped, true, found, t);
+        }
+        if (bCrosses) {
+          EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, nb, sides, true, found, t);
+        }
+      }
       context.insidePrepared[c] = preparedB ? 1 : 0;
       if (found) {
         hit = true;
