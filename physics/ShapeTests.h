@@ -159,6 +159,16 @@ struct ShapeTestContext {
   // Whether each candidate's inside test projects it well (see
   // MaskedTriangleSets), when its sides are known.
   std::vector<uint8_t> candidateProjects;
+  // The time over a face (as TimeAtPoint gives it) as a linear function of
+  // the point, with a bound on the rounding of both: for each candidate face
+  // of b, known with its sides.
+  struct FaceTime {
+    double gradient[3] = {0.0, 0.0, 0.0};
+    double base = 0.0, slack = 0.0;
+    float lowest = 0.0f, highest = 0.0f;
+    bool linear = false;
+  };
+  std::vector<FaceTime> candidateTimes;
   std::vector<uint64_t> slabBits;
   std::vector<uint32_t> sideMarks;
   uint32_t sideMark = 0;

@@ -522,6 +522,52 @@ bool ProjectsWell(const swept::Plane& plane, const TimedPoint* p[3]) {
 // crosses the plane.
 bool AllOneSide(const SideMasks& m, uint64_t points) { return (points & ~m.above) == 0 || (points & ~m.below) == 0; }
 
+using FaceTime = ShapeTestContext::FaceTime;
+
+// The time over a face as TimeAtPoint works it out: the vertex times
+// weighted by the point's barycentric coordinates, which are linear in the
+// point. The slack bounds the rounding of TimeAtPoint's sums and of the
+// linear form's at points as far from the origin as reach, many times over.
+FaceTime FaceTimeOf(const TimedPoint* u[3], double reach) {
+  FaceTime f;
+  f.lowest = std::min({u[0]->t, u[1]->t, u[2]->t});
+  f.highest = std::max({u[0]->t, u[1]->t, u[2]->t});
+  if (f.lowest == f.highest) return f;
+  const double a[3] = {u[0]->x, u[0]->y, u[0]->z};
+  const double v0[3] = {u[1]->x - a[0], u[1]->y - a[1], u[1]->z - a[2]};
+  const double v1[3] = {u[2]->x - a[0], u[2]->y - a[1], u[2]->z - a[2]};
+  const double d00 = v0[0] * v0[0] + v0[1] * v0[1] + v0[2] * v0[2];
+  const double d01 = v0[0] * v1[0] + v0[1] * v1[1] + v0[2] * v1[2];
+  const double d11 = v1[0] * v1[0] + v1[1] * v1[1] + v1[2] * v1[2];
+  const double denom = d00 * d11 - d01 * d01;
+  if (!(denom > 1e-12 * d00 * d11)) return f;
+  const double t1 = u[0]->t, dt2 = double(u[1]->t) - t1, dt3 = double(u[2]->t) - t1;
+  double along2 = 0.0, along3 = 0.0, sum = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double l2 = (d11 * v0[k] - d01 * v1[k]) / denom, l3 = (d00 * v1[k] - d01 * v0[k]) / denom;
+    f.gradient[k] = dt2 * l2 + dt3 * l3;
+    along2 += std::fabs(l2), along3 += std::fabs(l3);
+    sum += std::fabs(f.gradient[k]);
+  }
+  f.base = t1 - (f.gradient[0] * a[0] + f.gradient[1] * a[1] + f.gradient[2] * a[2]);
+  const double times = std::fabs(t1) + std::fabs(u[1]->t) + std::fabs(u[2]->t);
+  // The coordinates' own rounding, grown by how ill-shaped the face is ...
+  const double shape = 16.0 * (std::sqrt(d00) * d11 + std::sqrt(d11) * d00) / denom;
+  const double rounding = 1e-15 * (shape * reach * (std::fabs(dt2) + std::fabs(dt3)) +
+                                   (reach * (along2 + along3) + 1.0) * times + reach * sum + std::fabs(f.base));
+  // ... and the time's conversion to float.
+  f.slack = 1e3 * rounding + 1e-6 * times;
+  f.linear = std::isfinite(f.base) && std::isfinite(f.slack) && std::isfinite(sum);
+  return f;
+}
+
+// No less than the time TimeAtPoint gives at the point.
+double TimeBelow(const FaceTime& f, const Vector3& p) {
+  if (!f.linear) return f.lowest;
+  const double t = f.base + f.gradient[0] * p.x + f.gradient[1] * p.y + f.gradient[2] * p.z - f.slack;
+  return std::max(double(f.lowest), std::min(t, double(f.highest)));
+}
+
 // Whether the edge between points p and q lies clearly on one side of the
 // face (Apart, read from the masks).
 bool EdgeApart(const SideMasks& m, int32_t p, int32_t q) {
@@ -531,23 +577,40 @@ bool EdgeApart(const SideMasks& m, int32_t p, int32_t q) {
 // The edges of one triangle (its points, and their indices for the masks of
 // the face's sides) against the other's face, as TrianglePairSided meets
 // them: in order or last to first; a crossing sets hit and lowers best.
+// A crossing no earlier than settled changes nothing (see SettledFrom):
+// where the time the edge has at the plane is no earlier, and so is the
+// least time the face can give there (or the edge's time is no later than
+// any of the face's), the edge is passed over before its crossing point is
+// tested against the face. (The time of a crossing is the edge's where
+// that is no later than all the face's, else the earlier of the two.)
 [[gnu::always_inline]] inline void EdgesThroughFace(ShapeTestContext& context, const TimedPoint* const edge[3],
                                                     const int32_t* corner, const SideMasks& m,
                                                     const TimedPoint* face[3], const swept::Plane& plane,
                                                     TriangleInside& inside, bool& prepared, const float* grown,
+                                                    const FaceTime& faceTime, float settled,
                                                     const Vector3* otherNormal, const ContactSides& sides,
                                                     bool backward, bool& hit, float& best) {
   for (int k = 0; k < 3; ++k) {
     const int e = backward ? 2 - k : k;
     const int next = e == 2 ? 0 : e + 1;
     if (EdgeApart(m, corner[e], corner[next])) continue;
-    if (EdgeMissesBox(*edge[e], *edge[next], grown)) continue;
-    if (!prepared) PrepareInside(inside, face), prepared = true;
-    float t = 0.0f;
-    if (CrossesPrepared(context, face, inside, plane, *edge[e], *edge[next], otherNormal, t, sides)) {
-      hit = true;
-      best = std::min(best, t);
+    const TimedPoint& start = *edge[e];
+    const TimedPoint& end = *edge[next];
+    if (EdgeMissesBox(start, end, grown)) continue;
+    // CrossesPrepared, with the times looked at before the inside test.
+    const Vector3 s = swept::Position(start);
+    Vector3 at;
+    float f = 0.0f;
+    if (!SegmentPlane(s, swept::Position(end) - s, plane, at, f)) continue;
+    if (settled != kInfinity) {
+      const float edgeTime = start.t + (end.t - start.t) * f;
+      if (edgeTime >= settled && (edgeTime <= faceTime.lowest || TimeBelow(faceTime, at) >= double(settled))) continue;
     }
+    if (!prepared) PrepareInside(inside, face), prepared = true;
+    if (!inside.Contains(at)) continue;
+    const float t = Crossing(context, *face[0], *face[1], *face[2], plane, start, end, at, f, otherNormal, sides);
+    hit = true;
+    best = std::min(best, t);
   }
 }
 
@@ -648,6 +711,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   context.candidateSides.resize(candidateCount);
   context.candidateSidesKnown.assign(candidateCount, 0);
   context.candidateProjects.resize(candidateCount);
+  context.candidateTimes.resize(candidateCount);
   // Boxes grown by the reach of the inside test, for the edge culls.
   const Box boxB = BoundsOf(b);
   float magnitude = 0.0f;
@@ -670,6 +734,9 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   // coordinates (a few millionths of them); the near side is already
   // passed over edge by edge.
   const double farOff = 1e-3 + 4e-5 * double(magnitude);
+  // How far from the origin a crossing point can lie (for the face times'
+  // slack): the boxes' corners, and a good deal more.
+  const double reachOfPoints = 4.0 * double(magnitude) + 1.0;
   Slabs slabs;
   slabs.Build(context.slabBits, context.triangleBoxes.data(), candidateCount, reach.lo, reach.hi);
   if (backward && context.pair) context.pair->backward = true;
@@ -700,6 +767,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
     swept::Plane planeA;
     bool faceA = false;
     int projectsA = -1;  // not yet known
+    FaceTime timeA;
     SideMasks sidesOfB;  // b's points against a's face
     TriangleInside insideA;
     bool preparedA = false;
@@ -715,7 +783,10 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       if (!planeKnown) {
         planeA = PlaneOf(a, ta);
         faceA = !swept::Degenerate(planeA);
-        if (faceA) sidesOfB = MasksOf(planeA, b.points, b.pointCount, farOff);
+        if (faceA) {
+          sidesOfB = MasksOf(planeA, b.points, b.pointCount, farOff);
+          if (backward) timeA = FaceTimeOf(pa, reachOfPoints);
+        }
         planeKnown = true;
       }
       const swept::Plane& planeB = context.planes[c];
@@ -728,6 +799,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
         if (!context.candidateSidesKnown[c]) {
           sidesOfA = MasksOf(planeB, a.points, a.pointCount, farOff);
           context.candidateProjects[c] = 2;  // not yet known
+          if (backward) context.candidateTimes[c] = FaceTimeOf(pb, reachOfPoints);
           context.candidateSidesKnown[c] = 1;
         }
         aCrosses = !AllOneSide(sidesOfA, cornersA);
@@ -756,20 +828,24 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       const Vector3* nb = faceB ? &planeB.n : nullptr;
       bool found = false;
       float t = kInfinity;
+      const FaceTime& timeB = context.candidateTimes[c];
       if (!backward) {
         if (bCrosses) {
-          EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, nb, sides, false, found, t);
+          EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, timeA, kInfinity, nb,
+                           sides, false, found, t);
         }
         if (aCrosses) {
-          EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, na, swapped, false, found,
-                           t);
+          EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, timeB, kInfinity, na,
+                           swapped, false, found, t);
         }
       } else {
         if (aCrosses) {
-          EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, na, swapped, true, found, t);
+          EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, timeB, settledFrom, na,
+                           swapped, true, found, t);
         }
         if (bCrosses) {
-          EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, nb, sides, true, found, t);
+          EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, timeA, settledFrom, nb,
+                           sides, true, found, t);
         }
       }
       context.insidePrepared[c] = preparedB ? 1 : 0;
