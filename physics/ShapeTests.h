@@ -169,6 +169,9 @@ struct ShapeTestContext {
     bool linear = false;
   };
   std::vector<FaceTime> candidateTimes;
+  // a's edges found to meet nothing against each candidate face: a row of
+  // bits (the other end) for each point of a, candidate by candidate.
+  std::vector<uint64_t> edgesMeetingNothing;
   std::vector<uint64_t> slabBits;
   std::vector<uint32_t> sideMarks;
   uint32_t sideMark = 0;

@@ -583,36 +583,51 @@ bool EdgeApart(const SideMasks& m, int32_t p, int32_t q) {
 // any of the face's), the edge is passed over before its crossing point is
 // tested against the face. (The time of a crossing is the edge's where
 // that is no later than all the face's, else the earlier of the two.)
+// nothing, when given, marks the edges (a row of bits for each start point)
+// found to meet nothing against this face.
 [[gnu::always_inline]] inline void EdgesThroughFace(ShapeTestContext& context, const TimedPoint* const edge[3],
                                                     const int32_t* corner, const SideMasks& m,
                                                     const TimedPoint* face[3], const swept::Plane& plane,
                                                     TriangleInside& inside, bool& prepared, const float* grown,
                                                     const FaceTime& faceTime, float settled,
                                                     const Vector3* otherNormal, const ContactSides& sides,
-                                                    bool backward, bool& hit, float& best) {
+                                                    bool backward, bool& hit, float& best,
+                                                    uint64_t* nothing = nullptr) {
   for (int k = 0; k < 3; ++k) {
     const int e = backward ? 2 - k : k;
     const int next = e == 2 ? 0 : e + 1;
-    if (EdgeApart(m, corner[e], corner[next])) continue;
+    const int32_t p = corner[e], q = corner[next];
+    if (EdgeApart(m, p, q)) continue;
+    // The same edge of a neighbouring triangle, taken the same way, meets
+    // nothing where it met nothing before: what it meets depends on the edge
+    // and the face alone, and one passed over for its time stays so (the
+    // contacts that stay only get earlier).
+    if (nothing && (nothing[p] >> q & 1) != 0) continue;
     const TimedPoint& start = *edge[e];
     const TimedPoint& end = *edge[next];
-    if (EdgeMissesBox(start, end, grown)) continue;
-    // CrossesPrepared, with the times looked at before the inside test.
-    const Vector3 s = swept::Position(start);
-    Vector3 at;
-    float f = 0.0f;
-    if (!SegmentPlane(s, swept::Position(end) - s, plane, at, f)) continue;
-    if (settled != kInfinity) {
-      const float edgeTime = start.t + (end.t - start.t) * f;
-      if (edgeTime >= settled && (edgeTime <= faceTime.lowest || TimeBelow(faceTime, at) >= double(settled))) continue;
-    }
-    if (!prepared) PrepareInside(inside, face), prepared = true;
-    if (!inside.Contains(at)) continue;
-    const float t = Crossing(context, *face[0], *face[1], *face[2], plane, start, end, at, f, otherNormal, sides);
-    hit = true;
-    best = std::min(best, t);
+    bool met = false;
+    do {
+      if (EdgeMissesBox(start, end, grown)) break;
+      // CrossesPrepared, with the times looked at before the inside test.
+      const Vector3 s = swept::Position(start);
+      Vector3 at;
+      float f = 0.0f;
+      if (!SegmentPlane(s, swept::Position(end) - s, plane, at, f)) break;
+      if (settled != kInfinity) {
+        const float edgeTime = start.t + (end.t - start.t) * f;
+        if (edgeTime >= settled && (edgeTime <= faceTime.lowest || TimeBelow(faceTime, at) >= double(settled))) break;
+      }
+      if (!prepared) PrepareInside(inside, face), prepared = true;
+      if (!inside.Contains(at)) break;
+      met = true;
+      const float t = Crossing(context, *face[0], *face[1], *face[2], plane, start, end, at, f, otherNormal, sides);
+      hit = true;
+      best = std::min(best, t);
+    } while (false);
+    if (!met && nothing) nothing[p] |= uint64_t{1} << q;
   }
 }
+
 
 // Which candidates' boxes may overlap a box, by slabs along each axis: a
 // candidate is listed for every slab from its low side on (upTo) and up to
@@ -712,6 +727,8 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   context.candidateSidesKnown.assign(candidateCount, 0);
   context.candidateProjects.resize(candidateCount);
   context.candidateTimes.resize(candidateCount);
+  const size_t pointsOfA = static_cast<size_t>(a.pointCount);
+  context.edgesMeetingNothing.assign(candidateCount * pointsOfA, 0);
   // Boxes grown by the reach of the inside test, for the edge culls.
   const Box boxB = BoundsOf(b);
   float magnitude = 0.0f;
@@ -767,6 +784,9 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
     swept::Plane planeA;
     bool faceA = false;
     int projectsA = -1;  // not yet known
+    // b's edges found to meet nothing against a's face: row a point, a bit
+    // the other end.
+    uint64_t nothingB[kMaskedPoints];
     FaceTime timeA;
     SideMasks sidesOfB;  // b's points against a's face
     TriangleInside insideA;
@@ -784,6 +804,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
         planeA = PlaneOf(a, ta);
         faceA = !swept::Degenerate(planeA);
         if (faceA) {
+          std::fill(nothingB, nothingB + b.pointCount, uint64_t{0});
           sidesOfB = MasksOf(planeA, b.points, b.pointCount, farOff);
           if (backward) timeA = FaceTimeOf(pa, reachOfPoints);
         }
@@ -832,20 +853,20 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       if (!backward) {
         if (bCrosses) {
           EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, timeA, kInfinity, nb,
-                           sides, false, found, t);
+                           sides, false, found, t, nothingB);
         }
         if (aCrosses) {
           EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, timeB, kInfinity, na,
-                           swapped, false, found, t);
+                           swapped, false, found, t, &context.edgesMeetingNothing[c * pointsOfA]);
         }
       } else {
         if (aCrosses) {
           EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, timeB, settledFrom, na,
-                           swapped, true, found, t);
+                           swapped, true, found, t, &context.edgesMeetingNothing[c * pointsOfA]);
         }
         if (bCrosses) {
           EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, timeA, settledFrom, nb,
-                           sides, true, found, t);
+                           sides, true, found, t, nothingB);
         }
       }
       context.insidePrepared[c] = preparedB ? 1 : 0;
