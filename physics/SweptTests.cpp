@@ -728,7 +728,10 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   context.candidateProjects.resize(candidateCount);
   context.candidateTimes.resize(candidateCount);
   const size_t pointsOfA = static_cast<size_t>(a.pointCount);
-  context.edgesMeetingNothing.assign(candidateCount * pointsOfA, 0);
+  // (Each candidate's rows are cleared when its sides are first known.)
+  if (context.edgesMeetingNothing.size() < candidateCount * pointsOfA) {
+    context.edgesMeetingNothing.resize(candidateCount * pointsOfA);
+  }
   // Boxes grown by the reach of the inside test, for the edge culls.
   const Box boxB = BoundsOf(b);
   float magnitude = 0.0f;
@@ -820,6 +823,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
         if (!context.candidateSidesKnown[c]) {
           sidesOfA = MasksOf(planeB, a.points, a.pointCount, farOff);
           context.candidateProjects[c] = 2;  // not yet known
+          std::fill_n(&context.edgesMeetingNothing[c * pointsOfA], pointsOfA, uint64_t{0});
           if (backward) context.candidateTimes[c] = FaceTimeOf(pb, reachOfPoints);
           context.candidateSidesKnown[c] = 1;
         }
