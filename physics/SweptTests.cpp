@@ -568,12 +568,6 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
   return std::max(double(f.lowest), std::min(t, double(f.highest)));
 }
 
-// Whether the edge between points p and q lies clearly on one side of the
-// face (Apart, read from the masks).
-bool EdgeApart(const SideMasks& m, int32_t p, int32_t q) {
-  return ((m.above >> p) & (m.above >> q) & 1) != 0 || ((m.below >> p) & (m.below >> q) & 1) != 0;
-}
-
 // The edges of one triangle (its points, and their indices for the masks of
 // the face's sides) against the other's face, as TrianglePairSided meets
 // them: in order or last to first; a crossing sets hit and lowers best.
@@ -593,11 +587,18 @@ bool EdgeApart(const SideMasks& m, int32_t p, int32_t q) {
                                                     const Vector3* otherNormal, const ContactSides& sides,
                                                     bool backward, bool& hit, float& best,
                                                     uint64_t* nothing = nullptr) {
+  // Which edges lie clearly on one side of the face (Apart): bit e for the
+  // edge from corner e, from which corners lie above it and which below.
+  constexpr uint8_t kBothEnds[8] = {0, 0, 0, 1, 0, 4, 2, 7};
+  auto corners = [corner](uint64_t mask) {
+    return ((mask >> corner[0]) & 1) | ((mask >> corner[1]) & 1) << 1 | ((mask >> corner[2]) & 1) << 2;
+  };
+  const unsigned apart = kBothEnds[corners(m.above)] | kBothEnds[corners(m.below)];
   for (int k = 0; k < 3; ++k) {
     const int e = backward ? 2 - k : k;
     const int next = e == 2 ? 0 : e + 1;
     const int32_t p = corner[e], q = corner[next];
-    if (EdgeApart(m, p, q)) continue;
+    if ((apart >> e & 1) != 0) continue;
     // The same edge of a neighbouring triangle, taken the same way, meets
     // nothing where it met nothing before: what it meets depends on the edge
     // and the face alone, and one passed over for its time stays so (the
