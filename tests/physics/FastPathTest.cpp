@@ -1,9 +1,10 @@
 // The shape tests' fast paths (trees over large meshes, hulls shown apart,
 // prepared and masked triangle pairs met last to first, results given
 // again) against the plain triangle path, over a table of random poses and
-// motions (shifts, turns in place, strikes through the other shape) and over
-// robots turning and striking in contact: the same answers, hit times,
-// contacts and stop points, bit for bit.
+// motions (shifts, turns in place, strikes through the other shape), over
+// shapes touching or a hair apart, and over robots turning and striking in
+// contact: the same answers, hit times, contacts and stop points, bit for
+// bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
