@@ -146,13 +146,32 @@ struct ShapeTestContext {
   std::vector<uint8_t> insidePrepared;
   std::vector<int8_t> sides;
   std::vector<float> grownBoxes;
-  // Which points lie clearly above and below a face, one bit a point: a's
-  // points against each candidate face of b, when known.
+  // Which points lie clearly above and below a face, one bit a point (and
+  // which lie so far off it that no crossing point of the other shape's
+  // edges can be near them): a's points against each candidate face of b,
+  // when known.
   struct SideBits {
     uint64_t above = 0, below = 0;
+    uint64_t farAbove = 0, farBelow = 0;
   };
   std::vector<SideBits> candidateSides;
   std::vector<uint8_t> candidateSidesKnown;
+  // Whether each candidate's inside test projects it well (see
+  // MaskedTriangleSets), when its sides are known.
+  std::vector<uint8_t> candidateProjects;
+  // The time over a face (as TimeAtPoint gives it) as a linear function of
+  // the point, with a bound on the rounding of both: for each candidate face
+  // of b, known with its sides.
+  struct FaceTime {
+    double gradient[3] = {0.0, 0.0, 0.0};
+    double base = 0.0, slack = 0.0;
+    float lowest = 0.0f, highest = 0.0f;
+    bool linear = false;
+  };
+  std::vector<FaceTime> candidateTimes;
+  // a's edges found to meet nothing against each candidate face: a row of
+  // bits (the other end) for each point of a, candidate by candidate.
+  std::vector<uint64_t> edgesMeetingNothing;
   std::vector<uint64_t> slabBits;
   std::vector<uint32_t> sideMarks;
   uint32_t sideMark = 0;

@@ -61,16 +61,8 @@ bool LinePlane(const Vector3& start, const Vector3& direction, const swept::Plan
   return false;
 }
 
-void TriangleInside::Prepare(const Vector3& u1, const Vector3& u2, const Vector3& u3) {
+int TriangleInside::DroppedAxis(const Vector3& u1, const Vector3& u2, const Vector3& u3) {
   const Vector3* u[3] = {&u1, &u2, &u3};
-  for (int i = 0; i < 3; ++i) corners[i] = *u[i];
-  // Outside the triangle's box (by more than the tolerance) is outside.
-  for (int axis = 0; axis < 3; ++axis) {
-    const double lo = std::min({Coord(u1, axis), Coord(u2, axis), Coord(u3, axis)});
-    const double hi = std::max({Coord(u1, axis), Coord(u2, axis), Coord(u3, axis)});
-    high[axis] = hi + kEpsilon;
-    low[axis] = lo - kEpsilon;
-  }
   double extent[3];
   for (int axis = 0; axis < 3; ++axis) {
     const double c1 = Coord(u1, axis), c2 = Coord(u2, axis), c3 = Coord(u3, axis);
@@ -95,6 +87,20 @@ void TriangleInside::Prepare(const Vector3& u1, const Vector3& u2, const Vector3
       break;
     }
   }
+  return drop;
+}
+
+void TriangleInside::Prepare(const Vector3& u1, const Vector3& u2, const Vector3& u3) {
+  const Vector3* u[3] = {&u1, &u2, &u3};
+  for (int i = 0; i < 3; ++i) corners[i] = *u[i];
+  // Outside the triangle's box (by more than the tolerance) is outside.
+  for (int axis = 0; axis < 3; ++axis) {
+    const double lo = std::min({Coord(u1, axis), Coord(u2, axis), Coord(u3, axis)});
+    const double hi = std::max({Coord(u1, axis), Coord(u2, axis), Coord(u3, axis)});
+    high[axis] = hi + kEpsilon;
+    low[axis] = lo - kEpsilon;
+  }
+  const int drop = DroppedAxis(u1, u2, u3);
   // The crossing ray runs along +y in the x-y projection, +x in x-z and +z
   // in y-z; cu is the coordinate across it.
   cu = drop == 2 ? 0 : drop == 1 ? 2 : 1;

@@ -31,8 +31,8 @@ inline bool Degenerate(const Plane& plane) { return plane.n.x == 0.0f && plane.n
 // Where start + f direction (f in [0, 1]) meets the plane. A segment lying in
 // the plane meets it at its start (f = 0).
 // (In line: the triangle tests call it for every edge that nears a face.)
-inline bool SegmentPlane(const Vector3& start, const Vector3& direction, const swept::Plane& plane, Vector3& point,
-                         float& fraction) {
+[[gnu::always_inline]] inline bool SegmentPlane(const Vector3& start, const Vector3& direction,
+                                                const swept::Plane& plane, Vector3& point, float& fraction) {
   const double nx = plane.n.x, ny = plane.n.y, nz = plane.n.z;
   const double a = double(direction.x) * nx + double(direction.y) * ny + double(direction.z) * nz;
   const double b = -((double(start.x) * nx + double(start.y) * ny + double(start.z) * nz) + plane.d);
@@ -62,7 +62,9 @@ bool PointInTriangle(const Vector3& u1, const Vector3& u2, const Vector3& u3, co
 // for a triangle that many points are tested against.
 struct TriangleInside {
   void Prepare(const Vector3& u1, const Vector3& u2, const Vector3& u3);
-  bool Contains(const Vector3& point) const {
+  // The axis the triangle is projected along (0 x, 1 y, 2 z).
+  static int DroppedAxis(const Vector3& u1, const Vector3& u2, const Vector3& u3);
+  [[gnu::always_inline]] bool Contains(const Vector3& point) const {
     const double p[3] = {point.x, point.y, point.z};
     for (int axis = 0; axis < 3; ++axis) {
       if (p[axis] > high[axis] || p[axis] < low[axis]) return false;

@@ -176,8 +176,8 @@ namespace {
 // below, 0 near it. An edge whose ends lie clearly on one side cannot cross
 // the plane; the margin is far above the rounding of the crossing test, so
 // nothing it would find is skipped.
+constexpr double kClear = 1e-3;
 int SideOf(const swept::Plane& plane, const TimedPoint& p) {
-  constexpr double kClear = 1e-3;
   const double d = double(plane.n.x) * p.x + double(plane.n.y) * p.y + double(plane.n.z) * p.z + plane.d;
   return d > kClear ? 1 : d < -kClear ? -1 : 0;
 }
@@ -485,24 +485,150 @@ constexpr int kMaskedPoints = 64;
 
 using SideMasks = ShapeTestContext::SideBits;
 
-// Every point of the list against the plane, as SideOf tells.
-SideMasks MasksOf(const swept::Plane& plane, const TimedPoint* points, int count) {
+// Every point of the list against the plane, as SideOf tells; and which
+// lie farther than far above or below it.
+SideMasks MasksOf(const swept::Plane& plane, const TimedPoint* points, int count, double far) {
   SideMasks m;
+  const double nx = plane.n.x, ny = plane.n.y, nz = plane.n.z;
   for (int i = 0; i < count; ++i) {
-    const int side = SideOf(plane, points[i]);
-    if (side > 0) m.above |= uint64_t{1} << i;
-    if (side < 0) m.below |= uint64_t{1} << i;
+    const TimedPoint& p = points[i];
+    // (SideOf's sum, in its order.)
+    const double d = nx * p.x + ny * p.y + nz * p.z + plane.d;
+    const uint64_t bit = uint64_t{1} << i;
+    m.above |= d > kClear ? bit : 0;
+    m.below |= d < -kClear ? bit : 0;
+    m.farAbove |= d > far ? bit : 0;
+    m.farBelow |= d < -far ? bit : 0;
   }
   return m;
+}
+
+// The same for the masks of points far off the face.
+bool AllFarOneSide(const SideMasks& m, uint64_t points) {
+  return (points & ~m.farAbove) == 0 || (points & ~m.farBelow) == 0;
+}
+
+// Whether a triangle's inside test projects it along an axis its plane
+// leans well across (the normal's part along that axis at least a
+// quarter): then a point taken inside it that lies near its plane lies
+// near the triangle itself, within a few times its distance from the plane.
+bool ProjectsWell(const swept::Plane& plane, const TimedPoint* p[3]) {
+  const int drop = TriangleInside::DroppedAxis(swept::Position(*p[0]), swept::Position(*p[1]), swept::Position(*p[2]));
+  const float n = drop == 0 ? plane.n.x : drop == 1 ? plane.n.y : plane.n.z;
+  return std::fabs(n) >= 0.25f;
 }
 
 // Whether the points (a mask) lie clearly on one side: no edge of theirs
 // crosses the plane.
 bool AllOneSide(const SideMasks& m, uint64_t points) { return (points & ~m.above) == 0 || (points & ~m.below) == 0; }
 
-void SidesOf(const SideMasks& m, const int32_t* corner, int side[3]) {
-  for (int k = 0; k < 3; ++k) side[k] = (m.above >> corner[k] & 1) ? 1 : (m.below >> corner[k] & 1) ? -1 : 0;
+using FaceTime = ShapeTestContext::FaceTime;
+
+// The time over a face as TimeAtPoint works it out: the vertex times
+// weighted by the point's barycentric coordinates, which are linear in the
+// point. The slack bounds the rounding of TimeAtPoint's sums and of the
+// linear form's at points as far from the origin as reach, many times over.
+FaceTime FaceTimeOf(const TimedPoint* u[3], double reach) {
+  FaceTime f;
+  f.lowest = std::min({u[0]->t, u[1]->t, u[2]->t});
+  f.highest = std::max({u[0]->t, u[1]->t, u[2]->t});
+  if (f.lowest == f.highest) return f;
+  const double a[3] = {u[0]->x, u[0]->y, u[0]->z};
+  const double v0[3] = {u[1]->x - a[0], u[1]->y - a[1], u[1]->z - a[2]};
+  const double v1[3] = {u[2]->x - a[0], u[2]->y - a[1], u[2]->z - a[2]};
+  const double d00 = v0[0] * v0[0] + v0[1] * v0[1] + v0[2] * v0[2];
+  const double d01 = v0[0] * v1[0] + v0[1] * v1[1] + v0[2] * v1[2];
+  const double d11 = v1[0] * v1[0] + v1[1] * v1[1] + v1[2] * v1[2];
+  const double denom = d00 * d11 - d01 * d01;
+  if (!(denom > 1e-12 * d00 * d11)) return f;
+  const double t1 = u[0]->t, dt2 = double(u[1]->t) - t1, dt3 = double(u[2]->t) - t1;
+  double along2 = 0.0, along3 = 0.0, sum = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double l2 = (d11 * v0[k] - d01 * v1[k]) / denom, l3 = (d00 * v1[k] - d01 * v0[k]) / denom;
+    f.gradient[k] = dt2 * l2 + dt3 * l3;
+    along2 += std::fabs(l2), along3 += std::fabs(l3);
+    sum += std::fabs(f.gradient[k]);
+  }
+  f.base = t1 - (f.gradient[0] * a[0] + f.gradient[1] * a[1] + f.gradient[2] * a[2]);
+  const double times = std::fabs(t1) + std::fabs(u[1]->t) + std::fabs(u[2]->t);
+  // The coordinates' own rounding, grown by how ill-shaped the face is ...
+  const double shape = 16.0 * (std::sqrt(d00) * d11 + std::sqrt(d11) * d00) / denom;
+  const double rounding = 1e-15 * (shape * reach * (std::fabs(dt2) + std::fabs(dt3)) +
+                                   (reach * (along2 + along3) + 1.0) * times + reach * sum + std::fabs(f.base));
+  // ... and the time's conversion to float.
+  f.slack = 1e3 * rounding + 1e-6 * times;
+  f.linear = std::isfinite(f.base) && std::isfinite(f.slack) && std::isfinite(sum);
+  return f;
 }
+
+// No less than the time TimeAtPoint gives at the point.
+double TimeBelow(const FaceTime& f, const Vector3& p) {
+  if (!f.linear) return f.lowest;
+  const double t = f.base + f.gradient[0] * p.x + f.gradient[1] * p.y + f.gradient[2] * p.z - f.slack;
+  return std::max(double(f.lowest), std::min(t, double(f.highest)));
+}
+
+// The edges of one triangle (its points, and their indices for the masks of
+// the face's sides) against the other's face, as TrianglePairSided meets
+// them: in order or last to first; a crossing sets hit and lowers best.
+// A crossing no earlier than settled changes nothing (see SettledFrom):
+// where the time the edge has at the plane is no earlier, and so is the
+// least time the face can give there (or the edge's time is no later than
+// any of the face's), the edge is passed over before its crossing point is
+// tested against the face. (The time of a crossing is the edge's where
+// that is no later than all the face's, else the earlier of the two.)
+// nothing, when given, marks the edges (a row of bits for each start point)
+// found to meet nothing against this face.
+[[gnu::always_inline]] inline void EdgesThroughFace(ShapeTestContext& context, const TimedPoint* const edge[3],
+                                                    const int32_t* corner, const SideMasks& m,
+                                                    const TimedPoint* face[3], const swept::Plane& plane,
+                                                    TriangleInside& inside, bool& prepared, const float* grown,
+                                                    const FaceTime& faceTime, float settled,
+                                                    const Vector3* otherNormal, const ContactSides& sides,
+                                                    bool backward, bool& hit, float& best,
+                                                    uint64_t* nothing = nullptr) {
+  // Which edges lie clearly on one side of the face (Apart): bit e for the
+  // edge from corner e, from which corners lie above it and which below.
+  constexpr uint8_t kBothEnds[8] = {0, 0, 0, 1, 0, 4, 2, 7};
+  auto corners = [corner](uint64_t mask) {
+    return ((mask >> corner[0]) & 1) | ((mask >> corner[1]) & 1) << 1 | ((mask >> corner[2]) & 1) << 2;
+  };
+  const unsigned apart = kBothEnds[corners(m.above)] | kBothEnds[corners(m.below)];
+  for (int k = 0; k < 3; ++k) {
+    const int e = backward ? 2 - k : k;
+    const int next = e == 2 ? 0 : e + 1;
+    const int32_t p = corner[e], q = corner[next];
+    if ((apart >> e & 1) != 0) continue;
+    // The same edge of a neighbouring triangle, taken the same way, meets
+    // nothing where it met nothing before: what it meets depends on the edge
+    // and the face alone, and one passed over for its time stays so (the
+    // contacts that stay only get earlier).
+    if (nothing && (nothing[p] >> q & 1) != 0) continue;
+    const TimedPoint& start = *edge[e];
+    const TimedPoint& end = *edge[next];
+    bool met = false;
+    do {
+      if (EdgeMissesBox(start, end, grown)) break;
+      // CrossesPrepared, with the times looked at before the inside test.
+      const Vector3 s = swept::Position(start);
+      Vector3 at;
+      float f = 0.0f;
+      if (!SegmentPlane(s, swept::Position(end) - s, plane, at, f)) break;
+      if (settled != kInfinity) {
+        const float edgeTime = start.t + (end.t - start.t) * f;
+        if (edgeTime >= settled && (edgeTime <= faceTime.lowest || TimeBelow(faceTime, at) >= double(settled))) break;
+      }
+      if (!prepared) PrepareInside(inside, face), prepared = true;
+      if (!inside.Contains(at)) break;
+      met = true;
+      const float t = Crossing(context, *face[0], *face[1], *face[2], plane, start, end, at, f, otherNormal, sides);
+      hit = true;
+      best = std::min(best, t);
+    } while (false);
+    if (!met && nothing) nothing[p] |= uint64_t{1} << q;
+  }
+}
+
 
 // Which candidates' boxes may overlap a box, by slabs along each axis: a
 // candidate is listed for every slab from its low side on (upTo) and up to
@@ -600,6 +726,13 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
                         (context.pair && context.pair->For(sides.a) && context.pair->For(sides.b));
   context.candidateSides.resize(candidateCount);
   context.candidateSidesKnown.assign(candidateCount, 0);
+  context.candidateProjects.resize(candidateCount);
+  context.candidateTimes.resize(candidateCount);
+  const size_t pointsOfA = static_cast<size_t>(a.pointCount);
+  // (Each candidate's rows are cleared when its sides are first known.)
+  if (context.edgesMeetingNothing.size() < candidateCount * pointsOfA) {
+    context.edgesMeetingNothing.resize(candidateCount * pointsOfA);
+  }
   // Boxes grown by the reach of the inside test, for the edge culls.
   const Box boxB = BoundsOf(b);
   float magnitude = 0.0f;
@@ -612,6 +745,19 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   for (size_t c = 0; c < candidateCount; ++c) {
     GrowBox(&context.triangleBoxes[6 * c], reachOfInside, &context.grownBoxes[6 * c]);
   }
+  // A pair of triangles meets only where each reaches across the other's
+  // plane. Where one's corners all lie far off the other's plane, the
+  // other's edges cross its plane only away from it: their crossing point
+  // lies on the other triangle (so next to its plane, but for rounding),
+  // and a point the inside test takes (near the plane, inside the
+  // projection) lies next to the triangle when that projects well. The
+  // distance is far above the rounding of a crossing point at these
+  // coordinates (a few millionths of them); the near side is already
+  // passed over edge by edge.
+  const double farOff = 1e-3 + 4e-5 * double(magnitude);
+  // How far from the origin a crossing point can lie (for the face times'
+  // slack): the boxes' corners, and a good deal more.
+  const double reachOfPoints = 4.0 * double(magnitude) + 1.0;
   Slabs slabs;
   slabs.Build(context.slabBits, context.triangleBoxes.data(), candidateCount, reach.lo, reach.hi);
   if (backward && context.pair) context.pair->backward = true;
@@ -623,6 +769,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
     for (int i = 0; i < shape->pointCount; ++i) earliestOfAll = std::min(earliestOfAll, shape->points[i].t);
   }
   float settledFrom = kInfinity;
+  const ContactSides swapped = sides.Swapped();
   const TriangleRange rangeA = Near(context, a, reach);
   for (int n = 0; n < rangeA.count; ++n) {
     if (backward && earliestOfAll >= settledFrom) break;
@@ -640,6 +787,11 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
     bool planeKnown = false;
     swept::Plane planeA;
     bool faceA = false;
+    int projectsA = -1;  // not yet known
+    // b's edges found to meet nothing against a's face: row a point, a bit
+    // the other end.
+    uint64_t nothingB[kMaskedPoints];
+    FaceTime timeA;
     SideMasks sidesOfB;  // b's points against a's face
     TriangleInside insideA;
     bool preparedA = false;
@@ -655,30 +807,73 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       if (!planeKnown) {
         planeA = PlaneOf(a, ta);
         faceA = !swept::Degenerate(planeA);
-        if (faceA) sidesOfB = MasksOf(planeA, b.points, b.pointCount);
+        if (faceA) {
+          std::fill(nothingB, nothingB + b.pointCount, uint64_t{0});
+          sidesOfB = MasksOf(planeA, b.points, b.pointCount, farOff);
+          if (backward) timeA = FaceTimeOf(pa, reachOfPoints);
+        }
         planeKnown = true;
       }
       const swept::Plane& planeB = context.planes[c];
       const bool faceB = !swept::Degenerate(planeB);
-      const bool bCrosses = faceA && !AllOneSide(sidesOfB, CornerMask(ib));
+      const uint64_t cornersB = CornerMask(ib);
+      const bool bCrosses = faceA && !AllOneSide(sidesOfB, cornersB);
       bool aCrosses = false;
       if (faceB) {
         SideMasks& sidesOfA = context.candidateSides[c];
         if (!context.candidateSidesKnown[c]) {
-          sidesOfA = MasksOf(planeB, a.points, a.pointCount);
+          sidesOfA = MasksOf(planeB, a.points, a.pointCount, farOff);
+          context.candidateProjects[c] = 2;  // not yet known
+          std::fill_n(&context.edgesMeetingNothing[c * pointsOfA], pointsOfA, uint64_t{0});
+          if (backward) context.candidateTimes[c] = FaceTimeOf(pb, reachOfPoints);
           context.candidateSidesKnown[c] = 1;
         }
         aCrosses = !AllOneSide(sidesOfA, cornersA);
+        // a's corners far off b's face: b's edges cannot meet a's face.
+        if (faceA && AllFarOneSide(sidesOfA, cornersA)) {
+          if (projectsA < 0) projectsA = ProjectsWell(planeA, pa) ? 1 : 0;
+          if (projectsA) return;
+        }
       }
       if (!bCrosses && !aCrosses) return;
-      int sideOfBPoints[3] = {0, 0, 0}, sideOfAPoints[3] = {0, 0, 0};
-      if (faceA) SidesOf(sidesOfB, ib, sideOfBPoints);
-      if (faceB) SidesOf(context.candidateSides[c], ia, sideOfAPoints);
+      // b's corners far off a's face: a's edges cannot meet b's face.
+      if (faceA && faceB && AllFarOneSide(sidesOfB, cornersB)) {
+        uint8_t& projectsB = context.candidateProjects[c];
+        if (projectsB == 2) projectsB = ProjectsWell(planeB, pb) ? 1 : 0;
+        if (projectsB) return;
+      }
+      // TrianglePairSided on the masks: b's edges against a's face, then a's
+      // against b's (or all of it the other way round). An edge of b is
+      // only met while a has a face (and b's corners reach across it), and
+      // the other way round.
       bool preparedB = context.insidePrepared[c] != 0;
-      float t = 0.0f;
-      const bool found =
-          TrianglePairSided(context, pa, planeA, insideA, preparedA, sideOfBPoints, pb, planeB, context.insides[c],
-                            preparedB, sideOfAPoints, sides, t, grownA, &context.grownBoxes[6 * c], backward);
+      const SideMasks& sidesOfA = context.candidateSides[c];
+      const float* grownB = &context.grownBoxes[6 * c];
+      TriangleInside& insideB = context.insides[c];
+      const Vector3* na = faceA ? &planeA.n : nullptr;
+      const Vector3* nb = faceB ? &planeB.n : nullptr;
+      bool found = false;
+      float t = kInfinity;
+      const FaceTime& timeB = context.candidateTimes[c];
+      if (!backward) {
+        if (bCrosses) {
+          EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, timeA, kInfinity, nb,
+                           sides, false, found, t, nothingB);
+        }
+        if (aCrosses) {
+          EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, timeB, kInfinity, na,
+                           swapped, false, found, t, &context.edgesMeetingNothing[c * pointsOfA]);
+        }
+      } else {
+        if (aCrosses) {
+          EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, timeB, settledFrom, na,
+                           swapped, true, found, t, &context.edgesMeetingNothing[c * pointsOfA]);
+        }
+        if (bCrosses) {
+          EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, timeA, settledFrom, nb,
+                           sides, true, found, t, nothingB);
+        }
+      }
       context.insidePrepared[c] = preparedB ? 1 : 0;
       if (found) {
         hit = true;

@@ -1,9 +1,10 @@
 // The shape tests' fast paths (trees over large meshes, hulls shown apart,
 // prepared and masked triangle pairs met last to first, results given
 // again) against the plain triangle path, over a table of random poses and
-// motions (shifts, turns in place, strikes through the other shape) and over
-// robots turning and striking in contact: the same answers, hit times,
-// contacts and stop points, bit for bit.
+// motions (shifts, turns in place, strikes through the other shape), over
+// shapes touching or a hair apart, and over robots turning and striking in
+// contact: the same answers, hit times, contacts and stop points, bit for
+// bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -213,6 +214,68 @@ TEST(FastPaths, ShapePairsGiveThePlainPathsContacts) {
   // The table meets both kinds of answer often.
   EXPECT_GT(withContacts, trials / 4);
   EXPECT_LT(withContacts, trials * 3 / 4);
+}
+
+TEST(FastPaths, TouchingAndGrazingShapesGiveThePlainPathsContacts) {
+  // Shapes side by side, a hair apart, touching or pressed a little into
+  // each other, pushed together or sliding past with a slight turn: thin
+  // swept triangles whose corners lie next to the other shape's faces, where
+  // the culls of triangle pairs by sides and distances decide.
+  struct Touch {
+    int kindA, kindB;
+    float reach;  // centre distance at which they touch, along x
+    bool lying;   // cylinders on their side, as wheels are
+  };
+  const Touch touches[] = {{kCylinderKind, kCylinderKind, 5.0f, false}, {kCylinderKind, kCylinderKind, 5.0f, true},
+                           {kBoxKind, kBoxKind, 6.0f, false},           {kCylinderKind, kBoxKind, 5.5f, false},
+                           {kCubeKind, kBoxKind, 5.0f, false},          {kCylinderKind, kCubeKind, 4.5f, true}};
+  const float gaps[] = {-0.05f, -2e-3f, -1e-4f, 0.0f, 1e-4f, 1e-3f, 2e-3f, 0.02f};
+  std::mt19937 random(31);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  int withContacts = 0, trials = 0;
+  for (const Touch& touch : touches) {
+    for (float gap : gaps) {
+      for (int motion = 0; motion < 4; ++motion) {
+        PairCase c;
+        c.kindA = touch.kindA;
+        c.kindB = touch.kindB;
+        Quaternion side;
+        if (touch.lying) {
+          side.z = std::sin(0.7853982f);
+          side.w = std::cos(0.7853982f);
+        }
+        c.aFrom.orientation = c.bFrom.orientation = side;
+        c.aFrom.position = Vector3(touch.reach + gap, touch.lying ? 2.5f : 0.0f, 0.3f * unit(random));
+        c.bFrom.position = Vector3(0, touch.lying ? 2.5f : 0.0f, 0);
+        c.aMoves = true;
+        c.bMoves = motion >= 2;
+        c.aTo = c.aFrom;
+        c.bTo = c.bFrom;
+        // Pushed into the other (0, 2) or sliding along it (1, 3), turning a
+        // little about the vertical.
+        const float push = motion % 2 == 0 ? 0.5f + 1.5f * std::fabs(unit(random)) : 0.05f * unit(random);
+        c.aTo.position = c.aFrom.position + Vector3(-push, 0.0f, motion % 2 == 0 ? 0.2f * unit(random) : 2.0f);
+        Quaternion turn;
+        const float angle = 0.15f * unit(random);
+        turn.y = std::sin(angle / 2);
+        turn.w = std::cos(angle / 2);
+        c.aTo.orientation = Times(turn, side);
+        if (c.bMoves) c.bTo.position = c.bFrom.position + Vector3(0.5f * push, 0.0f, -0.5f * unit(random));
+        SCOPED_TRACE(::testing::Message() << KindName(c.kindA) << " against " << KindName(c.kindB) << ", gap " << gap
+                                          << ", motion " << motion);
+        PairWorld fast(c, true), plain(c, false);
+        ++trials;
+        ASSERT_EQ(fast.result, plain.result);
+        const float fastHit = fast.world.HitTime(), plainHit = plain.world.HitTime();
+        EXPECT_TRUE(SameBits(&fastHit, &plainHit, sizeof(float)));
+        ExpectSameLists(fast.a->Body(), plain.a->Body(), fast.b->Body(), plain.b->Body());
+        ExpectSameLists(fast.b->Body(), plain.b->Body(), fast.a->Body(), plain.a->Body());
+        if (plain.a->Body()->pendingCount > 0) ++withContacts;
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+  EXPECT_GT(withContacts, trials / 2);
 }
 
 TEST(FastPaths, RobotsTurningAndStrikingStopWhereThePlainPathStopsThem) {
