@@ -361,6 +361,21 @@ class PhysicsWorld : private ShapeDebugSink {
   // What the bounds of a standing hierarchy depend on: every body's current
   // pose and explicit matrix, and which of its geometries are on.
   void StillSignature(RigidBody* top, std::vector<float>& out) const;
+  // The last few queries' answers, given again for the same question while
+  // the bodies they walked stand as they stood: no step, nothing added or
+  // removed, the same bodies, poses, categories and masks.
+  struct QueryAnswer {
+    Vector3 from, to;
+    const BodyOwner* excluded = nullptr;
+    uint32_t mask = 0;
+    float hitTime = 1.0f;
+    int cylinderLevel = 3;
+  };
+  std::vector<QueryAnswer> queryAnswers_;
+  std::vector<RigidBody*> answeredBodies_;
+  std::vector<uint32_t> answeredMasks_, maskScratch_;
+  uint64_t answeredStep_ = 0;
+  uint64_t answeredSerial_ = 0;
   // While set, the pair tests only collect the geometry pairs that touch.
   bool scanning_ = false;
   std::vector<StuckPair> stuckPairs_;

@@ -54,6 +54,7 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   }
   // Bounds worked out for a hierarchy standing as it stands now serve again
   // (queries come many to a frame); any other are worked out anew.
+  bool moved = false;
   for (RigidBody* body : queryBodies_) {
     StillSignature(body, signatureScratch_);
     if (body->stillBounds && body->stillSerial == structureSerial_ &&
@@ -61,10 +62,37 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
         std::memcmp(signatureScratch_.data(), body->stillSignature.data(), signatureScratch_.size() * sizeof(float)) == 0) {
       continue;
     }
+    moved = true;
     body->InvalidateBounds(-1.0f);
     body->stillSignature.swap(signatureScratch_);
     body->stillSerial = structureSerial_;
     body->stillBounds = true;
+  }
+  // The same question about bodies standing as they stood has the same
+  // answer (sensing asks some twice in a row).
+  maskScratch_.clear();
+  for (RigidBody* body : queryBodies_) {
+    body->ForEachBody([&](RigidBody* b) {
+      for (const CollisionGeometry& g : b->geometries) maskScratch_.insert(maskScratch_.end(), {g.category, g.mask});
+    });
+  }
+  if (moved || answeredStep_ != stepCounter_ || answeredSerial_ != structureSerial_ ||
+      answeredBodies_ != queryBodies_ || answeredMasks_ != maskScratch_) {
+    queryAnswers_.clear();
+    answeredStep_ = stepCounter_;
+    answeredSerial_ = structureSerial_;
+    answeredBodies_ = queryBodies_;
+    answeredMasks_.swap(maskScratch_);
+  } else {
+    for (const QueryAnswer& a : queryAnswers_) {
+      if (a.excluded == excluded && a.mask == mask && std::memcmp(&a.from, &from, sizeof from) == 0 &&
+          std::memcmp(&a.to, &to, sizeof to) == 0) {
+        hitFlag_ = 0;
+        shapes_.hitTime = a.hitTime;
+        shapes_.lastCylinderLevel = a.cylinderLevel;
+        return a.hitTime;
+      }
+    }
   }
   hitFlag_ = 0;
   shapes_.hitTime = 1.0f;
@@ -80,6 +108,9 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   }
   queryProbe_ = nullptr;
   shapes_.recordContacts = recording;
+  constexpr size_t kAnswersKept = 4;
+  if (queryAnswers_.size() >= kAnswersKept) queryAnswers_.erase(queryAnswers_.begin());
+  queryAnswers_.push_back(QueryAnswer{from, to, excluded, mask, shapes_.hitTime, shapes_.lastCylinderLevel});
   // The spheres stay those of the standing bodies; every pass of a step
   // takes its own.
   return shapes_.hitTime;
