@@ -200,6 +200,10 @@ class PhysicsWorld : private ShapeDebugSink {
   // the excluded object's bodies left out); 1.0 when there is none or the
   // simulation is off. Records no contacts.
   virtual float CreatePointBody(const Vector3& from, const Vector3& to, BodyOwner* excluded, uint32_t mask);
+  // While on, the caller moves nothing between queries (a computer opponent
+  // sensing): what a query walks and where it stands is checked by the
+  // first of each kind only.
+  void HoldStillForQueries(bool on);
   // The lowest point of a body's geometry and of everything below it in
   // the pose it has now, under the parent matrix; point is replaced by
   // lower candidates, found set by any.
@@ -376,6 +380,13 @@ class PhysicsWorld : private ShapeDebugSink {
   std::vector<uint32_t> answeredMasks_, maskScratch_;
   uint64_t answeredStep_ = 0;
   uint64_t answeredSerial_ = 0;
+  bool holdingStill_ = false;
+  bool heldReady_ = false;
+  const BodyOwner* heldExcluded_ = nullptr;
+  uint32_t heldMask_ = 0;
+  // Picks the hierarchies a query walks and checks where they stand; true
+  // when the answers kept still hold.
+  bool StandingAsBefore(const BodyOwner* excluded, uint32_t mask);
   // While set, the pair tests only collect the geometry pairs that touch.
   bool scanning_ = false;
   std::vector<StuckPair> stuckPairs_;

@@ -41,49 +41,7 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   AddDebugShape(kDebugSegment, 0.0f, 0.0f, 2, segment, 0, nullptr, nullptr);
   debugShapeLifetime_ = lifetime;
 
-  // Only hierarchies holding a geometry the probe can meet are walked (a
-  // probe for walls passes every robot by); the others are left as they are.
-  queryBodies_.clear();
-  for (RigidBody* body : bodies_) {
-    if (excluded && body->owner == excluded) continue;
-    bool meets = false;
-    body->ForEachBody([&](RigidBody* b) {
-      for (const CollisionGeometry& g : b->geometries) meets = meets || (g.category & mask) != 0;
-    });
-    if (meets) queryBodies_.push_back(body);
-  }
-  // Bounds worked out for a hierarchy standing as it stands now serve again
-  // (queries come many to a frame); any other are worked out anew.
-  bool moved = false;
-  for (RigidBody* body : queryBodies_) {
-    StillSignature(body, signatureScratch_);
-    if (body->stillBounds && body->stillSerial == structureSerial_ &&
-        signatureScratch_.size() == body->stillSignature.size() &&
-        std::memcmp(signatureScratch_.data(), body->stillSignature.data(), signatureScratch_.size() * sizeof(float)) == 0) {
-      continue;
-    }
-    moved = true;
-    body->InvalidateBounds(-1.0f);
-    body->stillSignature.swap(signatureScratch_);
-    body->stillSerial = structureSerial_;
-    body->stillBounds = true;
-  }
-  // The same question about bodies standing as they stood has the same
-  // answer (sensing asks some twice in a row).
-  maskScratch_.clear();
-  for (RigidBody* body : queryBodies_) {
-    body->ForEachBody([&](RigidBody* b) {
-      for (const CollisionGeometry& g : b->geometries) maskScratch_.insert(maskScratch_.end(), {g.category, g.mask});
-    });
-  }
-  if (moved || answeredStep_ != stepCounter_ || answeredSerial_ != structureSerial_ ||
-      answeredBodies_ != queryBodies_ || answeredMasks_ != maskScratch_) {
-    queryAnswers_.clear();
-    answeredStep_ = stepCounter_;
-    answeredSerial_ = structureSerial_;
-    answeredBodies_ = queryBodies_;
-    answeredMasks_.swap(maskScratch_);
-  } else {
+  if (StandingAsBefore(excluded, mask)) {
     for (const QueryAnswer& a : queryAnswers_) {
       if (a.excluded == excluded && a.mask == mask && std::memcmp(&a.from, &from, sizeof from) == 0 &&
           std::memcmp(&a.to, &to, sizeof to) == 0) {
@@ -114,6 +72,67 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   // The spheres stay those of the standing bodies; every pass of a step
   // takes its own.
   return shapes_.hitTime;
+}
+
+bool PhysicsWorld::StandingAsBefore(const BodyOwner* excluded, uint32_t mask) {
+  // Held still, the bodies a query of the same kind walked are those it
+  // walks, where they stood.
+  if (holdingStill_ && heldReady_ && heldExcluded_ == excluded && heldMask_ == mask && answeredStep_ == stepCounter_ &&
+      answeredSerial_ == structureSerial_) {
+    return true;
+  }
+  // Only hierarchies holding a geometry the probe can meet are walked (a
+  // probe for walls passes every robot by); the others are left as they are.
+  queryBodies_.clear();
+  for (RigidBody* body : bodies_) {
+    if (excluded && body->owner == excluded) continue;
+    bool meets = false;
+    body->ForEachBody([&](RigidBody* b) {
+      for (const CollisionGeometry& g : b->geometries) meets = meets || (g.category & mask) != 0;
+    });
+    if (meets) queryBodies_.push_back(body);
+  }
+  // Bounds worked out for a hierarchy standing as it stands now serve again
+  // (queries come many to a frame); any other are worked out anew.
+  bool moved = false;
+  for (RigidBody* body : queryBodies_) {
+    StillSignature(body, signatureScratch_);
+    if (body->stillBounds && body->stillSerial == structureSerial_ &&
+        signatureScratch_.size() == body->stillSignature.size() &&
+        std::memcmp(signatureScratch_.data(), body->stillSignature.data(), signatureScratch_.size() * sizeof(float)) == 0) {
+      continue;
+    }
+    moved = true;
+    body->InvalidateBounds(-1.0f);
+    body->stillSignature.swap(signatureScratch_);
+    body->stillSerial = structureSerial_;
+    body->stillBounds = true;
+  }
+  heldReady_ = holdingStill_;
+  heldExcluded_ = excluded;
+  heldMask_ = mask;
+  // The answers kept hold while the same bodies stand as they stood.
+  maskScratch_.clear();
+  for (RigidBody* body : queryBodies_) {
+    body->ForEachBody([&](RigidBody* b) {
+      for (const CollisionGeometry& g : b->geometries) maskScratch_.insert(maskScratch_.end(), {g.category, g.mask});
+    });
+  }
+  if (!moved && answeredStep_ == stepCounter_ && answeredSerial_ == structureSerial_ &&
+      answeredBodies_ == queryBodies_ && answeredMasks_ == maskScratch_) {
+    return true;
+  }
+  queryAnswers_.clear();
+  answeredStep_ = stepCounter_;
+  answeredSerial_ = structureSerial_;
+  answeredBodies_ = queryBodies_;
+  answeredMasks_.swap(maskScratch_);
+  return false;
+}
+
+void PhysicsWorld::HoldStillForQueries(bool on) {
+  holdingStill_ = on;
+  heldReady_ = false;
 }
 
 void PhysicsWorld::StillSignature(RigidBody* top, std::vector<float>& out) const {

@@ -120,11 +120,17 @@ void AiBrain::Decide(AiSenseRecord& sense, AiFeeler& feeler) {
   if (now - shared_.lastDecisionTime <= interval_) return;
   // No robot has taught any command yet: there is nothing to draw from.
   if (shared_.commands.empty()) return;
-  ChooseGoal(sense, feeler, shared_);
-  sense.held = held_;
-  sense.decisionTime = now;
-  AiCommandEvaluator evaluator(owner_ ? owner_->GetCurrentBot() : nullptr);
-  const int32_t id = DecideCommand(shared_, sense, evaluator);
+  int32_t id = 0;
+  {
+    // Choosing moves nothing (its probes may take the world as standing);
+    // the command chosen is given after.
+    AiWorld::Still still(feeler.World());
+    ChooseGoal(sense, feeler, shared_);
+    sense.held = held_;
+    sense.decisionTime = now;
+    AiCommandEvaluator evaluator(owner_ ? owner_->GetCurrentBot() : nullptr);
+    id = DecideCommand(shared_, sense, evaluator);
+  }
   IssueCommand(id, held_.count(id) != 0);
   shared_.lastDecisionTime = now;
   sense.lastCommand = id;

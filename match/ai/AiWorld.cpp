@@ -15,6 +15,10 @@ float AiWorld::Probe(const Vector3& from, const Vector3& to) {
   return physics ? physics->CreatePointBody(from, to, nullptr, kProbeMask) : 1.0f;
 }
 
+void AiWorld::HoldStill(bool on) {
+  if (PhysicsWorld* physics = RobotServices::Current().Physics()) physics->HoldStillForQueries(on);
+}
+
 Bot* AiWorld::TargetOf(const Bot* own) { return RobotServices::Current().OtherBot(own); }
 
 void AiWorld::MarkGoal(const Vector3& goal) {

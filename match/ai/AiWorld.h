@@ -24,6 +24,20 @@ class AiWorld {
   // meets the arena or a hazard (robots are not in the way); 1 when nothing
   // is met or there is no physics world.
   virtual float Probe(const Vector3& from, const Vector3& to);
+  // On while an opponent senses and weighs its commands, when nothing moves
+  // between its probes (the physics world checks what they walk once).
+  virtual void HoldStill(bool on);
+  // Holds the world still while it lives.
+  class Still {
+   public:
+    explicit Still(AiWorld& world) : world_(world) { world_.HoldStill(true); }
+    ~Still() { world_.HoldStill(false); }
+    Still(const Still&) = delete;
+    Still& operator=(const Still&) = delete;
+
+   private:
+    AiWorld& world_;
+  };
   // The robot the opponent driving `own` fights; null without one.
   virtual Bot* TargetOf(const Bot* own);
   // A debug marker of size 10 at the goal among the physics world's debug
