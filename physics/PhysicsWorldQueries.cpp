@@ -1,39 +1,36 @@
 // Questions about the world that move nothing: how far along a segment the
 // first geometry lies, and where the lowest point of a body is.
+#include <algorithm>
 #include <cstring>
 
 #include "physics/BodyPartNode.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
 
+namespace {
+
+// Whether the segment from p to q passes the sphere by well over its radius:
+// by more than the hair the shape tests allow, and more than the rounding
+// of the segment's ends as a walk works them out.
+bool SegmentClearOf(const Vector3& p, const Vector3& q, const Vector3& centre, float radius) {
+  const Vector3 d = q - p;
+  const double len2 = double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z;
+  const Vector3 w = centre - p;
+  double s = len2 > 0.0 ? (double(w.x) * d.x + double(w.y) * d.y + double(w.z) * d.z) / len2 : 0.0;
+  s = std::clamp(s, 0.0, 1.0);
+  const double dx = w.x - s * d.x, dy = w.y - s * d.y, dz = w.z - s * d.z;
+  const double reach = double(radius) * (1.0 + 1e-4) + 1e-2;
+  return dx * dx + dy * dy + dz * dz > reach * reach;
+}
+
+}  // namespace
+
 float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, BodyOwner* excluded, uint32_t mask) {
   if (!simulationEnabled_) {
     shapes_.hitTime = 1.0f;
     return shapes_.hitTime;
   }
-  // One probe body serves every query.
-  if (!probe_) probe_ = std::make_unique<RigidBody>();
-  RigidBody& probe = *probe_;
-  // (Outside the world while its geometry is set: it is no body of the world.)
-  probe.world = nullptr;
-  probe.id = NextBodyId();
-  CollisionGeometry point;
-  point.shape = kShapePoint;
-  point.category = collision::kRayProbe;
-  point.mask = mask;
-  point.sourceIndex = 0;
-  PointBounds(point);
-  probe.ClearGeometry();
-  probe.AddGeometry(point, true);
-  probe.world = this;
-  probe.category = collision::kRayProbe;
-  probe.mask = mask;
-  probe.SetTransformQuaternion(Quaternion(), from);
-  probe.SetMotionGoal(Quaternion(), to, 1.0f);
-  probe.moving = true;
-  probe.budget = 1.0f;
-  probe.InvalidateBounds(-1.0f);
-
+  const uint64_t id = NextBodyId();
   // The segment is offered for a second whatever the current lifetime.
   const TimedPoint segment[2] = {swept::Timed(from, 0.0f), swept::Timed(to, 1.0f)};
   const float lifetime = debugShapeLifetime_;
@@ -52,6 +49,30 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
       }
     }
   }
+
+  // One probe body serves every query.
+  if (!probe_) probe_ = std::make_unique<RigidBody>();
+  RigidBody& probe = *probe_;
+  // (Outside the world while its geometry is set: it is no body of the world.)
+  probe.world = nullptr;
+  probe.id = id;
+  CollisionGeometry point;
+  point.shape = kShapePoint;
+  point.category = collision::kRayProbe;
+  point.mask = mask;
+  point.sourceIndex = 0;
+  PointBounds(point);
+  probe.ClearGeometry();
+  probe.AddGeometry(point, true);
+  probe.world = this;
+  probe.category = collision::kRayProbe;
+  probe.mask = mask;
+  probe.SetTransformQuaternion(Quaternion(), from);
+  probe.SetMotionGoal(Quaternion(), to, 1.0f);
+  probe.moving = true;
+  probe.budget = 1.0f;
+  probe.InvalidateBounds(-1.0f);
+
   hitFlag_ = 0;
   shapes_.hitTime = 1.0f;
   // The bodies are taken where they stand now, not where they are headed,
@@ -62,6 +83,9 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   queryProbe_ = &probe;
   const Matrix4 identity = Matrix4::Identity();
   for (RigidBody* body : queryBodies_) {
+    // A hierarchy the segment passes well clear of holds nothing it can
+    // meet (its walk would stop at its sphere).
+    if (body->boundRadius > 0.0f && SegmentClearOf(from, to, body->boundCentre, body->boundRadius)) continue;
     CollideBodyShapes(&probe, identity, identity, body, identity, identity, 0.0f, 1.0f);
   }
   queryProbe_ = nullptr;
