@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <sstream>
+#include <utility>
 
 #include "core/math/Random.h"
 #include "match/ai/AiFeeler.h"
@@ -93,7 +94,10 @@ int32_t DecideCommand(AiSharedState& shared, const AiSenseRecord& sense, AiComma
   if (ids.empty()) return kNothing;
   const size_t index = std::min(PickWeightedIndex(bytes), ids.size() - 1);
   const int32_t chosen = ids[index];
-  shared.lastDecisionReport = DumpDecision(table, sense, chosen);
+  shared.lastWeights = std::move(table);
+  shared.lastSense = sense;
+  shared.lastChosen = chosen;
+  shared.decided = true;
   return chosen;
 }
 

@@ -1,5 +1,7 @@
 #include "match/ai/AiWorld.h"
 
+#include "match/ai/AiBrain.h"
+
 #include "physics/PhysicsWorld.h"
 #include "robots/RobotServices.h"
 
@@ -23,6 +25,10 @@ Bot* AiWorld::TargetOf(const Bot* own) { return RobotServices::Current().OtherBo
 
 void AiWorld::MarkGoal(const Vector3& goal) {
   if (PhysicsWorld* physics = RobotServices::Current().Physics()) physics->DebugDrawPoint(10.0f, goal.x, goal.y, goal.z);
+}
+
+std::string AiSharedState::LastDecisionReport() const {
+  return decided ? DumpDecision(lastWeights, lastSense, lastChosen) : std::string();
 }
 
 AiSharedState& AiSharedState::Program() {

@@ -172,7 +172,7 @@ TEST(AiDecide, TogglesTheDrawnCommandOnTheRobotAndReports) {
   f.Step(251);
   EXPECT_TRUE(f.controller.Brain().Held().empty());
   EXPECT_EQ(PartOf(*f.bot, 19)->events, (std::vector<std::pair<int, bool>>{{19, false}, {19, true}}));
-  const std::string& report = f.shared.lastDecisionReport;
+  const std::string report = f.shared.LastDecisionReport();
   EXPECT_EQ(report.rfind("I am at: 0, 0\nI want to go to: 100, 0  ( Relative orientation ", 0), 0u) << report;
   EXPECT_NE(report.find("Decision: Harpoon, (Weight 255)\n\nCommand weights:\nHarpoon, 255*\nHarpoon, 255\n"),
             std::string::npos)
