@@ -38,7 +38,10 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   AddDebugShape(kDebugSegment, 0.0f, 0.0f, 2, segment, 0, nullptr, nullptr);
   debugShapeLifetime_ = lifetime;
 
-  if (StandingAsBefore(excluded, mask)) {
+  // (The plain path, which the fast paths are checked against, asks every
+  // question afresh and walks every hierarchy.)
+  const bool fast = shapes_.fastPaths;
+  if (StandingAsBefore(excluded, mask) && fast) {
     for (const QueryAnswer& a : queryAnswers_) {
       if (a.excluded == excluded && a.mask == mask && std::memcmp(&a.from, &from, sizeof from) == 0 &&
           std::memcmp(&a.to, &to, sizeof to) == 0) {
@@ -85,14 +88,16 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   for (RigidBody* body : queryBodies_) {
     // A hierarchy the segment passes well clear of holds nothing it can
     // meet (its walk would stop at its sphere).
-    if (body->boundRadius > 0.0f && SegmentClearOf(from, to, body->boundCentre, body->boundRadius)) continue;
+    if (fast && body->boundRadius > 0.0f && SegmentClearOf(from, to, body->boundCentre, body->boundRadius)) continue;
     CollideBodyShapes(&probe, identity, identity, body, identity, identity, 0.0f, 1.0f);
   }
   queryProbe_ = nullptr;
   shapes_.recordContacts = recording;
   constexpr size_t kAnswersKept = 4;
-  if (queryAnswers_.size() >= kAnswersKept) queryAnswers_.erase(queryAnswers_.begin());
-  queryAnswers_.push_back(QueryAnswer{from, to, excluded, mask, shapes_.hitTime, shapes_.lastCylinderLevel});
+  if (fast) {
+    if (queryAnswers_.size() >= kAnswersKept) queryAnswers_.erase(queryAnswers_.begin());
+    queryAnswers_.push_back(QueryAnswer{from, to, excluded, mask, shapes_.hitTime, shapes_.lastCylinderLevel});
+  }
   // The spheres stay those of the standing bodies; every pass of a step
   // takes its own.
   return shapes_.hitTime;
@@ -101,7 +106,7 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
 bool PhysicsWorld::StandingAsBefore(const BodyOwner* excluded, uint32_t mask) {
   // Held still, the bodies a query of the same kind walked are those it
   // walks, where they stood.
-  if (holdingStill_ && heldReady_ && heldExcluded_ == excluded && heldMask_ == mask && answeredStep_ == stepCounter_ &&
+  if (shapes_.fastPaths && holdingStill_ && heldReady_ && heldExcluded_ == excluded && heldMask_ == mask && answeredStep_ == stepCounter_ &&
       answeredSerial_ == structureSerial_) {
     return true;
   }

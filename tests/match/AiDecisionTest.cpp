@@ -179,6 +179,24 @@ TEST(AiDecide, TogglesTheDrawnCommandOnTheRobotAndReports) {
       << report;
 }
 
+TEST(AiDecide, ProbesFindTheWorldHeldStillAndCommandsFindItMoving) {
+  DecisionFixture f({19});
+  PartOf(*f.bot, 19)->world = &f.world;
+  f.shared.commands = {19};
+  int probes = 0;
+  f.world.answer = [&](const Vector3&, const Vector3&) {
+    EXPECT_TRUE(f.world.held) << "probe " << probes;
+    ++probes;
+    return 0.5f;
+  };
+  f.Step(1001);
+  f.Step(251);
+  EXPECT_GE(probes, 24);
+  EXPECT_FALSE(f.world.held);
+  EXPECT_EQ(f.world.holds % 2, 0);
+  EXPECT_EQ(PartOf(*f.bot, 19)->heldAtControl, (std::vector<bool>{false, false}));
+}
+
 TEST(AiDecide, WaitsForItsIntervalSharedWithEveryBrainOfTheState) {
   DecisionFixture f({19, 20});
   AiSenseRecord sense;
