@@ -387,6 +387,14 @@ class PhysicsWorld : private ShapeDebugSink {
   // Picks the hierarchies a query walks and checks where they stand; true
   // when the answers kept still hold.
   bool StandingAsBefore(const BodyOwner* excluded, uint32_t mask);
+  // While held: each query body standing alone (no parts or child bodies)
+  // with its geometries' world transforms, met without a walk.
+  struct Placed {
+    int state = 0;  // 0 not yet known, 1 placed, 2 walked
+    std::vector<Matrix4> geometry;
+  };
+  std::vector<Placed> heldPlaced_;
+  bool MeetPlaced(RigidBody& probe, size_t index, const Vector3& from, const Vector3& to, Matrix4 probePose[2]);
   // While set, the pair tests only collect the geometry pairs that touch.
   bool scanning_ = false;
   std::vector<StuckPair> stuckPairs_;

@@ -9,18 +9,29 @@
 
 namespace {
 
-// Whether the segment from p to q passes the sphere by well over its radius:
-// by more than the hair the shape tests allow, and more than the rounding
-// of the segment's ends as a walk works them out.
-bool SegmentClearOf(const Vector3& p, const Vector3& q, const Vector3& centre, float radius) {
+// The squared distance from the centre to the segment from p to q.
+double SegmentDistanceSquared(const Vector3& p, const Vector3& q, const Vector3& centre) {
   const Vector3 d = q - p;
   const double len2 = double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z;
   const Vector3 w = centre - p;
   double s = len2 > 0.0 ? (double(w.x) * d.x + double(w.y) * d.y + double(w.z) * d.z) / len2 : 0.0;
   s = std::clamp(s, 0.0, 1.0);
   const double dx = w.x - s * d.x, dy = w.y - s * d.y, dz = w.z - s * d.z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+// Whether the segment passes the sphere by well over its radius: by more
+// than the hair the shape tests allow, and more than the rounding of the
+// segment's ends as a walk works them out.
+bool SegmentClearOf(const Vector3& p, const Vector3& q, const Vector3& centre, float radius) {
   const double reach = double(radius) * (1.0 + 1e-4) + 1e-2;
-  return dx * dx + dy * dy + dz * dz > reach * reach;
+  return SegmentDistanceSquared(p, q, centre) > reach * reach;
+}
+
+// Whether the segment comes well within the sphere.
+bool SegmentWithin(const Vector3& p, const Vector3& q, const Vector3& centre, float radius) {
+  const double inside = double(radius) * (1.0 - 1e-4) - 1e-2;
+  return inside > 0.0 && SegmentDistanceSquared(p, q, centre) < inside * inside;
 }
 
 }  // namespace
@@ -85,10 +96,15 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   shapes_.recordContacts = false;
   queryProbe_ = &probe;
   const Matrix4 identity = Matrix4::Identity();
-  for (RigidBody* body : queryBodies_) {
+  const bool placing = fast && holdingStill_ && heldReady_;
+  Matrix4 probePose[2];
+  probePose[0].m[15] = 0.0f;  // (not yet worked out)
+  for (size_t i = 0; i < queryBodies_.size(); ++i) {
+    RigidBody* body = queryBodies_[i];
     // A hierarchy the segment passes well clear of holds nothing it can
     // meet (its walk would stop at its sphere).
     if (fast && body->boundRadius > 0.0f && SegmentClearOf(from, to, body->boundCentre, body->boundRadius)) continue;
+    if (placing && MeetPlaced(probe, i, from, to, probePose)) continue;
     CollideBodyShapes(&probe, identity, identity, body, identity, identity, 0.0f, 1.0f);
   }
   queryProbe_ = nullptr;
@@ -140,6 +156,7 @@ bool PhysicsWorld::StandingAsBefore(const BodyOwner* excluded, uint32_t mask) {
   heldReady_ = holdingStill_;
   heldExcluded_ = excluded;
   heldMask_ = mask;
+  heldPlaced_.assign(holdingStill_ ? queryBodies_.size() : 0, Placed{});
   // The answers kept hold while the same bodies stand as they stood.
   maskScratch_.clear();
   for (RigidBody* body : queryBodies_) {
@@ -157,6 +174,60 @@ bool PhysicsWorld::StandingAsBefore(const BodyOwner* excluded, uint32_t mask) {
   answeredBodies_ = queryBodies_;
   answeredMasks_.swap(maskScratch_);
   return false;
+}
+
+bool PhysicsWorld::MeetPlaced(RigidBody& probe, size_t index, const Vector3& from, const Vector3& to,
+                              Matrix4 probePose[2]) {
+  if (index >= heldPlaced_.size()) return false;
+  Placed& placed = heldPlaced_[index];
+  RigidBody* body = queryBodies_[index];
+  if (placed.state == 0) {
+    bool alone = !body->partTree;
+    body->ForEachChildBody([&](RigidBody*) { alone = false; });
+    if (!alone) {
+      placed.state = 2;
+      return false;
+    }
+    // Its sphere is worked out by a walk first.
+    if (!(body->boundRadius > 0.0f)) return false;
+    // Where a walk places a standing body and its geometries.
+    Matrix4 pose;
+    pose.MultiplyRotation(body->PoseAt(0.0f), Matrix4::Identity());
+    placed.geometry.resize(body->geometries.size());
+    for (size_t k = 0; k < body->geometries.size(); ++k) {
+      placed.geometry[k].MultiplyRotation(body->geometries[k].transform, pose);
+    }
+    placed.state = 1;
+  }
+  // A walk goes on past the sphere of a body the segment passes well
+  // inside; the body's geometries are all there is to meet.
+  if (placed.state != 1 || !SegmentWithin(from, to, body->boundCentre, body->boundRadius)) return false;
+  if (probePose[0].m[15] == 0.0f) {
+    // Where a walk places the probe's point over the span.
+    Matrix4 start, end;
+    probe.SpanTransforms(0.0f, 1.0f, Matrix4::Identity(), Matrix4::Identity(), start, end);
+    const Matrix4& local = probe.geometries[0].transform;
+    probePose[0].MultiplyRotation(local, start);
+    if (std::memcmp(start.m, end.m, sizeof start.m) == 0) {
+      probePose[1] = probePose[0];
+    } else {
+      probePose[1].MultiplyRotation(local, end);
+    }
+  }
+  for (size_t k = 0; k < body->geometries.size(); ++k) {
+    if (!body->enabled[k]) continue;
+    const float before = shapes_.hitTime;
+    if (CollideGeometry(&probe, 0, probePose[0], probePose[1], body, static_cast<int>(k), placed.geometry[k],
+                        placed.geometry[k], 0.0f, 1.0f) != 1) {
+      continue;
+    }
+    // Flames are felt but never shorten the way.
+    if (probe.geometries[0].category == collision::kFlameParticle ||
+        body->geometries[k].category == collision::kFlameParticle) {
+      shapes_.hitTime = before;
+    }
+  }
+  return true;
 }
 
 void PhysicsWorld::HoldStillForQueries(bool on) {
