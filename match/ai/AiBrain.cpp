@@ -54,7 +54,10 @@ int AiCommandEvaluator::Weigh(const AiSenseRecord& sense, int32_t id) {
   if (id == kCamera) {
     weight = held ? 200 : 1;
   } else {
-    BotComponent* component = robot_ ? robot_->FindComponentWithAction(id) : nullptr;
+    if (!gathered_ && robot_) byKey_ = robot_->ComponentsByAction();
+    gathered_ = true;
+    const auto it = byKey_.find(id);
+    BotComponent* component = it != byKey_.end() ? it->second : nullptr;
     weight = component ? component->ActionWeight(sense, id) : 100;
   }
   if (many) weight += held ? 50 : -50;
