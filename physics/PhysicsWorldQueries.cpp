@@ -122,8 +122,8 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
 bool PhysicsWorld::StandingAsBefore(const BodyOwner* excluded, uint32_t mask) {
   // Held still, the bodies a query of the same kind walked are those it
   // walks, where they stood.
-  if (shapes_.fastPaths && holdingStill_ && heldReady_ && heldExcluded_ == excluded && heldMask_ == mask && answeredStep_ == stepCounter_ &&
-      answeredSerial_ == structureSerial_) {
+  if (shapes_.fastPaths && holdingStill_ && heldReady_ && heldExcluded_ == excluded && heldMask_ == mask &&
+      answeredStep_ == stepCounter_ && answeredSerial_ == structureSerial_) {
     return true;
   }
   // Only hierarchies holding a geometry the probe can meet are walked (a

@@ -331,7 +331,8 @@ TEST(FastPaths, RaysAskedAgainOrHeldStillGiveThePlainPathsFractions) {
   const auto ask = [&](const Ray& r, const char* what, int round, size_t i) {
     const float a = fast.world.CreatePointBody(r.from, r.to, nullptr, r.mask);
     const float b = plain.world.CreatePointBody(r.from, r.to, nullptr, r.mask);
-    EXPECT_TRUE(SameBits(&a, &b, sizeof a)) << what << " ray " << i << " in round " << round << ": " << a << " against " << b;
+    EXPECT_TRUE(SameBits(&a, &b, sizeof a))
+        << what << " ray " << i << " in round " << round << ": " << a << " against " << b;
     if (b < 1.0f) ++hits;
     return b;
   };
