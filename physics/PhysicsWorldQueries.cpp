@@ -188,8 +188,6 @@ bool PhysicsWorld::MeetPlaced(RigidBody& probe, size_t index, const Vector3& fro
       placed.state = 2;
       return false;
     }
-    // Its sphere is worked out by a walk first.
-    if (!(body->boundRadius > 0.0f)) return false;
     // Where a walk places a standing body and its geometries.
     Matrix4 pose;
     pose.MultiplyRotation(body->PoseAt(0.0f), Matrix4::Identity());
@@ -199,9 +197,18 @@ bool PhysicsWorld::MeetPlaced(RigidBody& probe, size_t index, const Vector3& fro
     }
     placed.state = 1;
   }
+  if (placed.state != 1) return false;
+  if (body->boundRadius < 0.0f) {
+    // Its sphere as a walk works it out: its geometries' spheres, then its own.
+    for (size_t k = 0; k < body->geometries.size(); ++k) {
+      CollisionGeometry& g = body->geometries[k];
+      if (body->enabled[k] && g.sweptRadius < 0.0f) SweptSphere(g, placed.geometry[k], placed.geometry[k]);
+    }
+    body->ComputeBounds();
+  }
   // A walk goes on past the sphere of a body the segment passes well
   // inside; the body's geometries are all there is to meet.
-  if (placed.state != 1 || !SegmentWithin(from, to, body->boundCentre, body->boundRadius)) return false;
+  if (!SegmentWithin(from, to, body->boundCentre, body->boundRadius)) return false;
   if (probePose[0].m[15] == 0.0f) {
     // Where a walk places the probe's point over the span.
     Matrix4 start, end;
