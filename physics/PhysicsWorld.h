@@ -4,6 +4,7 @@
 // advance, shortens or refuses advances where bodies would run into each
 // other, and hands each body's contacts to its game object.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -392,6 +393,9 @@ class PhysicsWorld : private ShapeDebugSink {
   struct Placed {
     int state = 0;  // 0 not yet known, 1 placed, 2 walked
     std::vector<Matrix4> geometry;
+    // Each box's corners' bounds (lowest x, y, z, highest); none for other shapes.
+    std::vector<std::array<float, 6>> boxes;
+    std::vector<uint8_t> boxed;
   };
   std::vector<Placed> heldPlaced_;
   bool MeetPlaced(RigidBody& probe, size_t index, const Vector3& from, const Vector3& to, Matrix4 probePose[2]);

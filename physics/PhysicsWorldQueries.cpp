@@ -1,7 +1,9 @@
 // Questions about the world that move nothing: how far along a segment the
 // first geometry lies, and where the lowest point of a body is.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "physics/BodyPartNode.h"
 #include "physics/PhysicsWorld.h"
@@ -32,6 +34,44 @@ bool SegmentClearOf(const Vector3& p, const Vector3& q, const Vector3& centre, f
 bool SegmentWithin(const Vector3& p, const Vector3& q, const Vector3& centre, float radius) {
   const double inside = double(radius) * (1.0 - 1e-4) - 1e-2;
   return inside > 0.0 && SegmentDistanceSquared(p, q, centre) < inside * inside;
+}
+
+// The bounds of a box's corners under the transform.
+void CornerBounds(const CollisionGeometry& g, const Matrix4& m, float out[6]) {
+  for (int i = 0; i < 3; ++i) out[i] = INFINITY, out[3 + i] = -INFINITY;
+  for (int c = 0; c < 8; ++c) {
+    const Vector3 local((c & 1) ? g.params[1] / 2 : -g.params[1] / 2, (c & 2) ? g.params[0] : 0.0f,
+                        (c & 4) ? g.params[2] / 2 : -g.params[2] / 2);
+    Vector3 w;
+    TransformPoint4x3(w, local, m);
+    const float v[3] = {w.x, w.y, w.z};
+    for (int i = 0; i < 3; ++i) out[i] = std::min(out[i], v[i]), out[3 + i] = std::max(out[3 + i], v[i]);
+  }
+}
+
+// Whether the segment from p to q passes the box well clear: by more than
+// the rounding of the box's bounds and the hair the shape tests allow.
+bool SegmentClearOfBox(const Vector3& p, const Vector3& q, const float* box) {
+  const double s[3] = {p.x, p.y, p.z}, e[3] = {q.x, q.y, q.z};
+  double size = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    size = std::max({size, std::fabs(s[i]), std::fabs(e[i]), std::fabs(double(box[i])), std::fabs(double(box[3 + i]))});
+  }
+  const double margin = 5e-2 + 1e-4 * size;
+  double from = 0.0, to = 1.0;
+  for (int i = 0; i < 3; ++i) {
+    const double lo = box[i] - margin, hi = box[3 + i] + margin, d = e[i] - s[i];
+    if (d == 0.0) {
+      if (s[i] < lo || s[i] > hi) return true;
+      continue;
+    }
+    double f0 = (lo - s[i]) / d, f1 = (hi - s[i]) / d;
+    if (f0 > f1) std::swap(f0, f1);
+    from = std::max(from, f0);
+    to = std::min(to, f1);
+    if (from > to) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -191,9 +231,17 @@ bool PhysicsWorld::MeetPlaced(RigidBody& probe, size_t index, const Vector3& fro
     // Where a walk places a standing body and its geometries.
     Matrix4 pose;
     pose.MultiplyRotation(body->PoseAt(0.0f), Matrix4::Identity());
-    placed.geometry.resize(body->geometries.size());
-    for (size_t k = 0; k < body->geometries.size(); ++k) {
-      placed.geometry[k].MultiplyRotation(body->geometries[k].transform, pose);
+    const size_t n = body->geometries.size();
+    placed.geometry.resize(n);
+    placed.boxes.resize(n);
+    placed.boxed.assign(n, 0);
+    for (size_t k = 0; k < n; ++k) {
+      const CollisionGeometry& g = body->geometries[k];
+      placed.geometry[k].MultiplyRotation(g.transform, pose);
+      if (g.shape == kShapeBox) {
+        placed.boxed[k] = 1;
+        CornerBounds(g, placed.geometry[k], placed.boxes[k].data());
+      }
     }
     placed.state = 1;
   }
@@ -221,8 +269,13 @@ bool PhysicsWorld::MeetPlaced(RigidBody& probe, size_t index, const Vector3& fro
       probePose[1].MultiplyRotation(local, end);
     }
   }
+  const Vector3 p(probePose[0].m[12], probePose[0].m[13], probePose[0].m[14]);
+  const Vector3 q(probePose[1].m[12], probePose[1].m[13], probePose[1].m[14]);
   for (size_t k = 0; k < body->geometries.size(); ++k) {
     if (!body->enabled[k]) continue;
+    // A box the point's path passes well clear of is met by nothing (the
+    // test's own box cull would find it clear).
+    if (placed.boxed[k] && SegmentClearOfBox(p, q, placed.boxes[k].data())) continue;
     const float before = shapes_.hitTime;
     if (CollideGeometry(&probe, 0, probePose[0], probePose[1], body, static_cast<int>(k), placed.geometry[k],
                         placed.geometry[k], 0.0f, 1.0f) != 1) {

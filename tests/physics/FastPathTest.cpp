@@ -309,14 +309,34 @@ TEST(FastPaths, RaysAskedAgainOrHeldStillGiveThePlainPathsFractions) {
     fast.AddRobot(at, 0.5f * static_cast<float>(i));
     plain.AddRobot(at, 0.5f * static_cast<float>(i));
   }
+  // Crates standing alone (a box and nothing else; one turned), which a
+  // world held still meets without a walk.
+  const std::unique_ptr<Model> crate =
+      ModelBuilder("crate.vxf").Add(Box("crate_collision", 20, 30, 16, Vector3(6, 2, -4))).Build();
+  const Vector3 cratesAt[2] = {Vector3(70, 0, -40), Vector3(-60, 0, 50)};
+  std::vector<std::unique_ptr<GameObject>> crates;
+  for (RobotWorld* w : {&fast, &plain}) {
+    for (int c = 0; c < 2; ++c) {
+      crates.push_back(ObjectAt(crate.get(), cratesAt[c], "crate"));
+      w->world.AddTopBody(crates.back().get());
+      crates.back()->Body()->SetCollisionMasks(collision::kArena, collision::kArenaMask);
+      crates.back()->Body()->SetTransformQuaternion(Heading(0.7f * static_cast<float>(c)), cratesAt[c]);
+    }
+  }
   struct Ray {
     Vector3 from, to;
     uint32_t mask;
   };
   std::vector<Ray> rays;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 60; ++i) {
     const uint32_t mask = i % 2 ? collision::kRobot : 0xFFFFFFFFu;
-    if (i % 4 < 2) {
+    if (i >= 40) {
+      // Close by a crate: hits and near misses.
+      const Vector3 through =
+          cratesAt[i % 2] + Vector3(24.0f * unit(random), 10.0f + 13.0f * unit(random), 20.0f * unit(random));
+      const Vector3 reach(12.0f * unit(random), 4.0f * unit(random), 12.0f * unit(random));
+      rays.push_back({through - reach, through + reach, 0xFFFFFFFFu});
+    } else if (i % 4 < 2) {
       rays.push_back({Vector3(across(random), height(random), across(random)),
                       Vector3(across(random), height(random), across(random)), mask});
     } else {
@@ -380,7 +400,12 @@ TEST(FastPaths, RaysAskedAgainOrHeldStillGiveThePlainPathsFractions) {
   // robots' category (and back) twice.
   EXPECT_GE(changedAnswers, 8);
   EXPECT_GT(hits, 200);
-  EXPECT_LT(hits, 700);
+  EXPECT_LT(hits, 1000);
+  // The rays by the crates hit them or pass them closely.
+  int crateHits = 0;
+  for (size_t i = 40; i < rays.size(); ++i) crateHits += ask(rays[i], "crate", 6, i) < 1.0f;
+  EXPECT_GT(crateHits, 4);
+  EXPECT_LT(crateHits, 18);
 }
 
 TEST(FastPaths, TreeFindsEveryTriangleNearABoxOrASegment) {
