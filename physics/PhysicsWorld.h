@@ -393,8 +393,9 @@ class PhysicsWorld : private ShapeDebugSink {
   struct Placed {
     int state = 0;  // 0 not yet known, 1 placed, 2 walked
     std::vector<Matrix4> geometry;
-    // Each box's corners' bounds (lowest x, y, z, highest); none for other shapes.
-    std::vector<std::array<float, 6>> boxes;
+    // Each box's corners' bounds (lowest x, y, z, highest), grown by a
+    // margin; none for other shapes.
+    std::vector<std::array<double, 6>> boxes;
     std::vector<uint8_t> boxed;
   };
   std::vector<Placed> heldPlaced_;

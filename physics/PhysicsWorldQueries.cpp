@@ -36,43 +36,59 @@ bool SegmentWithin(const Vector3& p, const Vector3& q, const Vector3& centre, fl
   return inside > 0.0 && SegmentDistanceSquared(p, q, centre) < inside * inside;
 }
 
-// The bounds of a box's corners under the transform.
-void CornerBounds(const CollisionGeometry& g, const Matrix4& m, float out[6]) {
+// The bounds of a box's corners under the transform, grown by more than
+// their rounding and the hair the shape tests allow.
+void CornerBounds(const CollisionGeometry& g, const Matrix4& m, double out[6]) {
   for (int i = 0; i < 3; ++i) out[i] = INFINITY, out[3 + i] = -INFINITY;
+  double size = 0.0;
   for (int c = 0; c < 8; ++c) {
     const Vector3 local((c & 1) ? g.params[1] / 2 : -g.params[1] / 2, (c & 2) ? g.params[0] : 0.0f,
                         (c & 4) ? g.params[2] / 2 : -g.params[2] / 2);
     Vector3 w;
     TransformPoint4x3(w, local, m);
-    const float v[3] = {w.x, w.y, w.z};
-    for (int i = 0; i < 3; ++i) out[i] = std::min(out[i], v[i]), out[3 + i] = std::max(out[3 + i], v[i]);
-  }
-}
-
-// Whether the segment from p to q passes the box well clear: by more than
-// the rounding of the box's bounds and the hair the shape tests allow.
-bool SegmentClearOfBox(const Vector3& p, const Vector3& q, const float* box) {
-  const double s[3] = {p.x, p.y, p.z}, e[3] = {q.x, q.y, q.z};
-  double size = 0.0;
-  for (int i = 0; i < 3; ++i) {
-    size = std::max({size, std::fabs(s[i]), std::fabs(e[i]), std::fabs(double(box[i])), std::fabs(double(box[3 + i]))});
+    const double v[3] = {w.x, w.y, w.z};
+    for (int i = 0; i < 3; ++i) {
+      out[i] = std::min(out[i], v[i]);
+      out[3 + i] = std::max(out[3 + i], v[i]);
+      size = std::max(size, std::fabs(v[i]));
+    }
   }
   const double margin = 5e-2 + 1e-4 * size;
-  double from = 0.0, to = 1.0;
-  for (int i = 0; i < 3; ++i) {
-    const double lo = box[i] - margin, hi = box[3 + i] + margin, d = e[i] - s[i];
-    if (d == 0.0) {
-      if (s[i] < lo || s[i] > hi) return true;
-      continue;
-    }
-    double f0 = (lo - s[i]) / d, f1 = (hi - s[i]) / d;
-    if (f0 > f1) std::swap(f0, f1);
-    from = std::max(from, f0);
-    to = std::min(to, f1);
-    if (from > to) return true;
-  }
-  return false;
+  for (int i = 0; i < 3; ++i) out[i] -= margin, out[3 + i] += margin;
 }
+
+// A segment from p to q as the slab test takes it, with the margin its
+// ends' size asks for.
+struct Slabs {
+  Slabs(const Vector3& p, const Vector3& q) : s{p.x, p.y, p.z} {
+    const double e[3] = {q.x, q.y, q.z};
+    double size = 0.0;
+    for (int i = 0; i < 3; ++i) {
+      d[i] = e[i] - s[i];
+      inverse[i] = d[i] != 0.0 ? 1.0 / d[i] : 0.0;
+      size = std::max({size, std::fabs(s[i]), std::fabs(e[i])});
+    }
+    margin = 1e-4 * size;
+  }
+  // Whether the segment passes the grown box clear (by its own margin too).
+  bool Clear(const double* box) const {
+    double from = 0.0, to = 1.0;
+    for (int i = 0; i < 3; ++i) {
+      const double lo = box[i] - margin, hi = box[3 + i] + margin;
+      if (d[i] == 0.0) {
+        if (s[i] < lo || s[i] > hi) return true;
+        continue;
+      }
+      double f0 = (lo - s[i]) * inverse[i], f1 = (hi - s[i]) * inverse[i];
+      if (f0 > f1) std::swap(f0, f1);
+      from = std::max(from, f0);
+      to = std::min(to, f1);
+      if (from > to) return true;
+    }
+    return false;
+  }
+  double s[3], d[3], inverse[3], margin;
+};
 
 }  // namespace
 
@@ -269,13 +285,13 @@ bool PhysicsWorld::MeetPlaced(RigidBody& probe, size_t index, const Vector3& fro
       probePose[1].MultiplyRotation(local, end);
     }
   }
-  const Vector3 p(probePose[0].m[12], probePose[0].m[13], probePose[0].m[14]);
-  const Vector3 q(probePose[1].m[12], probePose[1].m[13], probePose[1].m[14]);
+  const Slabs path(Vector3(probePose[0].m[12], probePose[0].m[13], probePose[0].m[14]),
+                   Vector3(probePose[1].m[12], probePose[1].m[13], probePose[1].m[14]));
   for (size_t k = 0; k < body->geometries.size(); ++k) {
     if (!body->enabled[k]) continue;
     // A box the point's path passes well clear of is met by nothing (the
     // test's own box cull would find it clear).
-    if (placed.boxed[k] && SegmentClearOfBox(p, q, placed.boxes[k].data())) continue;
+    if (placed.boxed[k] && path.Clear(placed.boxes[k].data())) continue;
     const float before = shapes_.hitTime;
     if (CollideGeometry(&probe, 0, probePose[0], probePose[1], body, static_cast<int>(k), placed.geometry[k],
                         placed.geometry[k], 0.0f, 1.0f) != 1) {
