@@ -4,6 +4,7 @@
 // advance, shortens or refuses advances where bodies would run into each
 // other, and hands each body's contacts to its game object.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -200,6 +201,10 @@ class PhysicsWorld : private ShapeDebugSink {
   // the excluded object's bodies left out); 1.0 when there is none or the
   // simulation is off. Records no contacts.
   virtual float CreatePointBody(const Vector3& from, const Vector3& to, BodyOwner* excluded, uint32_t mask);
+  // While on, the caller moves nothing between queries (a computer opponent
+  // sensing): what a query walks and where it stands is checked by the
+  // first of each kind only.
+  void HoldStillForQueries(bool on);
   // The lowest point of a body's geometry and of everything below it in
   // the pose it has now, under the parent matrix; point is replaced by
   // lower candidates, found set by any.
@@ -370,6 +375,40 @@ class PhysicsWorld : private ShapeDebugSink {
   // What the bounds of a standing hierarchy depend on: every body's current
   // pose and explicit matrix, and which of its geometries are on.
   void StillSignature(RigidBody* top, std::vector<float>& out) const;
+  // The last few queries' answers, given again for the same question while
+  // the bodies they walked stand as they stood: no step, nothing added or
+  // removed, the same bodies, poses, categories and masks.
+  struct QueryAnswer {
+    Vector3 from, to;
+    const BodyOwner* excluded = nullptr;
+    uint32_t mask = 0;
+    float hitTime = 1.0f;
+    int cylinderLevel = 3;
+  };
+  std::vector<QueryAnswer> queryAnswers_;
+  std::vector<RigidBody*> answeredBodies_;
+  std::vector<uint32_t> answeredMasks_, maskScratch_;
+  uint64_t answeredStep_ = 0;
+  uint64_t answeredSerial_ = 0;
+  bool holdingStill_ = false;
+  bool heldReady_ = false;
+  const BodyOwner* heldExcluded_ = nullptr;
+  uint32_t heldMask_ = 0;
+  // Picks the hierarchies a query walks and checks where they stand; true
+  // when the answers kept still hold.
+  bool StandingAsBefore(const BodyOwner* excluded, uint32_t mask);
+  // While held: each query body standing alone (no parts or child bodies)
+  // with its geometries' world transforms, met without a walk.
+  struct Placed {
+    int state = 0;  // 0 not yet known, 1 placed, 2 walked
+    std::vector<Matrix4> geometry;
+    // Each box's corners' bounds (lowest x, y, z, highest), grown by a
+    // margin; none for other shapes.
+    std::vector<std::array<double, 6>> boxes;
+    std::vector<uint8_t> boxed;
+  };
+  std::vector<Placed> heldPlaced_;
+  bool MeetPlaced(RigidBody& probe, size_t index, const Vector3& from, const Vector3& to, Matrix4 probePose[2]);
   // While set, the pair tests only collect the geometry pairs that touch.
   bool scanning_ = false;
   std::vector<StuckPair> stuckPairs_;

@@ -336,6 +336,17 @@ BotComponent* Bot::FindComponentWithAction(int key) const {
   return nullptr;
 }
 
+std::map<int, BotComponent*> Bot::ComponentsByAction() const {
+  std::map<int, BotComponent*> found;
+  for (const auto& c : components_) {
+    ControlList controls;
+    c->AppendControlActions(controls);
+    // The first component holding a key keeps it.
+    for (const auto& control : controls) found.emplace(control->Key(), c.get());
+  }
+  return found;
+}
+
 std::string Bot::ShadowModelFile() const {
   const Chassis* chassis = FindChassis();
   return chassis ? chassis->ShadowModelFile() : std::string();

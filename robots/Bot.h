@@ -8,6 +8,7 @@
 // only handles to either.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -188,6 +189,9 @@ class Bot {
   BotComponent* FindComponentNamed(const std::string& name, int n) const;
   int CountComponentsOfType(int code) const;
   BotComponent* FindComponentWithAction(int key) const;
+  // Every key with the component FindComponentWithAction finds for it, in
+  // one pass over the components.
+  std::map<int, BotComponent*> ComponentsByAction() const;
   std::string ShadowModelFile() const;
   // Every component's controls; of the drive parts only the first one's.
   void CollectControlActions(ControlList& list) const;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <sstream>
+#include <utility>
 
 #include "core/math/Random.h"
 #include "match/ai/AiFeeler.h"
@@ -53,7 +54,10 @@ int AiCommandEvaluator::Weigh(const AiSenseRecord& sense, int32_t id) {
   if (id == kCamera) {
     weight = held ? 200 : 1;
   } else {
-    BotComponent* component = robot_ ? robot_->FindComponentWithAction(id) : nullptr;
+    if (!gathered_ && robot_) byKey_ = robot_->ComponentsByAction();
+    gathered_ = true;
+    const auto it = byKey_.find(id);
+    BotComponent* component = it != byKey_.end() ? it->second : nullptr;
     weight = component ? component->ActionWeight(sense, id) : 100;
   }
   if (many) weight += held ? 50 : -50;
@@ -93,7 +97,10 @@ int32_t DecideCommand(AiSharedState& shared, const AiSenseRecord& sense, AiComma
   if (ids.empty()) return kNothing;
   const size_t index = std::min(PickWeightedIndex(bytes), ids.size() - 1);
   const int32_t chosen = ids[index];
-  shared.lastDecisionReport = DumpDecision(table, sense, chosen);
+  shared.lastWeights = std::move(table);
+  shared.lastSense = sense;
+  shared.lastChosen = chosen;
+  shared.decided = true;
   return chosen;
 }
 
@@ -120,11 +127,17 @@ void AiBrain::Decide(AiSenseRecord& sense, AiFeeler& feeler) {
   if (now - shared_.lastDecisionTime <= interval_) return;
   // No robot has taught any command yet: there is nothing to draw from.
   if (shared_.commands.empty()) return;
-  ChooseGoal(sense, feeler, shared_);
-  sense.held = held_;
-  sense.decisionTime = now;
-  AiCommandEvaluator evaluator(owner_ ? owner_->GetCurrentBot() : nullptr);
-  const int32_t id = DecideCommand(shared_, sense, evaluator);
+  int32_t id = 0;
+  {
+    // Choosing moves nothing (its probes may take the world as standing);
+    // the command chosen is given after.
+    AiWorld::Still still(feeler.World());
+    ChooseGoal(sense, feeler, shared_);
+    sense.held = held_;
+    sense.decisionTime = now;
+    AiCommandEvaluator evaluator(owner_ ? owner_->GetCurrentBot() : nullptr);
+    id = DecideCommand(shared_, sense, evaluator);
+  }
   IssueCommand(id, held_.count(id) != 0);
   shared_.lastDecisionTime = now;
   sense.lastCommand = id;

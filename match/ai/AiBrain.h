@@ -18,6 +18,7 @@
 
 class AiFeeler;
 class Bot;
+class BotComponent;
 class Player;
 struct AiSharedState;
 
@@ -32,6 +33,10 @@ class AiCommandEvaluator {
 
  private:
   Bot* robot_;
+  // The component working each key, gathered at the first weighing (one
+  // evaluator serves one decision, when the robot's parts stay as they are).
+  bool gathered_ = false;
+  std::map<int, BotComponent*> byKey_;
 };
 
 class AiBrain {

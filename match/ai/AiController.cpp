@@ -69,7 +69,10 @@ void AiController::Think() {
   if (!own || !own->Body() || !world_->TargetOf(own)) return;
   AiSenseRecord sense;
   AiFeeler feeler(*world_, knowledge_, sense);
-  BuildSenseRecord(sense, feeler);
+  {
+    AiWorld::Still still(*world_);
+    BuildSenseRecord(sense, feeler);
+  }
   brain_->Decide(sense, feeler);
   lastSensing_ = now;
 }

@@ -172,11 +172,29 @@ TEST(AiDecide, TogglesTheDrawnCommandOnTheRobotAndReports) {
   f.Step(251);
   EXPECT_TRUE(f.controller.Brain().Held().empty());
   EXPECT_EQ(PartOf(*f.bot, 19)->events, (std::vector<std::pair<int, bool>>{{19, false}, {19, true}}));
-  const std::string& report = f.shared.lastDecisionReport;
+  const std::string report = f.shared.LastDecisionReport();
   EXPECT_EQ(report.rfind("I am at: 0, 0\nI want to go to: 100, 0  ( Relative orientation ", 0), 0u) << report;
   EXPECT_NE(report.find("Decision: Harpoon, (Weight 255)\n\nCommand weights:\nHarpoon, 255*\nHarpoon, 255\n"),
             std::string::npos)
       << report;
+}
+
+TEST(AiDecide, ProbesFindTheWorldHeldStillAndCommandsFindItMoving) {
+  DecisionFixture f({19});
+  PartOf(*f.bot, 19)->world = &f.world;
+  f.shared.commands = {19};
+  int probes = 0;
+  f.world.answer = [&](const Vector3&, const Vector3&) {
+    EXPECT_TRUE(f.world.held) << "probe " << probes;
+    ++probes;
+    return 0.5f;
+  };
+  f.Step(1001);
+  f.Step(251);
+  EXPECT_GE(probes, 24);
+  EXPECT_FALSE(f.world.held);
+  EXPECT_EQ(f.world.holds % 2, 0);
+  EXPECT_EQ(PartOf(*f.bot, 19)->heldAtControl, (std::vector<bool>{false, false}));
 }
 
 TEST(AiDecide, WaitsForItsIntervalSharedWithEveryBrainOfTheState) {

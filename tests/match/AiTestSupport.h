@@ -28,11 +28,18 @@ class FakeWorld : public AiWorld {
   }
   Bot* TargetOf(const Bot*) override { return target; }
   void MarkGoal(const Vector3& goal) override { marks.push_back(goal); }
+  void HoldStill(bool on) override {
+    held = on;
+    ++holds;
+  }
 
   std::function<float(const Vector3&, const Vector3&)> answer;
   Bot* target = nullptr;
   std::vector<Ray> rays;
   std::vector<Vector3> marks;
+  // Whether the opponent holds the world still now; how often it switched.
+  bool held = false;
+  int holds = 0;
 };
 
 // The program's tick count, standing still unless a test moves it.
@@ -58,10 +65,14 @@ class KeyPart : public BotComponent {
   uint8_t ComputeActionWeight(const SenseRecord&, int) override { return static_cast<uint8_t>(weight); }
   void OnControl(Bot*, const ComponentControl& control, bool released) override {
     events.emplace_back(control.Key(), released);
+    if (world) heldAtControl.push_back(world->held);
   }
   int key_;
   int weight;
   std::vector<std::pair<int, bool>> events;
+  // When set, whether that world was held still at each control.
+  const FakeWorld* world = nullptr;
+  std::vector<bool> heldAtControl;
 };
 
 // A robot of one KeyPart per key (weights 100), standing at position with heading.

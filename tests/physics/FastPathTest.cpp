@@ -358,6 +358,119 @@ TEST(FastPaths, RaysGiveThePlainPathsFractions) {
   EXPECT_LT(grazing, 240);
 }
 
+// Rays asked again (answers kept) and rays asked while the world is held
+// still (bodies checked once), between which robots move, change masks and
+// step: the plain path asks each afresh.
+TEST(FastPaths, RaysAskedAgainOrHeldStillGiveThePlainPathsFractions) {
+  RobotModels models;
+  RobotWorld fast(models), plain(models);
+  plain.world.SetFastShapeTests(false);
+  std::mt19937 random(17);
+  std::uniform_real_distribution<float> across(-150.0f, 150.0f), height(-5.0f, 40.0f), unit(-1.0f, 1.0f);
+  for (int i = 0; i < 4; ++i) {
+    const Vector3 at(across(random) / 2, 1, across(random) / 2);
+    fast.AddRobot(at, 0.5f * static_cast<float>(i));
+    plain.AddRobot(at, 0.5f * static_cast<float>(i));
+  }
+  // Crates standing alone (a box and nothing else; one turned), which a
+  // world held still meets without a walk.
+  const std::unique_ptr<Model> crate =
+      ModelBuilder("crate.vxf").Add(Box("crate_collision", 20, 30, 16, Vector3(6, 2, -4))).Build();
+  const Vector3 cratesAt[2] = {Vector3(70, 0, -40), Vector3(-60, 0, 50)};
+  std::vector<std::unique_ptr<GameObject>> crates;
+  for (RobotWorld* w : {&fast, &plain}) {
+    for (int c = 0; c < 2; ++c) {
+      crates.push_back(ObjectAt(crate.get(), cratesAt[c], "crate"));
+      w->world.AddTopBody(crates.back().get());
+      crates.back()->Body()->SetCollisionMasks(collision::kArena, collision::kArenaMask);
+      crates.back()->Body()->SetTransformQuaternion(Heading(0.7f * static_cast<float>(c)), cratesAt[c]);
+    }
+  }
+  struct Ray {
+    Vector3 from, to;
+    uint32_t mask;
+  };
+  std::vector<Ray> rays;
+  for (int i = 0; i < 60; ++i) {
+    const uint32_t mask = i % 2 ? collision::kRobot : 0xFFFFFFFFu;
+    if (i >= 40) {
+      // Close by a crate: hits and near misses.
+      const Vector3 through =
+          cratesAt[i % 2] + Vector3(24.0f * unit(random), 10.0f + 13.0f * unit(random), 20.0f * unit(random));
+      const Vector3 reach(12.0f * unit(random), 4.0f * unit(random), 12.0f * unit(random));
+      rays.push_back({through - reach, through + reach, 0xFFFFFFFFu});
+    } else if (i % 4 < 2) {
+      rays.push_back({Vector3(across(random), height(random), across(random)),
+                      Vector3(across(random), height(random), across(random)), mask});
+    } else {
+      // Close by a robot: hits and near misses.
+      const Vector3 at = fast.robots[static_cast<size_t>(i) % 4]->Body()->CurrentState().position;
+      const Vector3 through = at + Vector3(17.0f * unit(random), 6.0f + 9.0f * unit(random), 25.0f * unit(random));
+      const Vector3 reach(30.0f * unit(random), 10.0f * unit(random), 30.0f * unit(random));
+      rays.push_back({through - reach, through + reach, mask});
+    }
+  }
+  int hits = 0;
+  const auto ask = [&](const Ray& r, const char* what, int round, size_t i) {
+    const float a = fast.world.CreatePointBody(r.from, r.to, nullptr, r.mask);
+    const float b = plain.world.CreatePointBody(r.from, r.to, nullptr, r.mask);
+    EXPECT_TRUE(SameBits(&a, &b, sizeof a))
+        << what << " ray " << i << " in round " << round << ": " << a << " against " << b;
+    if (b < 1.0f) ++hits;
+    return b;
+  };
+  int changedAnswers = 0;
+  for (int round = 0; round < 6; ++round) {
+    const bool held = round % 2 == 1;
+    fast.world.HoldStillForQueries(held);
+    plain.world.HoldStillForQueries(held);
+    for (size_t i = 0; i < rays.size(); ++i) {
+      ask(rays[i], "first", round, i);
+      ask(rays[i], "again", round, i);
+      if (i > 0) ask(rays[i - 1], "earlier", round, i);
+    }
+    fast.world.HoldStillForQueries(false);
+    plain.world.HoldStillForQueries(false);
+    // Between rounds: a robot put elsewhere, one taken out of the robots'
+    // category and back, a step of them all. Rays across both are asked
+    // just before and again just after.
+    const auto across = [&](size_t robot, uint32_t mask) {
+      const Vector3 at = fast.robots[robot]->Body()->CurrentState().position;
+      return Ray{at + Vector3(-50, 7, 0), at + Vector3(50, 7, 0), mask};
+    };
+    const Ray changed[2] = {across(static_cast<size_t>(round) % 4, 0xFFFFFFFFu),
+                            across(static_cast<size_t>(round + 1) % 4, collision::kRobot)};
+    float before[2];
+    for (size_t i = 0; i < 2; ++i) before[i] = ask(changed[i], "before a change", round, i);
+    for (RobotWorld* w : {&fast, &plain}) {
+      RigidBody* body = w->robots[static_cast<size_t>(round) % 4]->Body();
+      const Vector3 at = body->CurrentState().position;
+      body->SetTransformQuaternion(Heading(0.3f * static_cast<float>(round)), at + Vector3(4, 0, 60));
+      RigidBody* other = w->robots[static_cast<size_t>(round + 1) % 4]->Body();
+      if (round % 3 == 0) {
+        other->SetCollisionMasks(collision::kArena, collision::kArenaMask);
+      } else {
+        other->SetCollisionMasks(collision::kRobot, collision::kRobotMask);
+      }
+      if (round == 3) {
+        w->Drive(0, 120.0f, 0.4f);
+        w->world.Step(1.0f / 60.0f);
+      }
+    }
+    for (size_t i = 0; i < 2; ++i) changedAnswers += ask(changed[i], "after a change", round, i) != before[i];
+  }
+  // Moved away, each robot crossed is missed after; taken out of the
+  // robots' category (and back) twice.
+  EXPECT_GE(changedAnswers, 8);
+  EXPECT_GT(hits, 200);
+  EXPECT_LT(hits, 1000);
+  // The rays by the crates hit them or pass them closely.
+  int crateHits = 0;
+  for (size_t i = 40; i < rays.size(); ++i) crateHits += ask(rays[i], "crate", 6, i) < 1.0f;
+  EXPECT_GT(crateHits, 4);
+  EXPECT_LT(crateHits, 18);
+}
+
 TEST(FastPaths, TreeFindsEveryTriangleNearABoxOrASegment) {
   std::mt19937 random(5);
   std::uniform_real_distribution<float> at(-50.0f, 50.0f), size(0.0f, 6.0f);
