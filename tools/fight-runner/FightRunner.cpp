@@ -46,6 +46,25 @@ double CpuSeconds() {
 
 double SecondsSince(double start) { return CpuSeconds() - start; }
 
+// What one read of that clock costs, taken off every timed part (a part
+// between two reads holds about one read) so that the profile's own reads
+// do not pass for the match's work. The least of a few rounds: a round the
+// machine interrupted only reads longer.
+double ClockReadCost() {
+  static const double cost = [] {
+    constexpr int kReads = 2000;
+    double best = 1.0;
+    for (int round = 0; round < 5; ++round) {
+      const double start = CpuSeconds();
+      for (int i = 1; i < kReads; ++i) CpuSeconds();
+      best = std::min(best, SecondsSince(start) / kReads);
+    }
+    return best;
+  }();
+  return cost;
+}
+
+
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -92,6 +111,23 @@ constexpr int kSampleEvery = 16;
 struct ProfileSample {
   FrameProfile times;
   bool on = false;
+  int64_t frames = 0;     // frames sampled
+  int64_t opponents = 0;  // opponents' updates timed in them
+
+  // The parts with the profile's own reads taken off: a part timed between
+  // two reads holds about one; the match part holds one of its own and one
+  // of each opponent's three (two went to the opponent's parts).
+  FrameProfile LessReads() const {
+    const double c = ClockReadCost();
+    FrameProfile p = times;
+    p.physics = std::max(0.0, p.physics - c * static_cast<double>(frames));
+    p.robots = std::max(0.0, p.robots - c * static_cast<double>(opponents));
+    p.ai = std::max(0.0, p.ai - c * static_cast<double>(opponents));
+    p.match = std::max(0.0, p.match - c * static_cast<double>(frames + opponents));
+    return p;
+  }
+  // Reads made in sampled frames: three of the frame's, three an opponent.
+  int64_t Reads() const { return 3 * (frames + opponents); }
 };
 
 // A computer opponent whose sampled frames are timed in two parts: its
@@ -109,6 +145,7 @@ class FightController : private OwnDecisionState, public AiController {
     Think();
     sample_->times.robots += thought - start;
     sample_->times.ai += SecondsSince(thought);
+    ++sample_->opponents;
     return true;
   }
 
@@ -347,6 +384,7 @@ bool FightRunner::RunFight(int index, FightResult& result, std::string& error) {
   Vector3 last[2] = {GroundPosition(f.robots[0]->Body()), GroundPosition(f.robots[1]->Body())};
   result.closest = Length(last[0] - last[1]);
   f.sample = ProfileSample();
+  if (f.profiling) ClockReadCost();  // measured once, before the fight's clock starts
   const double fightStart = f.profiling ? CpuSeconds() : 0.0;
   while (frames < frameLimit) {
     f.clock.Advance(kFrameSeconds);
@@ -360,6 +398,7 @@ bool FightRunner::RunFight(int index, FightResult& result, std::string& error) {
       f.physics.Step(kFrameSeconds);
       p.physics += SecondsSince(t1);
       p.match += (t1 - t0) - (p.robots + p.ai - inside);
+      ++f.sample.frames;
     } else {
       f.match.Update(false, kFrameSeconds);
       f.physics.Step(kFrameSeconds);
@@ -377,8 +416,9 @@ bool FightRunner::RunFight(int index, FightResult& result, std::string& error) {
     if (winner) break;
   }
   if (f.profiling) {
-    const double whole = SecondsSince(fightStart);
-    const FrameProfile& p = f.sample.times;
+    const double whole =
+        std::max(0.0, SecondsSince(fightStart) - ClockReadCost() * static_cast<double>(f.sample.Reads()));
+    const FrameProfile p = f.sample.LessReads();
     const double scale = p.Total() > 0 ? whole / p.Total() : 0.0;
     f.profile.physics += p.physics * scale;
     f.profile.ai += p.ai * scale;
