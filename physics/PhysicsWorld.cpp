@@ -206,6 +206,7 @@ void Gather(ContactRecord* into, int& count, const ContactRecord* list, int n) {
 
 void PhysicsWorld::Step(float dt) {
   lastPasses_ = 0;
+  lastGroupPasses_ = 0;
   lastGroups_ = 0;
   // A frame time that is not a number or negative moves nothing.
   if (!(dt >= 0.0f)) dt = 0.0f;
@@ -239,9 +240,11 @@ void PhysicsWorld::Step(float dt) {
       });
     }
   }
-  int passes = 0;
+  int passes = 0, groupPasses = 0;
   for (const std::vector<RigidBody*>& group : groups_) {
-    passes = std::max(passes, StepGroup(group, dt, scanFirst));
+    const int made = StepGroup(group, dt, scanFirst);
+    passes = std::max(passes, made);
+    groupPasses += made;
     for (GatheredContacts& g : gathered) {
       if (g.body->committedCount == 0 && g.body->pendingCount == 0) continue;
       Gather(g.committed, g.committedCount, g.body->committed, g.body->committedCount);
@@ -271,6 +274,7 @@ void PhysicsWorld::Step(float dt) {
   pairResults_.Age(stepCounter_);
   bodyPairResults_.Age(stepCounter_);
   lastPasses_ = passes;
+  lastGroupPasses_ = groupPasses;
 }
 
 int PhysicsWorld::StepGroup(const std::vector<RigidBody*>& group, float dt, bool scanFirst) {

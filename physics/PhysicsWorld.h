@@ -80,6 +80,8 @@ class PhysicsWorld : private ShapeDebugSink {
   // The passes the last step made (0 when the simulation was off or dt 0);
   // stepping in groups, the most any group made.
   int LastStepPasses() const { return lastPasses_; }
+  // The passes of all groups of the last step together.
+  int LastStepGroupPasses() const { return lastGroupPasses_; }
   // The groups the last step ran (1: the whole world together).
   int LastStepGroups() const { return lastGroups_; }
   // Whether the step may run in groups (on by default); off, the whole world
@@ -331,6 +333,7 @@ class PhysicsWorld : private ShapeDebugSink {
   int otherState_ = 1;
   int lastAdvanced_ = -1;
   int lastPasses_ = 0;
+  int lastGroupPasses_ = 0;
   int lastGroups_ = 0;
   bool groupedStep_ = true;
   bool ownPairTest_ = true;

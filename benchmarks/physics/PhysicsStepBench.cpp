@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -162,14 +163,20 @@ void RunSteps(benchmark::State& state, bool headOn, bool turning = false, bool r
   Arena arena(static_cast<int>(state.range(0)), headOn, turning);
   arena.world.SetReuseTestResults(replay);
   for (int i = 0; i < (headOn ? kWarmUpFrames : 2); ++i) arena.Frame();
-  int64_t passes = 0, steps = 0, contacts = 0;
+  int64_t passes = 0, groupPasses = 0, groups = 0, steps = 0, contacts = 0;
   for (auto _ : state) {
     arena.Frame();
     passes += arena.world.LastStepPasses();
+    groupPasses += arena.world.LastStepGroupPasses();
+    groups += arena.world.LastStepGroups();
     ++steps;
     contacts += arena.robots[0]->Body()->HasSolidContact() ? 1 : 0;
   }
+  // passes/step: the most any group made (groups of pairs far apart step on
+  // their own, so this is the worst pair's); passes/group: their mean.
   state.counters["passes/step"] = benchmark::Counter(static_cast<double>(passes) / static_cast<double>(steps));
+  state.counters["passes/group"] =
+      benchmark::Counter(static_cast<double>(groupPasses) / static_cast<double>(std::max<int64_t>(groups, 1)));
   state.counters["contact"] = benchmark::Counter(static_cast<double>(contacts) / static_cast<double>(steps));
 }
 
