@@ -485,21 +485,44 @@ constexpr int kMaskedPoints = 64;
 
 using SideMasks = ShapeTestContext::SideBits;
 
+// A shape's points two to a lane pair, in double, with each one's bit (none
+// for the padding past the last), for MasksOf.
+using Lanes = double __attribute__((vector_size(16)));
+using LaneBits = int64_t __attribute__((vector_size(16)));
+struct PointLanes {
+  Lanes x[kMaskedPoints / 2], y[kMaskedPoints / 2], z[kMaskedPoints / 2];
+  LaneBits bit[kMaskedPoints / 2];
+  int pairs = 0;
+
+  void Fill(const TimedPoint* points, int count) {
+    pairs = (count + 1) / 2;
+    for (int i = 0; i < 2 * pairs; ++i) {
+      const bool real = i < count;
+      const TimedPoint& p = points[real ? i : 0];
+      x[i / 2][i % 2] = p.x, y[i / 2][i % 2] = p.y, z[i / 2][i % 2] = p.z;
+      bit[i / 2][i % 2] = real ? int64_t(uint64_t{1} << i) : 0;
+    }
+  }
+};
+
 // Every point of the list against the plane, as SideOf tells; and which
 // lie farther than far above or below it.
-SideMasks MasksOf(const swept::Plane& plane, const TimedPoint* points, int count, double far) {
-  SideMasks m;
-  const double nx = plane.n.x, ny = plane.n.y, nz = plane.n.z;
-  for (int i = 0; i < count; ++i) {
-    const TimedPoint& p = points[i];
+SideMasks MasksOf(const swept::Plane& plane, const PointLanes& points, double far) {
+  const Lanes nx = {plane.n.x, plane.n.x}, ny = {plane.n.y, plane.n.y}, nz = {plane.n.z, plane.n.z};
+  const Lanes pd = {plane.d, plane.d};
+  LaneBits above = {0, 0}, below = {0, 0}, farAbove = {0, 0}, farBelow = {0, 0};
+  for (int k = 0; k < points.pairs; ++k) {
     // (SideOf's sum, in its order.)
-    const double d = nx * p.x + ny * p.y + nz * p.z + plane.d;
-    const uint64_t bit = uint64_t{1} << i;
-    m.above |= d > kClear ? bit : 0;
-    m.below |= d < -kClear ? bit : 0;
-    m.farAbove |= d > far ? bit : 0;
-    m.farBelow |= d < -far ? bit : 0;
+    const Lanes d = nx * points.x[k] + ny * points.y[k] + nz * points.z[k] + pd;
+    const LaneBits bit = points.bit[k];
+    above |= (d > kClear) & bit;
+    below |= (d < -kClear) & bit;
+    farAbove |= (d > far) & bit;
+    farBelow |= (d < -far) & bit;
   }
+  SideMasks m;
+  m.above = uint64_t(above[0] | above[1]), m.below = uint64_t(below[0] | below[1]);
+  m.farAbove = uint64_t(farAbove[0] | farAbove[1]), m.farBelow = uint64_t(farBelow[0] | farBelow[1]);
   return m;
 }
 
@@ -758,6 +781,9 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   // How far from the origin a crossing point can lie (for the face times'
   // slack): the boxes' corners, and a good deal more.
   const double reachOfPoints = 4.0 * double(magnitude) + 1.0;
+  PointLanes lanesOfA, lanesOfB;
+  lanesOfA.Fill(a.points, a.pointCount);
+  lanesOfB.Fill(b.points, b.pointCount);
   Slabs slabs;
   slabs.Build(context.slabBits, context.triangleBoxes.data(), candidateCount, reach.lo, reach.hi);
   if (backward && context.pair) context.pair->backward = true;
@@ -809,7 +835,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
         faceA = !swept::Degenerate(planeA);
         if (faceA) {
           std::fill(nothingB, nothingB + b.pointCount, uint64_t{0});
-          sidesOfB = MasksOf(planeA, b.points, b.pointCount, farOff);
+          sidesOfB = MasksOf(planeA, lanesOfB, farOff);
           if (backward) timeA = FaceTimeOf(pa, reachOfPoints);
         }
         planeKnown = true;
@@ -822,7 +848,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       if (faceB) {
         SideMasks& sidesOfA = context.candidateSides[c];
         if (!context.candidateSidesKnown[c]) {
-          sidesOfA = MasksOf(planeB, a.points, a.pointCount, farOff);
+          sidesOfA = MasksOf(planeB, lanesOfA, farOff);
           context.candidateProjects[c] = 2;  // not yet known
           std::fill_n(&context.edgesMeetingNothing[c * pointsOfA], pointsOfA, uint64_t{0});
           if (backward) context.candidateTimes[c] = FaceTimeOf(pb, reachOfPoints);
