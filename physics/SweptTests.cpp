@@ -2,6 +2,7 @@
 // other. These are the only places where contacts are recorded.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "physics/RigidBody.h"
@@ -41,9 +42,20 @@ struct Box {
   }
 };
 
+// Box::Add of the three corners, all coordinates at once (the time rides
+// along unused).
 [[gnu::always_inline]] inline Box TriangleBox(const TimedShape& s, int t) {
+  using Four = float __attribute__((vector_size(16)));
+  static_assert(sizeof(TimedPoint) == sizeof(Four));
+  Four lo = {kInfinity, kInfinity, kInfinity, kInfinity}, hi = -lo;
+  for (int c = 0; c < 3; ++c) {
+    Four p;
+    std::memcpy(&p, &s.points[s.triangles[3 * t + c]], sizeof p);
+    lo = p < lo ? p : lo;
+    hi = hi < p ? p : hi;
+  }
   Box box;
-  for (int c = 0; c < 3; ++c) box.Add(s.points[s.triangles[3 * t + c]]);
+  for (int i = 0; i < 3; ++i) box.lo[i] = lo[i], box.hi[i] = hi[i];
   return box;
 }
 
@@ -743,7 +755,7 @@ float SettledFrom(const ShapeTestContext& context, const ContactSides& sides, fl
 // five contacts that stay, the remaining pairs no earlier than those are
 // passed over (touching shapes hold such contacts early on).
 bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedShape& b, const Box& boxA,
-                        const Box& reach, const ContactSides& sides, float& time) {
+                        const Box& boxB, const Box& reach, const ContactSides& sides, float& time) {
   const size_t candidateCount = context.candidates.size();
   const bool backward = !context.recordContacts || !sides.a || !sides.b ||
                         (context.pair && context.pair->For(sides.a) && context.pair->For(sides.b));
@@ -757,7 +769,6 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
     context.edgesMeetingNothing.resize(candidateCount * pointsOfA);
   }
   // Boxes grown by the reach of the inside test, for the edge culls.
-  const Box boxB = BoundsOf(b);
   float magnitude = 0.0f;
   for (int i = 0; i < 3; ++i) {
     magnitude = std::max({magnitude, std::fabs(boxA.lo[i]), std::fabs(boxA.hi[i]), std::fabs(boxB.lo[i]),
@@ -931,7 +942,8 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
 bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedShape& b, const ContactSides& sides,
                   float& time) {
   const Box boxA = BoundsOf(a);
-  if (!boxA.Overlaps(BoundsOf(b))) return false;
+  const Box boxB = BoundsOf(b);
+  if (!boxA.Overlaps(boxB)) return false;
   // Only b's triangles that reach into a's box can meet any of a's; their
   // order is kept, so the pairs are visited as they would be without this.
   context.candidates.clear();
@@ -958,7 +970,7 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
   if (context.insides.size() < candidateCount) context.insides.resize(candidateCount);
   context.insidePrepared.assign(candidateCount, 0);
   if (context.fastPaths && a.pointCount <= kMaskedPoints && b.pointCount <= kMaskedPoints) {
-    return MaskedTriangleSets(context, a, b, boxA, reach, sides, time);
+    return MaskedTriangleSets(context, a, b, boxA, boxB, reach, sides, time);
   }
   // Which side of a face each point lies on, worked out once for each face
   // and point: b's points against the face of a's triangle under test, a's
@@ -986,7 +998,6 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
   uint32_t* markOfB = context.sideMarks.data() + candidateCount * pointsA;
   uint32_t faceMark = 0;  // marks b's sides for the face of a under test
   float magnitude = 0.0f;
-  const Box boxB = BoundsOf(b);
   for (int i = 0; i < 3; ++i) {
     magnitude = std::max({magnitude, std::fabs(boxA.lo[i]), std::fabs(boxA.hi[i]), std::fabs(boxB.lo[i]),
                           std::fabs(boxB.hi[i])});
