@@ -204,17 +204,30 @@ bool Apart(const int side[3], int i, int j) { return side[i] != 0 && side[i] == 
 // rounding of working it out) lies beyond the triangle's box grown by the
 // reach (GrowBox): then the inside test, which allows the tolerance beyond
 // the box, turns it away.
+// (All coordinates at once: the grown box's fourth lanes, infinite, let
+// the times pass.)
 [[gnu::always_inline]] inline bool EdgeMissesBox(const TimedPoint& p, const TimedPoint& q, const float* grown) {
-  return std::min(p.x, q.x) > grown[3] || std::max(p.x, q.x) < grown[0] || std::min(p.y, q.y) > grown[4] ||
-         std::max(p.y, q.y) < grown[1] || std::min(p.z, q.z) > grown[5] || std::max(p.z, q.z) < grown[2];
+  using Four = float __attribute__((vector_size(16)));
+  using FourMasks = int32_t __attribute__((vector_size(16)));
+  static_assert(sizeof(TimedPoint) == sizeof(Four));
+  Four a, b, lo, hi;
+  std::memcpy(&a, &p, sizeof a);
+  std::memcpy(&b, &q, sizeof b);
+  std::memcpy(&lo, grown, sizeof lo);
+  std::memcpy(&hi, grown + 4, sizeof hi);
+  const FourMasks out = ((b < a ? b : a) > hi) | ((a < b ? b : a) < lo);
+  return (out[0] | out[1] | out[2] | out[3]) != 0;
 }
 
 // The reach for points no farther than magnitude from the origin: the
 // inside test's tolerance and more than the rounding of a crossing point.
 float ReachFor(float magnitude) { return 4e-5f + 8e-6f * magnitude; }
 
+// A grown box: its low corner, -infinity, its high corner, infinity.
+constexpr int kGrownFloats = 8;
 void GrowBox(const float* box, float reach, float* grown) {
-  for (int i = 0; i < 3; ++i) grown[i] = box[i] - reach, grown[3 + i] = box[3 + i] + reach;
+  for (int i = 0; i < 3; ++i) grown[i] = box[i] - reach, grown[4 + i] = box[3 + i] + reach;
+  grown[3] = -kInfinity, grown[7] = kInfinity;
 }
 
 swept::Plane PlaneOf(const TimedShape& s, int t) {
@@ -775,9 +788,9 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
                           std::fabs(boxB.hi[i])});
   }
   const float reachOfInside = ReachFor(magnitude);
-  context.grownBoxes.resize(6 * candidateCount);
+  context.grownBoxes.resize(kGrownFloats * candidateCount);
   for (size_t c = 0; c < candidateCount; ++c) {
-    GrowBox(&context.triangleBoxes[6 * c], reachOfInside, &context.grownBoxes[6 * c]);
+    GrowBox(&context.triangleBoxes[6 * c], reachOfInside, &context.grownBoxes[kGrownFloats * c]);
   }
   // A pair of triangles meets only where each reaches across the other's
   // plane. Where one's corners all lie far off the other's plane, the
@@ -815,7 +828,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
     const Box boxT = BoxOf(a, ta);
     if (!boxT.Overlaps(reach)) continue;
     const float boxOfA[6] = {boxT.lo[0], boxT.lo[1], boxT.lo[2], boxT.hi[0], boxT.hi[1], boxT.hi[2]};
-    float grownA[6];
+    float grownA[kGrownFloats];
     GrowBox(boxOfA, reachOfInside, grownA);
     const int32_t* ia = a.triangles + 3 * ta;
     const uint64_t cornersA = CornerMask(ia);
@@ -885,7 +898,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       // the other way round.
       bool preparedB = context.insidePrepared[c] != 0;
       const SideMasks& sidesOfA = context.candidateSides[c];
-      const float* grownB = &context.grownBoxes[6 * c];
+      const float* grownB = &context.grownBoxes[kGrownFloats * c];
       TriangleInside& insideB = context.insides[c];
       const Vector3* na = faceA ? &planeA.n : nullptr;
       const Vector3* nb = faceB ? &planeB.n : nullptr;
@@ -1003,9 +1016,9 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
                           std::fabs(boxB.hi[i])});
   }
   const float reachOfInside = ReachFor(magnitude);
-  context.grownBoxes.resize(6 * candidateCount);
+  context.grownBoxes.resize(kGrownFloats * candidateCount);
   for (size_t c = 0; c < candidateCount; ++c) {
-    GrowBox(&context.triangleBoxes[6 * c], reachOfInside, &context.grownBoxes[6 * c]);
+    GrowBox(&context.triangleBoxes[6 * c], reachOfInside, &context.grownBoxes[kGrownFloats * c]);
   }
   // A pair on the fast path: which side of each face the other's points lie
   // on, from what was worked out for earlier pairs; the inside tests
@@ -1037,7 +1050,7 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
     bool preparedB = context.insidePrepared[c] != 0;
     const bool found = TrianglePairSided(context, pa, planeA, insideA, preparedA, sideOfBPoints, pb, planeB,
                                          context.insides[c], preparedB, sideOfAPoints, sides, t, boxOfA,
-                                         &context.grownBoxes[6 * c]);
+                                         &context.grownBoxes[kGrownFloats * c]);
     context.insidePrepared[c] = preparedB ? 1 : 0;
     return found;
   };
@@ -1052,7 +1065,7 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
     const Box boxT = BoxOf(a, ta);
     if (!boxT.Overlaps(reach)) continue;
     const float lowHigh[6] = {boxT.lo[0], boxT.lo[1], boxT.lo[2], boxT.hi[0], boxT.hi[1], boxT.hi[2]};
-    float boxOfA[6];
+    float boxOfA[kGrownFloats];
     GrowBox(lowHigh, reachOfInside, boxOfA);
 
     const int32_t* ia = a.triangles + 3 * ta;
