@@ -2,6 +2,7 @@
 // other. These are the only places where contacts are recorded.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "physics/RigidBody.h"
@@ -41,9 +42,20 @@ struct Box {
   }
 };
 
+// Box::Add of the three corners, all coordinates at once (the time rides
+// along unused).
 [[gnu::always_inline]] inline Box TriangleBox(const TimedShape& s, int t) {
+  using Four = float __attribute__((vector_size(16)));
+  static_assert(sizeof(TimedPoint) == sizeof(Four));
+  Four lo = {kInfinity, kInfinity, kInfinity, kInfinity}, hi = -lo;
+  for (int c = 0; c < 3; ++c) {
+    Four p;
+    std::memcpy(&p, &s.points[s.triangles[3 * t + c]], sizeof p);
+    lo = p < lo ? p : lo;
+    hi = hi < p ? p : hi;
+  }
   Box box;
-  for (int c = 0; c < 3; ++c) box.Add(s.points[s.triangles[3 * t + c]]);
+  for (int i = 0; i < 3; ++i) box.lo[i] = lo[i], box.hi[i] = hi[i];
   return box;
 }
 
@@ -192,17 +204,30 @@ bool Apart(const int side[3], int i, int j) { return side[i] != 0 && side[i] == 
 // rounding of working it out) lies beyond the triangle's box grown by the
 // reach (GrowBox): then the inside test, which allows the tolerance beyond
 // the box, turns it away.
+// (All coordinates at once: the grown box's fourth lanes, infinite, let
+// the times pass.)
 [[gnu::always_inline]] inline bool EdgeMissesBox(const TimedPoint& p, const TimedPoint& q, const float* grown) {
-  return std::min(p.x, q.x) > grown[3] || std::max(p.x, q.x) < grown[0] || std::min(p.y, q.y) > grown[4] ||
-         std::max(p.y, q.y) < grown[1] || std::min(p.z, q.z) > grown[5] || std::max(p.z, q.z) < grown[2];
+  using Four = float __attribute__((vector_size(16)));
+  using FourMasks = int32_t __attribute__((vector_size(16)));
+  static_assert(sizeof(TimedPoint) == sizeof(Four));
+  Four a, b, lo, hi;
+  std::memcpy(&a, &p, sizeof a);
+  std::memcpy(&b, &q, sizeof b);
+  std::memcpy(&lo, grown, sizeof lo);
+  std::memcpy(&hi, grown + 4, sizeof hi);
+  const FourMasks out = ((b < a ? b : a) > hi) | ((a < b ? b : a) < lo);
+  return (out[0] | out[1] | out[2] | out[3]) != 0;
 }
 
 // The reach for points no farther than magnitude from the origin: the
 // inside test's tolerance and more than the rounding of a crossing point.
 float ReachFor(float magnitude) { return 4e-5f + 8e-6f * magnitude; }
 
+// A grown box: its low corner, -infinity, its high corner, infinity.
+constexpr int kGrownFloats = 8;
 void GrowBox(const float* box, float reach, float* grown) {
-  for (int i = 0; i < 3; ++i) grown[i] = box[i] - reach, grown[3 + i] = box[3 + i] + reach;
+  for (int i = 0; i < 3; ++i) grown[i] = box[i] - reach, grown[4 + i] = box[3 + i] + reach;
+  grown[3] = -kInfinity, grown[7] = kInfinity;
 }
 
 swept::Plane PlaneOf(const TimedShape& s, int t) {
@@ -485,21 +510,44 @@ constexpr int kMaskedPoints = 64;
 
 using SideMasks = ShapeTestContext::SideBits;
 
+// A shape's points two to a lane pair, in double, with each one's bit (none
+// for the padding past the last), for MasksOf.
+using Lanes = double __attribute__((vector_size(16)));
+using LaneBits = int64_t __attribute__((vector_size(16)));
+struct PointLanes {
+  Lanes x[kMaskedPoints / 2], y[kMaskedPoints / 2], z[kMaskedPoints / 2];
+  LaneBits bit[kMaskedPoints / 2];
+  int pairs = 0;
+
+  void Fill(const TimedPoint* points, int count) {
+    pairs = (count + 1) / 2;
+    for (int i = 0; i < 2 * pairs; ++i) {
+      const bool real = i < count;
+      const TimedPoint& p = points[real ? i : 0];
+      x[i / 2][i % 2] = p.x, y[i / 2][i % 2] = p.y, z[i / 2][i % 2] = p.z;
+      bit[i / 2][i % 2] = real ? int64_t(uint64_t{1} << i) : 0;
+    }
+  }
+};
+
 // Every point of the list against the plane, as SideOf tells; and which
 // lie farther than far above or below it.
-SideMasks MasksOf(const swept::Plane& plane, const TimedPoint* points, int count, double far) {
-  SideMasks m;
-  const double nx = plane.n.x, ny = plane.n.y, nz = plane.n.z;
-  for (int i = 0; i < count; ++i) {
-    const TimedPoint& p = points[i];
+SideMasks MasksOf(const swept::Plane& plane, const PointLanes& points, double far) {
+  const Lanes nx = {plane.n.x, plane.n.x}, ny = {plane.n.y, plane.n.y}, nz = {plane.n.z, plane.n.z};
+  const Lanes pd = {plane.d, plane.d};
+  LaneBits above = {0, 0}, below = {0, 0}, farAbove = {0, 0}, farBelow = {0, 0};
+  for (int k = 0; k < points.pairs; ++k) {
     // (SideOf's sum, in its order.)
-    const double d = nx * p.x + ny * p.y + nz * p.z + plane.d;
-    const uint64_t bit = uint64_t{1} << i;
-    m.above |= d > kClear ? bit : 0;
-    m.below |= d < -kClear ? bit : 0;
-    m.farAbove |= d > far ? bit : 0;
-    m.farBelow |= d < -far ? bit : 0;
+    const Lanes d = nx * points.x[k] + ny * points.y[k] + nz * points.z[k] + pd;
+    const LaneBits bit = points.bit[k];
+    above |= (d > kClear) & bit;
+    below |= (d < -kClear) & bit;
+    farAbove |= (d > far) & bit;
+    farBelow |= (d < -far) & bit;
   }
+  SideMasks m;
+  m.above = uint64_t(above[0] | above[1]), m.below = uint64_t(below[0] | below[1]);
+  m.farAbove = uint64_t(farAbove[0] | farAbove[1]), m.farBelow = uint64_t(farBelow[0] | farBelow[1]);
   return m;
 }
 
@@ -720,7 +768,7 @@ float SettledFrom(const ShapeTestContext& context, const ContactSides& sides, fl
 // five contacts that stay, the remaining pairs no earlier than those are
 // passed over (touching shapes hold such contacts early on).
 bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedShape& b, const Box& boxA,
-                        const Box& reach, const ContactSides& sides, float& time) {
+                        const Box& boxB, const Box& reach, const ContactSides& sides, float& time) {
   const size_t candidateCount = context.candidates.size();
   const bool backward = !context.recordContacts || !sides.a || !sides.b ||
                         (context.pair && context.pair->For(sides.a) && context.pair->For(sides.b));
@@ -734,16 +782,15 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
     context.edgesMeetingNothing.resize(candidateCount * pointsOfA);
   }
   // Boxes grown by the reach of the inside test, for the edge culls.
-  const Box boxB = BoundsOf(b);
   float magnitude = 0.0f;
   for (int i = 0; i < 3; ++i) {
     magnitude = std::max({magnitude, std::fabs(boxA.lo[i]), std::fabs(boxA.hi[i]), std::fabs(boxB.lo[i]),
                           std::fabs(boxB.hi[i])});
   }
   const float reachOfInside = ReachFor(magnitude);
-  context.grownBoxes.resize(6 * candidateCount);
+  context.grownBoxes.resize(kGrownFloats * candidateCount);
   for (size_t c = 0; c < candidateCount; ++c) {
-    GrowBox(&context.triangleBoxes[6 * c], reachOfInside, &context.grownBoxes[6 * c]);
+    GrowBox(&context.triangleBoxes[6 * c], reachOfInside, &context.grownBoxes[kGrownFloats * c]);
   }
   // A pair of triangles meets only where each reaches across the other's
   // plane. Where one's corners all lie far off the other's plane, the
@@ -758,6 +805,9 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   // How far from the origin a crossing point can lie (for the face times'
   // slack): the boxes' corners, and a good deal more.
   const double reachOfPoints = 4.0 * double(magnitude) + 1.0;
+  PointLanes lanesOfA, lanesOfB;
+  lanesOfA.Fill(a.points, a.pointCount);
+  lanesOfB.Fill(b.points, b.pointCount);
   Slabs slabs;
   slabs.Build(context.slabBits, context.triangleBoxes.data(), candidateCount, reach.lo, reach.hi);
   if (backward && context.pair) context.pair->backward = true;
@@ -778,7 +828,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
     const Box boxT = BoxOf(a, ta);
     if (!boxT.Overlaps(reach)) continue;
     const float boxOfA[6] = {boxT.lo[0], boxT.lo[1], boxT.lo[2], boxT.hi[0], boxT.hi[1], boxT.hi[2]};
-    float grownA[6];
+    float grownA[kGrownFloats];
     GrowBox(boxOfA, reachOfInside, grownA);
     const int32_t* ia = a.triangles + 3 * ta;
     const uint64_t cornersA = CornerMask(ia);
@@ -809,7 +859,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
         faceA = !swept::Degenerate(planeA);
         if (faceA) {
           std::fill(nothingB, nothingB + b.pointCount, uint64_t{0});
-          sidesOfB = MasksOf(planeA, b.points, b.pointCount, farOff);
+          sidesOfB = MasksOf(planeA, lanesOfB, farOff);
           if (backward) timeA = FaceTimeOf(pa, reachOfPoints);
         }
         planeKnown = true;
@@ -822,7 +872,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       if (faceB) {
         SideMasks& sidesOfA = context.candidateSides[c];
         if (!context.candidateSidesKnown[c]) {
-          sidesOfA = MasksOf(planeB, a.points, a.pointCount, farOff);
+          sidesOfA = MasksOf(planeB, lanesOfA, farOff);
           context.candidateProjects[c] = 2;  // not yet known
           std::fill_n(&context.edgesMeetingNothing[c * pointsOfA], pointsOfA, uint64_t{0});
           if (backward) context.candidateTimes[c] = FaceTimeOf(pb, reachOfPoints);
@@ -848,7 +898,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       // the other way round.
       bool preparedB = context.insidePrepared[c] != 0;
       const SideMasks& sidesOfA = context.candidateSides[c];
-      const float* grownB = &context.grownBoxes[6 * c];
+      const float* grownB = &context.grownBoxes[kGrownFloats * c];
       TriangleInside& insideB = context.insides[c];
       const Vector3* na = faceA ? &planeA.n : nullptr;
       const Vector3* nb = faceB ? &planeB.n : nullptr;
@@ -905,7 +955,8 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
 bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedShape& b, const ContactSides& sides,
                   float& time) {
   const Box boxA = BoundsOf(a);
-  if (!boxA.Overlaps(BoundsOf(b))) return false;
+  const Box boxB = BoundsOf(b);
+  if (!boxA.Overlaps(boxB)) return false;
   // Only b's triangles that reach into a's box can meet any of a's; their
   // order is kept, so the pairs are visited as they would be without this.
   context.candidates.clear();
@@ -932,7 +983,7 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
   if (context.insides.size() < candidateCount) context.insides.resize(candidateCount);
   context.insidePrepared.assign(candidateCount, 0);
   if (context.fastPaths && a.pointCount <= kMaskedPoints && b.pointCount <= kMaskedPoints) {
-    return MaskedTriangleSets(context, a, b, boxA, reach, sides, time);
+    return MaskedTriangleSets(context, a, b, boxA, boxB, reach, sides, time);
   }
   // Which side of a face each point lies on, worked out once for each face
   // and point: b's points against the face of a's triangle under test, a's
@@ -960,15 +1011,14 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
   uint32_t* markOfB = context.sideMarks.data() + candidateCount * pointsA;
   uint32_t faceMark = 0;  // marks b's sides for the face of a under test
   float magnitude = 0.0f;
-  const Box boxB = BoundsOf(b);
   for (int i = 0; i < 3; ++i) {
     magnitude = std::max({magnitude, std::fabs(boxA.lo[i]), std::fabs(boxA.hi[i]), std::fabs(boxB.lo[i]),
                           std::fabs(boxB.hi[i])});
   }
   const float reachOfInside = ReachFor(magnitude);
-  context.grownBoxes.resize(6 * candidateCount);
+  context.grownBoxes.resize(kGrownFloats * candidateCount);
   for (size_t c = 0; c < candidateCount; ++c) {
-    GrowBox(&context.triangleBoxes[6 * c], reachOfInside, &context.grownBoxes[6 * c]);
+    GrowBox(&context.triangleBoxes[6 * c], reachOfInside, &context.grownBoxes[kGrownFloats * c]);
   }
   // A pair on the fast path: which side of each face the other's points lie
   // on, from what was worked out for earlier pairs; the inside tests
@@ -1000,7 +1050,7 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
     bool preparedB = context.insidePrepared[c] != 0;
     const bool found = TrianglePairSided(context, pa, planeA, insideA, preparedA, sideOfBPoints, pb, planeB,
                                          context.insides[c], preparedB, sideOfAPoints, sides, t, boxOfA,
-                                         &context.grownBoxes[6 * c]);
+                                         &context.grownBoxes[kGrownFloats * c]);
     context.insidePrepared[c] = preparedB ? 1 : 0;
     return found;
   };
@@ -1015,7 +1065,7 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
     const Box boxT = BoxOf(a, ta);
     if (!boxT.Overlaps(reach)) continue;
     const float lowHigh[6] = {boxT.lo[0], boxT.lo[1], boxT.lo[2], boxT.hi[0], boxT.hi[1], boxT.hi[2]};
-    float boxOfA[6];
+    float boxOfA[kGrownFloats];
     GrowBox(lowHigh, reachOfInside, boxOfA);
 
     const int32_t* ia = a.triangles + 3 * ta;
