@@ -378,14 +378,17 @@ class PhysicsWorld : private ShapeDebugSink {
   // What the bounds of a standing hierarchy depend on: every body's current
   // pose and explicit matrix, and which of its geometries are on.
   void StillSignature(RigidBody* top, std::vector<float>& out) const;
-  // The last few queries' answers, given again for the same question while
-  // the bodies they walked stand as they stood: no step, nothing added or
+  // The last queries' answers, given again for the same question while the
+  // bodies they walked stand as they stood, over steps too: nothing added or
   // removed, the same bodies, poses, categories and masks.
   struct QueryAnswer {
     Vector3 from, to;
     const BodyOwner* excluded = nullptr;
     uint32_t mask = 0;
     float hitTime = 1.0f;
+    // The cylinder level a query leaves is the one it found when it met no
+    // cylinder, so an answer holds only for the level it began with.
+    int levelBefore = 3;
     int cylinderLevel = 3;
   };
   std::vector<QueryAnswer> queryAnswers_;

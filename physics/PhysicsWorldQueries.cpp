@@ -110,8 +110,8 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   const bool fast = shapes_.fastPaths;
   if (StandingAsBefore(excluded, mask) && fast) {
     for (const QueryAnswer& a : queryAnswers_) {
-      if (a.excluded == excluded && a.mask == mask && std::memcmp(&a.from, &from, sizeof from) == 0 &&
-          std::memcmp(&a.to, &to, sizeof to) == 0) {
+      if (a.excluded == excluded && a.mask == mask && a.levelBefore == shapes_.lastCylinderLevel &&
+          std::memcmp(&a.from, &from, sizeof from) == 0 && std::memcmp(&a.to, &to, sizeof to) == 0) {
         hitFlag_ = 0;
         shapes_.hitTime = a.hitTime;
         shapes_.lastCylinderLevel = a.cylinderLevel;
@@ -145,6 +145,7 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
 
   hitFlag_ = 0;
   shapes_.hitTime = 1.0f;
+  const int levelBefore = shapes_.lastCylinderLevel;
   // The bodies are taken where they stand now, not where they are headed,
   // and nothing the probe meets is written into their contact lists (the
   // probe is only there while the question is answered).
@@ -165,10 +166,13 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   }
   queryProbe_ = nullptr;
   shapes_.recordContacts = recording;
-  constexpr size_t kAnswersKept = 4;
+  // (Enough for the opponents' probes of a few moments: a robot standing
+  // still probes the same segments again frame after frame.)
+  constexpr size_t kAnswersKept = 64;
   if (fast) {
     if (queryAnswers_.size() >= kAnswersKept) queryAnswers_.erase(queryAnswers_.begin());
-    queryAnswers_.push_back(QueryAnswer{from, to, excluded, mask, shapes_.hitTime, shapes_.lastCylinderLevel});
+    queryAnswers_.push_back(
+        QueryAnswer{from, to, excluded, mask, shapes_.hitTime, levelBefore, shapes_.lastCylinderLevel});
   }
   // The spheres stay those of the standing bodies; every pass of a step
   // takes its own.
@@ -198,12 +202,11 @@ bool PhysicsWorld::StandingAsBefore(const BodyOwner* excluded, uint32_t mask) {
   bool moved = false;
   for (RigidBody* body : queryBodies_) {
     StillSignature(body, signatureScratch_);
-    if (body->stillBounds && body->stillSerial == structureSerial_ &&
-        signatureScratch_.size() == body->stillSignature.size() &&
-        std::memcmp(signatureScratch_.data(), body->stillSignature.data(), signatureScratch_.size() * sizeof(float)) == 0) {
-      continue;
-    }
-    moved = true;
+    const bool same = body->stillSerial == structureSerial_ && signatureScratch_.size() == body->stillSignature.size() &&
+                      std::memcmp(signatureScratch_.data(), body->stillSignature.data(),
+                                  signatureScratch_.size() * sizeof(float)) == 0;
+    if (same && body->stillBounds) continue;
+    if (!same) moved = true;
     body->InvalidateBounds(-1.0f);
     body->stillSignature.swap(signatureScratch_);
     body->stillSerial = structureSerial_;
@@ -220,8 +223,9 @@ bool PhysicsWorld::StandingAsBefore(const BodyOwner* excluded, uint32_t mask) {
       for (const CollisionGeometry& g : b->geometries) maskScratch_.insert(maskScratch_.end(), {g.category, g.mask});
     });
   }
-  if (!moved && answeredStep_ == stepCounter_ && answeredSerial_ == structureSerial_ &&
-      answeredBodies_ == queryBodies_ && answeredMasks_ == maskScratch_) {
+  if (!moved && answeredSerial_ == structureSerial_ && answeredBodies_ == queryBodies_ &&
+      answeredMasks_ == maskScratch_) {
+    answeredStep_ = stepCounter_;
     return true;
   }
   queryAnswers_.clear();

@@ -358,9 +358,9 @@ TEST(FastPaths, RaysGiveThePlainPathsFractions) {
   EXPECT_LT(grazing, 240);
 }
 
-// Rays asked again (answers kept) and rays asked while the world is held
-// still (bodies checked once), between which robots move, change masks and
-// step: the plain path asks each afresh.
+// Rays asked again (answers kept, in a step and over steps) and rays asked
+// while the world is held still (bodies checked once), between which robots
+// and crates move, change masks and step: the plain path asks each afresh.
 TEST(FastPaths, RaysAskedAgainOrHeldStillGiveThePlainPathsFractions) {
   RobotModels models;
   RobotWorld fast(models), plain(models);
@@ -469,6 +469,34 @@ TEST(FastPaths, RaysAskedAgainOrHeldStillGiveThePlainPathsFractions) {
   for (size_t i = 40; i < rays.size(); ++i) crateHits += ask(rays[i], "crate", 6, i) < 1.0f;
   EXPECT_GT(crateHits, 4);
   EXPECT_LT(crateHits, 18);
+  // Over steps: the rays asked again after steps that drive a robot (rays
+  // for the arena's category walk only the crates, standing as they stood),
+  // and after a crate is put a little aside (between steps, then stepped).
+  const auto askArena = [&](int round, float* answers) {
+    for (size_t i = 40; i < rays.size(); ++i) {
+      const Ray arena{rays[i].from, rays[i].to, collision::kArena};
+      answers[i - 40] = ask(arena, "arena", round, i);
+      ask(arena, "arena asked again", round, i);
+    }
+  };
+  int crateAnswersChanged = 0;
+  float answers[20] = {}, moved[20] = {};
+  for (int step = 0; step < 4; ++step) {
+    if (step == 2) {
+      for (size_t w = 0; w < 2; ++w) {
+        RigidBody* body = crates[2 * w]->Body();
+        body->SetTransformQuaternion(body->CurrentState().orientation, cratesAt[0] + Vector3(3, 0, 2));
+      }
+      askArena(7 + step, moved);
+      for (size_t i = 0; i < 20; ++i) crateAnswersChanged += moved[i] != answers[i];
+    }
+    for (RobotWorld* w : {&fast, &plain}) {
+      w->Drive(static_cast<size_t>(step) % 4, 120.0f, 0.3f * static_cast<float>(step));
+      w->world.Step(1.0f / 60.0f);
+    }
+    askArena(7 + step, answers);
+  }
+  EXPECT_GT(crateAnswersChanged, 0);
 }
 
 TEST(FastPaths, TreeFindsEveryTriangleNearABoxOrASegment) {
