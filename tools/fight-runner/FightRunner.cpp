@@ -44,23 +44,39 @@ double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-double SecondsSince(double start) { return CpuSeconds() - start; }
+// The parts of a sampled frame are timed by the monotonic clock: a read of
+// the processor-time clock costs about 2 us, a tenth of a frame, and would
+// pass for the work of the parts it sits in (and slow the caches for the
+// next). A frame the machine took the processor from is left out (its wall
+// time is then longer than its processor time), so the wall clock gives the
+// parts' shares; the fight's processor time gives the whole.
+double PartSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
-// What one read of that clock costs, taken off every timed part (a part
-// between two reads holds about one read) so that the profile's own reads
-// do not pass for the match's work. The least of a few rounds: a round the
+double SecondsSince(double start) { return PartSeconds() - start; }
+
+// What one read of a clock costs, taken off every timed part (a part
+// between two reads holds about one). The least of a few rounds: a round the
 // machine interrupted only reads longer.
+double ReadCost(double (*clock)()) {
+  constexpr int kReads = 2000;
+  double best = 1.0;
+  for (int round = 0; round < 5; ++round) {
+    const double start = clock();
+    for (int i = 1; i < kReads; ++i) clock();
+    best = std::min(best, (clock() - start) / kReads);
+  }
+  return best;
+}
 double ClockReadCost() {
-  static const double cost = [] {
-    constexpr int kReads = 2000;
-    double best = 1.0;
-    for (int round = 0; round < 5; ++round) {
-      const double start = CpuSeconds();
-      for (int i = 1; i < kReads; ++i) CpuSeconds();
-      best = std::min(best, SecondsSince(start) / kReads);
-    }
-    return best;
-  }();
+  static const double cost = ReadCost(PartSeconds);
+  return cost;
+}
+double CpuReadCost() {
+  static const double cost = ReadCost(CpuSeconds);
   return cost;
 }
 
@@ -109,10 +125,14 @@ struct OwnDecisionState {
 // the fight's whole processor time is shared out as those frames share it.
 constexpr int kSampleEvery = 16;
 struct ProfileSample {
-  FrameProfile times;
+  FrameProfile times;     // the parts of the frames kept
+  FrameProfile frame;     // the parts of the frame being timed
   bool on = false;
-  int64_t frames = 0;     // frames sampled
+  int64_t frames = 0;     // frames kept
   int64_t opponents = 0;  // opponents' updates timed in them
+  int64_t frameOpponents = 0;
+  int64_t sampled = 0;          // frames timed, kept or not
+  int64_t sampledOpponents = 0;
 
   // The parts with the profile's own reads taken off: a part timed between
   // two reads holds about one; the match part holds one of its own and one
@@ -126,8 +146,27 @@ struct ProfileSample {
     p.match = std::max(0.0, p.match - c * static_cast<double>(frames + opponents));
     return p;
   }
-  // Reads made in sampled frames: three of the frame's, three an opponent.
-  int64_t Reads() const { return 3 * (frames + opponents); }
+  // What the reads of the frames timed cost: three of the parts' clock for
+  // the frame and three an opponent, two of the processor-time clock.
+  double ReadsCost() const {
+    return ClockReadCost() * static_cast<double>(3 * (sampled + sampledOpponents)) +
+           CpuReadCost() * static_cast<double>(2 * sampled);
+  }
+  // A frame timed: kept unless the machine took the processor meanwhile.
+  void EndFrame(double wall, double cpu) {
+    ++sampled;
+    sampledOpponents += frameOpponents;
+    if (wall <= cpu + 0.1 * cpu + 5e-6) {
+      times.physics += frame.physics;
+      times.ai += frame.ai;
+      times.robots += frame.robots;
+      times.match += frame.match;
+      ++frames;
+      opponents += frameOpponents;
+    }
+    frame = FrameProfile();
+    frameOpponents = 0;
+  }
 };
 
 // A computer opponent whose sampled frames are timed in two parts: its
@@ -139,13 +178,13 @@ class FightController : private OwnDecisionState, public AiController {
 
   bool Update(float dt) override {
     if (!sample_ || !sample_->on) return AiController::Update(dt);
-    const double start = CpuSeconds();
+    const double start = PartSeconds();
     Player::Update(dt);
-    const double thought = CpuSeconds();
+    const double thought = PartSeconds();
     Think();
-    sample_->times.robots += thought - start;
-    sample_->times.ai += SecondsSince(thought);
-    ++sample_->opponents;
+    sample_->frame.robots += thought - start;
+    sample_->frame.ai += SecondsSince(thought);
+    ++sample_->frameOpponents;
     return true;
   }
 
@@ -384,21 +423,26 @@ bool FightRunner::RunFight(int index, FightResult& result, std::string& error) {
   Vector3 last[2] = {GroundPosition(f.robots[0]->Body()), GroundPosition(f.robots[1]->Body())};
   result.closest = Length(last[0] - last[1]);
   f.sample = ProfileSample();
-  if (f.profiling) ClockReadCost();  // measured once, before the fight's clock starts
+  if (f.profiling) {  // measured once, before the fight's clock starts
+    (void)ClockReadCost();
+    (void)CpuReadCost();
+  }
   const double fightStart = f.profiling ? CpuSeconds() : 0.0;
   while (frames < frameLimit) {
     f.clock.Advance(kFrameSeconds);
     f.sample.on = f.profiling && frames % kSampleEvery == 0;
     if (f.sample.on) {
-      FrameProfile& p = f.sample.times;
-      const double inside = p.robots + p.ai;
-      const double t0 = CpuSeconds();
+      FrameProfile& p = f.sample.frame;
+      const double cpu0 = CpuSeconds();
+      const double t0 = PartSeconds();
       f.match.Update(false, kFrameSeconds);
-      const double t1 = CpuSeconds();
+      const double t1 = PartSeconds();
       f.physics.Step(kFrameSeconds);
-      p.physics += SecondsSince(t1);
-      p.match += (t1 - t0) - (p.robots + p.ai - inside);
-      ++f.sample.frames;
+      const double t2 = PartSeconds();
+      const double cpu = CpuSeconds() - cpu0;
+      p.physics = t2 - t1;
+      p.match = (t1 - t0) - (p.robots + p.ai);
+      f.sample.EndFrame(t2 - t0, cpu);
     } else {
       f.match.Update(false, kFrameSeconds);
       f.physics.Step(kFrameSeconds);
@@ -416,8 +460,7 @@ bool FightRunner::RunFight(int index, FightResult& result, std::string& error) {
     if (winner) break;
   }
   if (f.profiling) {
-    const double whole =
-        std::max(0.0, SecondsSince(fightStart) - ClockReadCost() * static_cast<double>(f.sample.Reads()));
+    const double whole = std::max(0.0, CpuSeconds() - fightStart - f.sample.ReadsCost());
     const FrameProfile p = f.sample.LessReads();
     const double scale = p.Total() > 0 ? whole / p.Total() : 0.0;
     f.profile.physics += p.physics * scale;
