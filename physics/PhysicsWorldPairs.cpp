@@ -10,6 +10,7 @@
 #include "physics/BodyPartNode.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
+#include "physics/SweptPrimitives.h"
 
 namespace {
 
@@ -245,14 +246,8 @@ bool SpheresApart(float ra, const Vector3& ca, float rb, const Vector3& cb) {
 // (and a hair: the shape tests allow a little).
 bool SegmentMisses(const Vector3& p, const Vector3& q, const Vector3& centre, float radius) {
   if (!(radius > 0.0f)) return false;
-  const Vector3 d = q - p;
-  const double len2 = double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z;
-  const Vector3 w = centre - p;
-  double s = len2 > 0.0 ? (double(w.x) * d.x + double(w.y) * d.y + double(w.z) * d.z) / len2 : 0.0;
-  s = std::clamp(s, 0.0, 1.0);
-  const double dx = w.x - s * d.x, dy = w.y - s * d.y, dz = w.z - s * d.z;
   const double reach = double(radius) * (1.0 + 1e-5) + 1e-3;
-  return dx * dx + dy * dy + dz * dz > reach * reach;
+  return SegmentDistanceSquared(p, q, centre) > reach * reach;
 }
 
 Vector3 Translation(const Matrix4& m) { return Vector3(m.m[12], m.m[13], m.m[14]); }

@@ -8,19 +8,9 @@
 #include "physics/BodyPartNode.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
+#include "physics/SweptPrimitives.h"
 
 namespace {
-
-// The squared distance from the centre to the segment from p to q.
-double SegmentDistanceSquared(const Vector3& p, const Vector3& q, const Vector3& centre) {
-  const Vector3 d = q - p;
-  const double len2 = double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z;
-  const Vector3 w = centre - p;
-  double s = len2 > 0.0 ? (double(w.x) * d.x + double(w.y) * d.y + double(w.z) * d.z) / len2 : 0.0;
-  s = std::clamp(s, 0.0, 1.0);
-  const double dx = w.x - s * d.x, dy = w.y - s * d.y, dz = w.z - s * d.z;
-  return dx * dx + dy * dy + dz * dz;
-}
 
 // Whether the segment passes the sphere by well over its radius: by more
 // than the hair the shape tests allow, and more than the rounding of the

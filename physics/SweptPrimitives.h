@@ -3,6 +3,8 @@
 // its end joined by triangles; where a segment pierces a triangle, the point
 // is known and its time follows from the vertex times.
 #pragma once
+#include <algorithm>
+
 #include "core/math/Vector3.h"
 #include "physics/DebugRecords.h"
 
@@ -94,6 +96,19 @@ struct TriangleInside {
 };
 // Distance from the point to the segment a-b.
 float PointSegmentDistance(const Vector3& point, const Vector3& a, const Vector3& b);
+// The squared distance from the centre to the segment from p to q, the
+// segment's direction taken in float as the culls by spheres take it (in
+// line: the pair walk and every ray ask it).
+inline double SegmentDistanceSquared(const Vector3& p, const Vector3& q, const Vector3& centre) {
+  const Vector3 d = q - p;
+  const double len2 = double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z;
+  const Vector3 w = centre - p;
+  double s = len2 > 0.0 ? (double(w.x) * d.x + double(w.y) * d.y + double(w.z) * d.z) / len2 : 0.0;
+  s = std::clamp(s, 0.0, 1.0);
+  const double dx = w.x - s * d.x, dy = w.y - s * d.y, dz = w.z - s * d.z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
 // The time at a point of the triangle, linear over it in the vertex times.
 float TimeAtPoint(const Vector3& point, const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3);
 // The closest distance of two segments; closest gets the point on the first
