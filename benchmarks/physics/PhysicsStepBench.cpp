@@ -11,14 +11,17 @@
 // look-ahead, back-off and freeze passes), in pairs that keep turning as they
 // push, or each in a lane of its own.
 // Time per iteration is the cost of one 60 Hz step. After the runs a table
-// gives both libraries' costs (processor time) and their ratios.
+// gives both libraries' costs (processor time) and their ratios, and a second
+// one the same scenes run taking turns (PrintInterleaved).
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -288,6 +291,63 @@ void PrintTable(const std::map<std::string, double>& us) {
     const double two = find(std::string(scene) + "/2"), eight = find(std::string(scene) + "/8");
     if (two > 0 && eight > 0) std::printf("%s: 8 robots cost %.1fx what 2 cost\n", scene + 3, eight / two);
   }
+  std::printf("(every run on core %d)\n", sched_getcpu());
+}
+
+// The same scenes once more, their runs taking turns: for each scene this
+// project's step with 2 and with 8 robots and the reference's with 2 and 8
+// step a few frames each in turn, round after round, so that all four see
+// the same states of the machine (the runs above come one after another, and
+// a shared machine's speed can change between them). Each figure is
+// processor time over every round; the order within a round rotates.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+void PrintInterleaved() {
+  struct Scene {
+    const char* name;
+    bool headOn, turning, replay;
+  };
+  const Scene scenes[] = {{"pushing", true, false, true},
+                          {"turning", true, true, true},
+                          {"pushing, no replay", true, false, false},
+                          {"free", false, false, true}};
+  constexpr int kRounds = 20, kBlock = 30;
+  std::printf("\nTaking turns (%d rounds of %d frames each)  2 robots: ours / Bullet = ratio   "
+              "8 robots: ours / Bullet = ratio   8/2: ours, Bullet\n",
+              kRounds, kBlock);
+  for (const Scene& scene : scenes) {
+    Arena two(2, scene.headOn, scene.turning), eight(8, scene.headOn, scene.turning);
+    BulletScene twoRef(2, scene.headOn, scene.turning), eightRef(8, scene.headOn, scene.turning);
+    two.world.SetReuseTestResults(scene.replay);
+    eight.world.SetReuseTestResults(scene.replay);
+    for (int i = 0; i < (scene.headOn ? kWarmUpFrames : 2); ++i) {
+      two.Frame(), eight.Frame(), twoRef.Frame(), eightRef.Frame();
+    }
+    double seconds[4] = {0, 0, 0, 0};
+    for (int round = 0; round < kRounds; ++round) {
+      for (int k = 0; k < 4; ++k) {
+        const int run = (round + k) % 4;
+        const double start = ThreadSeconds();
+        for (int f = 0; f < kBlock; ++f) {
+          switch (run) {
+            case 0: two.Frame(); break;
+            case 1: eight.Frame(); break;
+            case 2: twoRef.Frame(); break;
+            default: eightRef.Frame(); break;
+          }
+        }
+        seconds[run] += ThreadSeconds() - start;
+      }
+    }
+    const double frames = kRounds * kBlock, us = 1e6 / frames;
+    std::printf("%-26s %9.1f / %6.1f us = %5.1fx   %9.1f / %6.1f us = %5.1fx   %4.1fx, %4.1fx\n", scene.name,
+                seconds[0] * us, seconds[2] * us, seconds[0] / seconds[2], seconds[1] * us, seconds[3] * us,
+                seconds[1] / seconds[3], seconds[1] / seconds[0], seconds[3] / seconds[2]);
+  }
 }
 
 // Frames of one scene outside the timer, for counting instructions (the
@@ -324,19 +384,39 @@ int RunFrames(const std::string& name, int robots, int frames) {
   return 0;
 }
 
+// The machine's cores do not all run at one speed (its host is shared, and a
+// core whose neighbour is busy runs this step up to half as slow again, the
+// reference less so): the run stays on the core it starts on, so that each
+// ratio compares the two libraries on the same core. A run already bound to
+// one core (taskset) is left as it is.
+void StayOnThisCore() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) <= 1) return;
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  StayOnThisCore();
   if (argc == 5 && std::string(argv[1]) == "--frames") {
     const int code = RunFrames(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (code != 0) std::fprintf(stderr, "usage: bench_physics --frames SCENE ROBOTS FRAMES\n");
     return code;
   }
+  // A run of chosen benchmarks leaves the scenes taking turns out.
+  bool chosen = false;
+  for (int i = 1; i < argc; ++i) chosen = chosen || std::string(argv[i]).rfind("--benchmark_filter", 0) == 0;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintTable(reporter.microseconds);
+  if (!chosen) PrintInterleaved();
   benchmark::Shutdown();
   return 0;
 }
