@@ -8,6 +8,7 @@
 // raw bytes; the class has a virtual destructor.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "core/math/Vector3.h"
 
@@ -25,7 +26,16 @@ class Matrix4 {
           float m10, float m11, float m12, float m13, float m14, float m15);
   explicit Matrix4(const float* values16);
   Matrix4(const Matrix4&) = default;
-  Matrix4& operator=(const Matrix4&) = default;
+  // The 16 floats through a copy of their own: the defaulted assignment of a
+  // class with a virtual destructor is compiled with a check for overlap and
+  // a float-by-float fallback, and the physics assigns matrices many
+  // thousand times a frame.
+  Matrix4& operator=(const Matrix4& other) {
+    float copy[16];
+    std::memcpy(copy, other.m, sizeof copy);
+    std::memcpy(m, copy, sizeof m);
+    return *this;
+  }
   virtual ~Matrix4() = default;
 
   // (In line, as the multiply and point transform below: the physics
@@ -36,7 +46,8 @@ class Matrix4 {
     return r;
   }
   Matrix4& SetIdentity() {
-    for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(m, kIdentity, sizeof m);
     return *this;
   }
 
@@ -49,17 +60,23 @@ class Matrix4 {
   Matrix4& Multiply(const Matrix4& a, const Matrix4& b);
   // The product of two affine matrices: 3 x 3 blocks multiplied, translation =
   // a's translation x b's block + b's translation, last column (0, 0, 0, 1).
+  // (A row at a time, its four columns side by side: each element is summed
+  // in the same order as one at a time would, so the results are the same.)
   Matrix4& MultiplyRotation(const Matrix4& a, const Matrix4& b) {
-    float r[16];
+    using Row = float __attribute__((vector_size(16)));
+    using Bits = int32_t __attribute__((vector_size(16)));
+    Row rows[4];
+    std::memcpy(rows, b.m, sizeof rows);
+    // The last column: cleared (and 1 in the last row) by its bits.
+    const Bits firstThree = {-1, -1, -1, 0};
+    const Bits one = {0, 0, 0, 0x3f800000};
+    Row r[4];
     for (int row = 0; row < 4; ++row) {
-      for (int col = 0; col < 3; ++col) {
-        float sum = a.m[4 * row] * b.m[col] + a.m[4 * row + 1] * b.m[4 + col] + a.m[4 * row + 2] * b.m[8 + col];
-        if (row == 3) sum += b.m[12 + col];
-        r[4 * row + col] = sum;
-      }
-      r[4 * row + 3] = (row == 3) ? 1.0f : 0.0f;
+      Row sum = a.m[4 * row] * rows[0] + a.m[4 * row + 1] * rows[1] + a.m[4 * row + 2] * rows[2];
+      if (row == 3) sum += rows[3];
+      r[row] = reinterpret_cast<Row>((reinterpret_cast<Bits>(sum) & firstThree) | (row == 3 ? one : Bits{}));
     }
-    for (int i = 0; i < 16; ++i) m[i] = r[i];
+    std::memcpy(m, r, sizeof m);
     return *this;
   }
 
