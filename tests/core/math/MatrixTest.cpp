@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -102,6 +104,34 @@ TEST(Matrix4Test, MultiplyRotationIgnoresProjectionColumn) {
   EXPECT_EQ(0.0f, r.m[7]);
   EXPECT_EQ(0.0f, r.m[11]);
   EXPECT_EQ(1.0f, r.m[15]);
+}
+
+// The physics replays and compares poses bit for bit: the product must sum
+// each element in one fixed order, whether it is written into a, into b or
+// elsewhere.
+TEST(Matrix4Test, MultiplyRotationSumsEachElementInOneOrder) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> value(-300.0f, 300.0f);
+  for (int trial = 0; trial < 40; ++trial) {
+    Matrix4 a, b;
+    for (int i = 0; i < 16; ++i) a.m[i] = value(rng), b.m[i] = value(rng);
+    float expected[16];
+    for (int row = 0; row < 4; ++row) {
+      for (int col = 0; col < 3; ++col) {
+        float sum = a.m[4 * row] * b.m[col] + a.m[4 * row + 1] * b.m[4 + col] + a.m[4 * row + 2] * b.m[8 + col];
+        if (row == 3) sum += b.m[12 + col];
+        expected[4 * row + col] = sum;
+      }
+      expected[4 * row + 3] = row == 3 ? 1.0f : 0.0f;
+    }
+    Matrix4 apart, intoA = a, intoB = b;
+    apart.MultiplyRotation(a, b);
+    intoA.MultiplyRotation(intoA, b);
+    intoB.MultiplyRotation(a, intoB);
+    for (const Matrix4* r : {&apart, &intoA, &intoB}) {
+      EXPECT_EQ(0, std::memcmp(expected, r->m, sizeof expected)) << "trial " << trial;
+    }
+  }
 }
 
 TEST(Matrix4Test, InvertAffineMatchesGlmInverse) {
