@@ -10,7 +10,11 @@ gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
 case $kind in
   release)
-    cmake -S "$top" -B "$top/build/release" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBW_TESTS=OFF >/dev/null
+    # Optimised as the benchmark tree is (the figures there are the game's),
+    # with debug information for a backtrace.
+    cmake -S "$top" -B "$top/build/release" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O3 -g -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O3 -g -DNDEBUG" \
+      -DBW_TESTS=OFF >/dev/null
     cmake --build "$top/build/release" -j "$jobs"
     ;;
   test)
