@@ -80,7 +80,6 @@ double CpuReadCost() {
   return cost;
 }
 
-
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
