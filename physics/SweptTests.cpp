@@ -845,7 +845,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
     SideMasks sidesOfB;  // b's points against a's face
     TriangleInside insideA;
     bool preparedA = false;
-    auto pair = [&](size_t c) {
+    auto pair = [&](size_t c) __attribute__((always_inline)) {
       if (!boxT.Overlaps(&context.triangleBoxes[6 * c])) return;
       const int tb = context.candidates[c];
       const int32_t* ib = b.triangles + 3 * tb;
