@@ -58,14 +58,6 @@ void RigidBody::VisitBodies(void (*fn)(RigidBody*, void*), void* context) {
   ForEachChildBody([&](RigidBody* child) { child->VisitBodies(fn, context); });
 }
 
-void RigidBody::VisitChildBodies(void (*fn)(RigidBody*, void*), void* context) {
-  if (node || !owner) return;
-  for (int i = 0; i < owner->BodyChildCount(); ++i) {
-    BodyOwner* child = owner->BodyChild(i);
-    if (child && child->Body()) fn(child->Body(), context);
-  }
-}
-
 int RigidBody::CurrentStateIndex() const { return world ? world->CurrentStateIndex() : 0; }
 
 // ---- Pose.

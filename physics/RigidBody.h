@@ -148,12 +148,16 @@ class RigidBody {
   }
   // Calls f for each body of the owner's child objects (none for part bodies,
   // whose owners are reached through their own bodies).
+  // (In line: every walk of a hierarchy goes through it, many times a pass.)
   template <class F>
   void ForEachChildBody(F&& f) {
-    VisitChildBodies([](RigidBody* b, void* c) { (*static_cast<std::remove_reference_t<F>*>(c))(b); }, &f);
+    if (node || !owner) return;
+    for (int i = 0; i < owner->BodyChildCount(); ++i) {
+      BodyOwner* child = owner->BodyChild(i);
+      if (child && child->Body()) f(child->Body());
+    }
   }
   void VisitBodies(void (*fn)(RigidBody*, void*), void* context);
-  void VisitChildBodies(void (*fn)(RigidBody*, void*), void* context);
 
   // ---- Data.
   uint32_t category = collision::kNewBody;
