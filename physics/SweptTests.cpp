@@ -677,7 +677,6 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
   }
 }
 
-
 // Which candidates' boxes may overlap a box, by slabs along each axis: a
 // candidate is listed for every slab from its low side on (upTo) and up to
 // its high side (from), so that the candidates whose boxes may meet a box
@@ -766,9 +765,10 @@ float SettledFrom(const ShapeTestContext& context, const ContactSides& sides, fl
 // own lists (or nowhere), the pairs are met last to first, each contact
 // taking its place as if found in order: then, once both sides hold the
 // five contacts that stay, the remaining pairs no earlier than those are
-// passed over (touching shapes hold such contacts early on).
-bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedShape& b, const Box& boxA,
-                        const Box& boxB, const Box& reach, const ContactSides& sides, float& time) {
+// passed over (touching shapes hold such contacts early on). magnitude: the
+// largest coordinate of the two shapes' boxes (the grown boxes are made).
+bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedShape& b, const Box& reach,
+                        float magnitude, const ContactSides& sides, float& time) {
   const size_t candidateCount = context.candidates.size();
   const bool backward = !context.recordContacts || !sides.a || !sides.b ||
                         (context.pair && context.pair->For(sides.a) && context.pair->For(sides.b));
@@ -781,17 +781,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   if (context.edgesMeetingNothing.size() < candidateCount * pointsOfA) {
     context.edgesMeetingNothing.resize(candidateCount * pointsOfA);
   }
-  // Boxes grown by the reach of the inside test, for the edge culls.
-  float magnitude = 0.0f;
-  for (int i = 0; i < 3; ++i) {
-    magnitude = std::max({magnitude, std::fabs(boxA.lo[i]), std::fabs(boxA.hi[i]), std::fabs(boxB.lo[i]),
-                          std::fabs(boxB.hi[i])});
-  }
   const float reachOfInside = ReachFor(magnitude);
-  context.grownBoxes.resize(kGrownFloats * candidateCount);
-  for (size_t c = 0; c < candidateCount; ++c) {
-    GrowBox(&context.triangleBoxes[6 * c], reachOfInside, &context.grownBoxes[kGrownFloats * c]);
-  }
   // A pair of triangles meets only where each reaches across the other's
   // plane. Where one's corners all lie far off the other's plane, the
   // other's edges cross its plane only away from it: their crossing point
@@ -982,8 +972,19 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
   const size_t candidateCount = context.candidates.size();
   if (context.insides.size() < candidateCount) context.insides.resize(candidateCount);
   context.insidePrepared.assign(candidateCount, 0);
+  // Boxes grown by the reach of the inside test, for the edge culls.
+  float magnitude = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    magnitude = std::max({magnitude, std::fabs(boxA.lo[i]), std::fabs(boxA.hi[i]), std::fabs(boxB.lo[i]),
+                          std::fabs(boxB.hi[i])});
+  }
+  const float reachOfInside = ReachFor(magnitude);
+  context.grownBoxes.resize(kGrownFloats * candidateCount);
+  for (size_t c = 0; c < candidateCount; ++c) {
+    GrowBox(&context.triangleBoxes[6 * c], reachOfInside, &context.grownBoxes[kGrownFloats * c]);
+  }
   if (context.fastPaths && a.pointCount <= kMaskedPoints && b.pointCount <= kMaskedPoints) {
-    return MaskedTriangleSets(context, a, b, boxA, boxB, reach, sides, time);
+    return MaskedTriangleSets(context, a, b, reach, magnitude, sides, time);
   }
   // Which side of a face each point lies on, worked out once for each face
   // and point: b's points against the face of a's triangle under test, a's
@@ -1010,16 +1011,6 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
   int8_t* sideOfB = context.sides.data() + candidateCount * pointsA;
   uint32_t* markOfB = context.sideMarks.data() + candidateCount * pointsA;
   uint32_t faceMark = 0;  // marks b's sides for the face of a under test
-  float magnitude = 0.0f;
-  for (int i = 0; i < 3; ++i) {
-    magnitude = std::max({magnitude, std::fabs(boxA.lo[i]), std::fabs(boxA.hi[i]), std::fabs(boxB.lo[i]),
-                          std::fabs(boxB.hi[i])});
-  }
-  const float reachOfInside = ReachFor(magnitude);
-  context.grownBoxes.resize(kGrownFloats * candidateCount);
-  for (size_t c = 0; c < candidateCount; ++c) {
-    GrowBox(&context.triangleBoxes[6 * c], reachOfInside, &context.grownBoxes[kGrownFloats * c]);
-  }
   // A pair on the fast path: which side of each face the other's points lie
   // on, from what was worked out for earlier pairs; the inside tests
   // prepared once.
