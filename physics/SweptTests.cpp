@@ -635,18 +635,13 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
                                                     const Vector3* otherNormal, const ContactSides& sides,
                                                     bool backward, bool& hit, float& best,
                                                     uint64_t* nothing = nullptr) {
-  // Which edges lie clearly on one side of the face (Apart): bit e for the
-  // edge from corner e, from which corners lie above it and which below.
-  constexpr uint8_t kBothEnds[8] = {0, 0, 0, 1, 0, 4, 2, 7};
-  auto corners = [corner](uint64_t mask) {
-    return ((mask >> corner[0]) & 1) | ((mask >> corner[1]) & 1) << 1 | ((mask >> corner[2]) & 1) << 2;
-  };
-  const unsigned apart = kBothEnds[corners(m.above)] | kBothEnds[corners(m.below)];
   for (int k = 0; k < 3; ++k) {
     const int e = backward ? 2 - k : k;
     const int next = e == 2 ? 0 : e + 1;
     const int32_t p = corner[e], q = corner[next];
-    if ((apart >> e & 1) != 0) continue;
+    // Both ends clearly on one side of the face (Apart).
+    const uint64_t ends = (uint64_t{1} << p) | (uint64_t{1} << q);
+    if ((m.above & ends) == ends || (m.below & ends) == ends) continue;
     // The same edge of a neighbouring triangle, taken the same way, meets
     // nothing where it met nothing before: what it meets depends on the edge
     // and the face alone, and one passed over for its time stays so (the
