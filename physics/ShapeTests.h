@@ -83,6 +83,24 @@ struct PairContacts {
 
   void Begin(RigidBody* a, RigidBody* b);
   Side* For(const RigidBody* body) { return body == sides[0].body ? &sides[0] : body == sides[1].body ? &sides[1] : nullptr; }
+  // Where a contact of this time goes in the side's list: sorted by time,
+  // before those of its time (met last to first, after them, as they were
+  // found after it); kMaxContacts or more: it is dropped.
+  int Slot(const Side& side, float time) const {
+    int i = 0;
+    if (backward) {
+      while (i < side.count && side.found[i].time <= time) ++i;
+    } else {
+      while (i < side.count && side.found[i].time < time) ++i;
+    }
+    return i;
+  }
+  // Whether a contact of this time would stay with the body (one of a body
+  // outside the pair goes to its own list).
+  bool Keeps(const RigidBody* body, float time) const {
+    const Side* side = body == sides[0].body ? &sides[0] : body == sides[1].body ? &sides[1] : nullptr;
+    return !side || Slot(*side, time) < kMaxContacts;
+  }
   // A contact as RigidBody::AddPendingContact takes it.
   void Add(RigidBody* body, const Vector3& point, float time, RigidBody* other, const Vector3* ownNormal,
            const Vector3* otherNormal, const Vector3& fallback, int ownGeometry, int otherGeometry);

@@ -115,6 +115,11 @@ float Crossing(ShapeTestContext& context, const TimedPoint& u1, const TimedPoint
   if (context.recordContacts && sides.a && sides.b) {
     const Vector3 m = swept::Position(end) - swept::Position(start);
     if (context.pair) {
+      // Mostly neither side keeps it (only its place in the order counts).
+      if (!context.pair->Keeps(sides.a, time) && !context.pair->Keeps(sides.b, time)) {
+        context.pair->found += 2;
+        return time;
+      }
       context.pair->Add(sides.a, hit, time, sides.b, &plane.n, otherNormal, m, sides.ga, sides.gb);
       context.pair->Add(sides.b, hit, time, sides.a, otherNormal, &plane.n, m, sides.gb, sides.ga);
     } else {
@@ -1115,15 +1120,9 @@ void PairContacts::Add(RigidBody* body, const Vector3& point, float time, RigidB
     body->AddPendingContact(point, time, other, ownNormal, otherNormal, fallback, ownGeometry, otherGeometry);
     return;
   }
-  // Sorted by time, a new contact before those of its time; the sixth goes.
-  // (Met last to first, a contact goes after those of its time, which were
-  // found after it, and takes an order below theirs.)
-  int i = 0;
-  if (backward) {
-    while (i < side->count && side->found[i].time <= time) ++i;
-  } else {
-    while (i < side->count && side->found[i].time < time) ++i;
-  }
+  // (Met last to first, a contact takes an order below those found after
+  // it.)
+  const int i = Slot(*side, time);
   const uint32_t order = backward ? ~found++ : found++;
   if (i >= kMaxContacts) return;
   for (int k = std::min(side->count, kMaxContacts - 1); k > i; --k) {
