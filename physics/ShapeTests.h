@@ -187,6 +187,15 @@ struct ShapeTestContext {
     bool linear = false;
   };
   std::vector<FaceTime> candidateTimes;
+  // Each candidate's corners, as points, as indices and as bits (a bit a
+  // point), and its earliest point time.
+  struct Corners {
+    const TimedPoint* points[3];
+    const int32_t* indices;
+    uint64_t bits;
+    float earliest;
+  };
+  std::vector<Corners> candidateCorners;
   // a's edges found to meet nothing against each candidate face: a row of
   // bits (the other end) for each point of a, candidate by candidate.
   std::vector<uint64_t> edgesMeetingNothing;

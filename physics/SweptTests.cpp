@@ -163,7 +163,7 @@ namespace {
   return true;
 }
 
-void PrepareInside(TriangleInside& inside, const TimedPoint* u[3]) {
+void PrepareInside(TriangleInside& inside, const TimedPoint* const u[3]) {
   inside.Prepare(swept::Position(*u[0]), swept::Position(*u[1]), swept::Position(*u[2]));
 }
 
@@ -565,7 +565,7 @@ bool AllFarOneSide(const SideMasks& m, uint64_t points) {
 // leans well across (the normal's part along that axis at least a
 // quarter): then a point taken inside it that lies near its plane lies
 // near the triangle itself, within a few times its distance from the plane.
-bool ProjectsWell(const swept::Plane& plane, const TimedPoint* p[3]) {
+bool ProjectsWell(const swept::Plane& plane, const TimedPoint* const p[3]) {
   const int drop = TriangleInside::DroppedAxis(swept::Position(*p[0]), swept::Position(*p[1]), swept::Position(*p[2]));
   const float n = drop == 0 ? plane.n.x : drop == 1 ? plane.n.y : plane.n.z;
   return std::fabs(n) >= 0.25f;
@@ -581,7 +581,7 @@ using FaceTime = ShapeTestContext::FaceTime;
 // weighted by the point's barycentric coordinates, which are linear in the
 // point. The slack bounds the rounding of TimeAtPoint's sums and of the
 // linear form's at points as far from the origin as reach, many times over.
-FaceTime FaceTimeOf(const TimedPoint* u[3], double reach) {
+FaceTime FaceTimeOf(const TimedPoint* const u[3], double reach) {
   FaceTime f;
   f.lowest = std::min({u[0]->t, u[1]->t, u[2]->t});
   f.highest = std::max({u[0]->t, u[1]->t, u[2]->t});
@@ -634,7 +634,7 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
 // found to meet nothing against this face.
 [[gnu::always_inline]] inline void EdgesThroughFace(ShapeTestContext& context, const TimedPoint* const edge[3],
                                                     const int32_t* corner, const SideMasks& m,
-                                                    const TimedPoint* face[3], const swept::Plane& plane,
+                                                    const TimedPoint* const face[3], const swept::Plane& plane,
                                                     TriangleInside& inside, bool& prepared, const float* grown,
                                                     const FaceTime& faceTime, float settled,
                                                     const Vector3* otherNormal, const ContactSides& sides,
@@ -776,6 +776,15 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   context.candidateSidesKnown.assign(candidateCount, 0);
   context.candidateProjects.resize(candidateCount);
   context.candidateTimes.resize(candidateCount);
+  context.candidateCorners.resize(candidateCount);
+  for (size_t c = 0; c < candidateCount; ++c) {
+    const int32_t* ib = b.triangles + 3 * context.candidates[c];
+    ShapeTestContext::Corners& corners = context.candidateCorners[c];
+    for (int k = 0; k < 3; ++k) corners.points[k] = &b.points[ib[k]];
+    corners.indices = ib;
+    corners.bits = CornerMask(ib);
+    corners.earliest = EarliestOf(corners.points);
+  }
   const size_t pointsOfA = static_cast<size_t>(a.pointCount);
   // (Each candidate's rows are cleared when its sides are first known.)
   if (context.edgesMeetingNothing.size() < candidateCount * pointsOfA) {
@@ -837,11 +846,9 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
     bool preparedA = false;
     auto pair = [&](size_t c) __attribute__((always_inline)) {
       if (!boxT.Overlaps(&context.triangleBoxes[6 * c])) return;
-      const int tb = context.candidates[c];
-      const int32_t* ib = b.triangles + 3 * tb;
-      const TimedPoint* pb[3] = {&b.points[ib[0]], &b.points[ib[1]], &b.points[ib[2]]};
+      const ShapeTestContext::Corners& cornersOfB = context.candidateCorners[c];
       if (hit) {
-        const float earliest = std::min(earliestA, EarliestOf(pb));
+        const float earliest = std::min(earliestA, cornersOfB.earliest);
         if (backward ? earliest >= settledFrom : earliest >= best && Settled(context, sides, earliest)) return;
       }
       if (!planeKnown) {
@@ -856,7 +863,9 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       }
       const swept::Plane& planeB = context.planes[c];
       const bool faceB = !swept::Degenerate(planeB);
-      const uint64_t cornersB = CornerMask(ib);
+      const uint64_t cornersB = cornersOfB.bits;
+      const TimedPoint* const* pb = cornersOfB.points;
+      const int32_t* ib = cornersOfB.indices;
       const bool bCrosses = faceA && !AllOneSide(sidesOfB, cornersB);
       bool aCrosses = false;
       if (faceB) {
