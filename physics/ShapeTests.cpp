@@ -455,8 +455,10 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
       if (r.lastUse < recent->lastUse) recent = &r;
     }
     std::vector<TimedPoint> kept = std::move(recent->points);
+    std::vector<float> keptBoxes = std::move(recent->boxes);
     *recent = key;
     recent->points = std::move(kept);
+    recent->boxes = std::move(keptBoxes);
     recent->lastUse = ++context.recentUses;
   }
   std::vector<TimedPoint>& out = recent ? recent->points : points;
@@ -468,12 +470,14 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
       n = 8;
       shape.triangles = shape.moving ? MovingBoxTriangles().data() : kBoxTriangles;
       shape.triangleCount = shape.moving ? 96 : 12;
+      shape.cornersValid = true;
       break;
     case kShapeCylinder:
       cylinder = &Cylinder(cylinderLevel);
       n = 2 * cylinder->k + 2;
       shape.triangles = shape.moving ? cylinder->swept.data() : cylinder->still.data();
       shape.triangleCount = static_cast<int>((shape.moving ? cylinder->swept.size() : cylinder->still.size()) / 3);
+      shape.cornersValid = true;
       break;
     case kShapeMesh:
       n = g.vertexCount;
@@ -506,7 +510,17 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
   }
   shape.points = out.data();
   shape.pointCount = static_cast<int>(count);
-  if (recent) recent->laidOut = shape;
+  if (recent) {
+    // Kept with the points, the boxes serve every test that meets the shape
+    // again.
+    if (shape.cornersValid && shape.triangleCount > 0) {
+      recent->boxes.resize(6 * static_cast<size_t>(shape.triangleCount));
+      PrepareBoxes(shape, recent->boxes.data(), recent->bounds);
+      shape.triangleBoxes = recent->boxes.data();
+      shape.bounds = recent->bounds;
+    }
+    recent->laidOut = shape;
+  }
   Offer(context, ref, shape);
   return shape;
 }

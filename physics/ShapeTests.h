@@ -45,6 +45,9 @@ struct TimedShape {
   const int32_t* triangles = nullptr;
   int triangleCount = 0;
   bool moving = false;
+  // Every triangle's corners known to index its points (the lists made
+  // here, not read from a model), so that none is checked again.
+  bool cornersValid = false;
   // Prepared with the shape when it is worth it (large shapes standing
   // still): per triangle its box (6 floats: low x y z, high x y z) and its
   // plane, the box of all points, and a tree over the triangles' boxes.
@@ -235,6 +238,9 @@ struct ShapeTestContext {
     float transforms[32] = {};
     uint64_t lastUse = 0;
     std::vector<TimedPoint> points;
+    // Its triangles' boxes and the box of its points (see TimedShape).
+    std::vector<float> boxes;
+    float bounds[6] = {};
     TimedShape laidOut;
     bool SameAs(const Recent& key) const;
   };
@@ -327,6 +333,9 @@ bool SweptPointTest(ShapeTestContext& context, const TimedShape& shape, const Ti
 // crosses a triangle or passes within the margin of one.
 bool SweptEdgeTest(ShapeTestContext& context, const TimedShape& shape, const TimedPoint& start,
                    const TimedPoint& end, float margin, float& time, const ContactSides& sides);
+// The boxes of a shape's triangles (6 floats each) and of all its points,
+// as the tests work them out, for a shape whose corners are valid.
+void PrepareBoxes(const TimedShape& shape, float* boxes, float* bounds);
 // Every triangle of a against every triangle of b whose boxes overlap.
 bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedShape& b, const ContactSides& sides,
                   float& time);

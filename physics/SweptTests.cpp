@@ -74,6 +74,7 @@ Box ShapeBox(const TimedShape& s) {
 
 // A triangle with no valid corner (an index outside the points) is left out.
 bool ValidTriangle(const TimedShape& s, int t) {
+  if (s.cornersValid) return true;
   for (int c = 0; c < 3; ++c) {
     const int32_t i = s.triangles[3 * t + c];
     if (i < 0 || i >= s.pointCount) return false;
@@ -950,6 +951,15 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
 }
 
 }  // namespace
+
+void PrepareBoxes(const TimedShape& shape, float* boxes, float* bounds) {
+  for (int t = 0; t < shape.triangleCount; ++t) {
+    const Box box = TriangleBox(shape, t);
+    for (int i = 0; i < 3; ++i) boxes[6 * t + i] = box.lo[i], boxes[6 * t + 3 + i] = box.hi[i];
+  }
+  const Box all = ShapeBox(shape);
+  for (int i = 0; i < 3; ++i) bounds[i] = all.lo[i], bounds[3 + i] = all.hi[i];
+}
 
 bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedShape& b, const ContactSides& sides,
                   float& time) {
