@@ -464,14 +464,10 @@ bool HullsApart(const TimedPoint* p, int np, const TimedPoint* q, int nq, float 
   if (np < 1 || nq < 1) return false;
   auto position = [](const TimedPoint& t) { return D3{t.x, t.y, t.z}; };
   // Whether the plane across v verifiably keeps the two sets margin apart
-  // (p below, q above, or the other way round).
-  auto apartAlong = [&](const D3& v) {
+  // (p below, q above, or the other way round), given their extents along v.
+  auto apartAlong = [&](const D3& v, double pLo, double pHi, double qLo, double qHi) {
     const double length = std::sqrt(DotD(v, v));
     if (!(length > 0.0) || !std::isfinite(length)) return false;
-    double pLo, pHi, qLo, qHi;
-    int i0 = 0, i1 = 0;
-    Extent(p, np, v, pLo, pHi, i0, i1);
-    Extent(q, nq, v, qLo, qHi, i0, i1);
     // The margin, and more than any rounding a test on these points makes
     // at their distance from the origin.
     const double slack = double(margin) * length + 1e-5 * (std::fabs(pLo) + std::fabs(pHi) + std::fabs(qLo) + std::fabs(qHi));
@@ -484,14 +480,16 @@ bool HullsApart(const TimedPoint* p, int np, const TimedPoint* q, int nq, float 
   for (int iteration = 0; iteration < 32; ++iteration) {
     if (DotD(v, v) == 0.0) return false;
     // The point of the difference set farthest against v.
-    double lo, hi;
+    double backLo, backHi, qLo, qHi;
     int pLow = 0, pHigh = 0, qLow = 0, qHigh = 0;
     const D3 back = Scale(v, -1.0);
-    Extent(p, np, back, lo, hi, pLow, pHigh);
-    Extent(q, nq, v, lo, hi, qLow, qHigh);
+    Extent(p, np, back, backLo, backHi, pLow, pHigh);
+    Extent(q, nq, v, qLo, qHi, qLow, qHigh);
     const D3 w = Sub(position(p[pHigh]), position(q[qHigh]));
-    // v found a gap: the sets lie apart along it.
-    if (apartAlong(v)) return true;
+    // v found a gap: the sets lie apart along it. (p's extent along v is its
+    // extent against v turned round, exactly: each product and sum only
+    // changes sign.)
+    if (apartAlong(v, -backHi, -backLo, qLo, qHi)) return true;
     // No nearer point of the difference set: v is as near as it gets.
     if (DotD(v, v) - DotD(v, w) <= 1e-12 * DotD(v, v)) return false;
     for (int i = 0; i < n; ++i) {
