@@ -516,33 +516,38 @@ constexpr int kMaskedPoints = 64;
 
 using SideMasks = ShapeTestContext::SideBits;
 
-// A shape's points two to a lane pair, in double, with each one's bit (none
-// for the padding past the last), for MasksOf.
-using Lanes = double __attribute__((vector_size(16)));
-using LaneBits = int64_t __attribute__((vector_size(16)));
+// A shape's points four to a lane group, in double, with each one's bit
+// (none for the padding past the last), for MasksOf.
+constexpr int kLanes = 4;
+using Lanes = double __attribute__((vector_size(8 * kLanes)));
+using LaneBits = int64_t __attribute__((vector_size(8 * kLanes)));
 struct PointLanes {
-  Lanes x[kMaskedPoints / 2], y[kMaskedPoints / 2], z[kMaskedPoints / 2];
-  LaneBits bit[kMaskedPoints / 2];
-  int pairs = 0;
+  Lanes x[kMaskedPoints / kLanes], y[kMaskedPoints / kLanes], z[kMaskedPoints / kLanes];
+  LaneBits bit[kMaskedPoints / kLanes];
+  int groups = 0;
 
   void Fill(const TimedPoint* points, int count) {
-    pairs = (count + 1) / 2;
-    for (int i = 0; i < 2 * pairs; ++i) {
+    groups = (count + kLanes - 1) / kLanes;
+    for (int i = 0; i < kLanes * groups; ++i) {
       const bool real = i < count;
       const TimedPoint& p = points[real ? i : 0];
-      x[i / 2][i % 2] = p.x, y[i / 2][i % 2] = p.y, z[i / 2][i % 2] = p.z;
-      bit[i / 2][i % 2] = real ? int64_t(uint64_t{1} << i) : 0;
+      x[i / kLanes][i % kLanes] = p.x, y[i / kLanes][i % kLanes] = p.y, z[i / kLanes][i % kLanes] = p.z;
+      bit[i / kLanes][i % kLanes] = real ? int64_t(uint64_t{1} << i) : 0;
     }
   }
 };
 
 // Every point of the list against the plane, as SideOf tells; and which
-// lie farther than far above or below it.
+// lie farther than far above or below it. (Where the processor has wider
+// vector registers, a copy made for them takes the lanes in one go.)
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 SideMasks MasksOf(const swept::Plane& plane, const PointLanes& points, double far) {
-  const Lanes nx = {plane.n.x, plane.n.x}, ny = {plane.n.y, plane.n.y}, nz = {plane.n.z, plane.n.z};
-  const Lanes pd = {plane.d, plane.d};
-  LaneBits above = {0, 0}, below = {0, 0}, farAbove = {0, 0}, farBelow = {0, 0};
-  for (int k = 0; k < points.pairs; ++k) {
+  Lanes nx, ny, nz, pd;
+  for (int i = 0; i < kLanes; ++i) nx[i] = plane.n.x, ny[i] = plane.n.y, nz[i] = plane.n.z, pd[i] = plane.d;
+  LaneBits above = {}, below = {}, farAbove = {}, farBelow = {};
+  for (int k = 0; k < points.groups; ++k) {
     // (SideOf's sum, in its order.)
     const Lanes d = nx * points.x[k] + ny * points.y[k] + nz * points.z[k] + pd;
     const LaneBits bit = points.bit[k];
@@ -552,8 +557,10 @@ SideMasks MasksOf(const swept::Plane& plane, const PointLanes& points, double fa
     farBelow |= (d < -far) & bit;
   }
   SideMasks m;
-  m.above = uint64_t(above[0] | above[1]), m.below = uint64_t(below[0] | below[1]);
-  m.farAbove = uint64_t(farAbove[0] | farAbove[1]), m.farBelow = uint64_t(farBelow[0] | farBelow[1]);
+  for (int i = 0; i < kLanes; ++i) {
+    m.above |= uint64_t(above[i]), m.below |= uint64_t(below[i]);
+    m.farAbove |= uint64_t(farAbove[i]), m.farBelow |= uint64_t(farBelow[i]);
+  }
   return m;
 }
 
