@@ -424,6 +424,9 @@ bool SweptEdgeTest(ShapeTestContext& context, const TimedShape& shape, const Tim
   return hit;
 }
 
+// Shapes of at most this many points are first met whole by ShapeNearHull.
+constexpr int kSmallShapePoints = 16;
+
 bool ShapeNearHull(ShapeTestContext& context, const TimedShape& shape, const Vector3* hull, int hullPoints,
                    float margin) {
   // Only triangles near the hull's box can be near the hull.
@@ -453,6 +456,11 @@ bool ShapeNearHull(ShapeTestContext& context, const TimedShape& shape, const Vec
     // first one near enough settles it.
     TimedPoint timedHull[4];
     for (int i = 0; i < hullPoints; ++i) timedHull[i] = swept::Timed(hull[i], 0.0f);
+    // All of a small shape's points shown that far from the hull: so is
+    // each of its triangles (worth a try where there are several).
+    if (near.triangleCount > 4 && shape.pointCount <= kSmallShapePoints && HullsApart(timedHull, hullPoints, shape.points, shape.pointCount, margin)) {
+      return false;
+    }
     for (int t = 0; t < near.triangleCount; ++t) {
       const int32_t* corner = near.triangles + 3 * t;
       const TimedPoint tri[3] = {near.points[corner[0]], near.points[corner[1]], near.points[corner[2]]};
