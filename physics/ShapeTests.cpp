@@ -390,8 +390,9 @@ TimedShape LaidOutMesh(ShapeTestContext& context, const GeometryRef& ref, float 
   if (keep->times[at] != time) {
     at = 1 - at;
     if (keep->points[at].empty() || keep->times[at] != time) {
-      // The other time's points, restamped.
-      keep->points[at] = keep->points[1 - at];
+      // The other time's points, restamped (both hold the same positions,
+      // so once there they need only the new time).
+      if (keep->points[at].empty()) keep->points[at] = keep->points[1 - at];
       for (TimedPoint& p : keep->points[at]) p.t = time;
       keep->times[at] = time;
     }
