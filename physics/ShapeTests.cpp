@@ -447,8 +447,17 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
     for (ShapeTestContext::Recent& r : context.recent) {
       if (r.SameAs(key)) {
         r.lastUse = ++context.recentUses;
-        Offer(context, ref, r.laidOut);
-        return r.laidOut;
+        // Met again: its triangles' boxes are kept from now on, for every
+        // test that meets it.
+        TimedShape& shape = r.laidOut;
+        if (!shape.triangleBoxes && shape.cornersValid && shape.triangleCount > 0) {
+          r.boxes.resize(6 * static_cast<size_t>(shape.triangleCount));
+          PrepareBoxes(shape, r.boxes.data(), r.bounds);
+          shape.triangleBoxes = r.boxes.data();
+          shape.bounds = r.bounds;
+        }
+        Offer(context, ref, shape);
+        return shape;
       }
     }
     recent = &context.recent[0];
@@ -511,17 +520,7 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
   }
   shape.points = out.data();
   shape.pointCount = static_cast<int>(count);
-  if (recent) {
-    // Kept with the points, the boxes serve every test that meets the shape
-    // again.
-    if (shape.cornersValid && shape.triangleCount > 0) {
-      recent->boxes.resize(6 * static_cast<size_t>(shape.triangleCount));
-      PrepareBoxes(shape, recent->boxes.data(), recent->bounds);
-      shape.triangleBoxes = recent->boxes.data();
-      shape.bounds = recent->bounds;
-    }
-    recent->laidOut = shape;
-  }
+  if (recent) recent->laidOut = shape;
   Offer(context, ref, shape);
   return shape;
 }
