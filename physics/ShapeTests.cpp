@@ -455,6 +455,10 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
           PrepareBoxes(shape, r.boxes.data(), r.bounds);
           shape.triangleBoxes = r.boxes.data();
           shape.bounds = r.bounds;
+          r.planes.resize(static_cast<size_t>(shape.triangleCount));
+          r.planeKnown.assign(static_cast<size_t>(shape.triangleCount), 0);
+          shape.planeCache = r.planes.data();
+          shape.planeKnown = r.planeKnown.data();
         }
         Offer(context, ref, shape);
         return shape;
@@ -466,9 +470,13 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
     }
     std::vector<TimedPoint> kept = std::move(recent->points);
     std::vector<float> keptBoxes = std::move(recent->boxes);
+    std::vector<swept::Plane> keptPlanes = std::move(recent->planes);
+    std::vector<uint8_t> keptKnown = std::move(recent->planeKnown);
     *recent = key;
     recent->points = std::move(kept);
     recent->boxes = std::move(keptBoxes);
+    recent->planes = std::move(keptPlanes);
+    recent->planeKnown = std::move(keptKnown);
     recent->lastUse = ++context.recentUses;
   }
   std::vector<TimedPoint>& out = recent ? recent->points : points;

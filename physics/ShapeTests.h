@@ -55,6 +55,10 @@ struct TimedShape {
   const swept::Plane* planes = nullptr;
   const float* bounds = nullptr;
   const TriangleTree* tree = nullptr;
+  // Where planes are kept as they are first worked out (a shape met again):
+  // each triangle's plane and whether it is there yet.
+  swept::Plane* planeCache = nullptr;
+  uint8_t* planeKnown = nullptr;
 };
 
 // The contacts one test of a geometry pair finds, kept apart from the
@@ -240,6 +244,8 @@ struct ShapeTestContext {
     std::vector<TimedPoint> points;
     // Its triangles' boxes and the box of its points (see TimedShape).
     std::vector<float> boxes;
+    std::vector<swept::Plane> planes;
+    std::vector<uint8_t> planeKnown;
     float bounds[6] = {};
     TimedShape laidOut;
     bool SameAs(const Recent& key) const;

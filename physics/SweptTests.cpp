@@ -238,6 +238,15 @@ void GrowBox(const float* box, float reach, float* grown) {
 
 swept::Plane PlaneOf(const TimedShape& s, int t) {
   if (s.planes) return s.planes[t];
+  if (s.planeCache) {
+    if (!s.planeKnown[t]) {
+      s.planeCache[t] = swept::TrianglePlane(swept::Position(s.points[s.triangles[3 * t]]),
+                                             swept::Position(s.points[s.triangles[3 * t + 1]]),
+                                             swept::Position(s.points[s.triangles[3 * t + 2]]));
+      s.planeKnown[t] = 1;
+    }
+    return s.planeCache[t];
+  }
   return swept::TrianglePlane(swept::Position(s.points[s.triangles[3 * t]]),
                               swept::Position(s.points[s.triangles[3 * t + 1]]),
                               swept::Position(s.points[s.triangles[3 * t + 2]]));
