@@ -169,14 +169,15 @@ const CollisionGeometry& GeometryRef::Geometry() const { return body->geometries
 
 void ShapeTestContext::ForgetLaidOut() {
   for (LaidOut& l : laidOut) l.geometry = nullptr;
-  for (Recent& r : recent) r.geometry = nullptr;
+  for (Recent& r : recent) r.key.geometry = nullptr;
 }
 
-bool ShapeTestContext::Recent::SameAs(const Recent& key) const {
+bool ShapeTestContext::Recent::Key::SameAs(const Key& other) const {
   const int floats = moving ? 32 : 16;
-  return geometry && geometry == key.geometry && shape == key.shape && level == key.level && moving == key.moving &&
-         std::memcmp(times, key.times, sizeof times) == 0 && std::memcmp(params, key.params, sizeof params) == 0 &&
-         std::memcmp(transforms, key.transforms, sizeof(float) * static_cast<size_t>(floats)) == 0;
+  return geometry && geometry == other.geometry && shape == other.shape && level == other.level &&
+         moving == other.moving && std::memcmp(times, other.times, sizeof times) == 0 &&
+         std::memcmp(params, other.params, sizeof params) == 0 &&
+         std::memcmp(transforms, other.transforms, sizeof(float) * static_cast<size_t>(floats)) == 0;
 }
 
 namespace collide {
@@ -434,7 +435,7 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
   // robot's part near several of the arena's shapes) is taken as it was.
   ShapeTestContext::Recent* recent = nullptr;
   if (context.fastPaths && g.shape != kShapeMesh) {
-    ShapeTestContext::Recent key;
+    ShapeTestContext::Recent::Key key;
     key.geometry = &g;
     key.shape = g.shape;
     key.level = g.shape == kShapeCylinder ? cylinderLevel : 0;
@@ -445,10 +446,10 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
     std::copy(ref.start->m, ref.start->m + 16, key.transforms);
     if (moving) std::copy(ref.end->m, ref.end->m + 16, key.transforms + 16);
     for (ShapeTestContext::Recent& r : context.recent) {
-      if (r.SameAs(key)) {
+      if (r.key.SameAs(key)) {
         r.lastUse = ++context.recentUses;
-        // Met again: its triangles' boxes are kept from now on, for every
-        // test that meets it.
+        // Met again: its triangles' boxes and planes are kept from now on,
+        // for every test that meets it.
         TimedShape& shape = r.laidOut;
         if (!shape.triangleBoxes && shape.cornersValid && shape.triangleCount > 0) {
           r.boxes.resize(6 * static_cast<size_t>(shape.triangleCount));
@@ -468,15 +469,8 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
     for (ShapeTestContext::Recent& r : context.recent) {
       if (r.lastUse < recent->lastUse) recent = &r;
     }
-    std::vector<TimedPoint> kept = std::move(recent->points);
-    std::vector<float> keptBoxes = std::move(recent->boxes);
-    std::vector<swept::Plane> keptPlanes = std::move(recent->planes);
-    std::vector<uint8_t> keptKnown = std::move(recent->planeKnown);
-    *recent = key;
-    recent->points = std::move(kept);
-    recent->boxes = std::move(keptBoxes);
-    recent->planes = std::move(keptPlanes);
-    recent->planeKnown = std::move(keptKnown);
+    // (Its vectors keep their room for the new layout; laidOut is set below.)
+    recent->key = key;
     recent->lastUse = ++context.recentUses;
   }
   std::vector<TimedPoint>& out = recent ? recent->points : points;

@@ -90,6 +90,7 @@ struct PairContacts {
 
   void Begin(RigidBody* a, RigidBody* b);
   Side* For(const RigidBody* body) { return body == sides[0].body ? &sides[0] : body == sides[1].body ? &sides[1] : nullptr; }
+  const Side* For(const RigidBody* body) const { return const_cast<PairContacts*>(this)->For(body); }
   // Where a contact of this time goes in the side's list: sorted by time,
   // before those of its time (met last to first, after them, as they were
   // found after it); kMaxContacts or more: it is dropped.
@@ -105,7 +106,7 @@ struct PairContacts {
   // Whether a contact of this time would stay with the body (one of a body
   // outside the pair goes to its own list).
   bool Keeps(const RigidBody* body, float time) const {
-    const Side* side = body == sides[0].body ? &sides[0] : body == sides[1].body ? &sides[1] : nullptr;
+    const Side* side = For(body);
     return !side || Slot(*side, time) < kMaxContacts;
   }
   // A contact as RigidBody::AddPendingContact takes it.
@@ -233,22 +234,26 @@ struct ShapeTestContext {
   // Small shapes as last laid out (the few most recent): what a layout
   // depends on, and its points.
   struct Recent {
-    const CollisionGeometry* geometry = nullptr;
-    int shape = 0;
-    int level = 0;
-    bool moving = false;
-    float times[2] = {};
-    float params[3] = {};
-    float transforms[32] = {};
+    struct Key {
+      const CollisionGeometry* geometry = nullptr;  // none: the slot is free
+      int shape = 0;
+      int level = 0;
+      bool moving = false;
+      float times[2] = {};
+      float params[3] = {};
+      float transforms[32] = {};
+      bool SameAs(const Key& other) const;
+    };
+    Key key;
     uint64_t lastUse = 0;
     std::vector<TimedPoint> points;
-    // Its triangles' boxes and the box of its points (see TimedShape).
+    // Kept once the shape is met again (see TimedShape): its triangles'
+    // boxes and the box of its points, and its planes as they are worked out.
     std::vector<float> boxes;
     std::vector<swept::Plane> planes;
     std::vector<uint8_t> planeKnown;
     float bounds[6] = {};
     TimedShape laidOut;
-    bool SameAs(const Recent& key) const;
   };
   static constexpr int kRecentSlots = 8;
   Recent recent[kRecentSlots];
