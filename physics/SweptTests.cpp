@@ -745,12 +745,13 @@ struct Slabs {
         From(i, High(i, box[3 + i]))[c / 64] |= uint64_t{1} << (c % 64);
       }
     }
+    // (The running union kept in a register, not read back from the slab
+    // just written.)
     for (int i = 0; i < 3; ++i) {
-      for (int slab = 1; slab < kSlabs; ++slab) {
-        for (size_t w = 0; w < words; ++w) UpTo(i, slab)[w] |= UpTo(i, slab - 1)[w];
-      }
-      for (int slab = kSlabs - 2; slab >= 0; --slab) {
-        for (size_t w = 0; w < words; ++w) From(i, slab)[w] |= From(i, slab + 1)[w];
+      for (size_t w = 0; w < words; ++w) {
+        uint64_t up = 0, from = 0;
+        for (int slab = 0; slab < kSlabs; ++slab) UpTo(i, slab)[w] = up |= UpTo(i, slab)[w];
+        for (int slab = kSlabs - 1; slab >= 0; --slab) From(i, slab)[w] = from |= From(i, slab)[w];
       }
     }
   }
