@@ -621,8 +621,10 @@ FaceTime FaceTimeOf(const TimedPoint* const u[3], double reach) {
   if (!(denom > 1e-12 * d00 * d11)) return f;
   const double t1 = u[0]->t, dt2 = double(u[1]->t) - t1, dt3 = double(u[2]->t) - t1;
   double along2 = 0.0, along3 = 0.0, sum = 0.0;
+  // (One division: the reciprocal's rounding is far inside the slack.)
+  const double inverse = 1.0 / denom;
   for (int k = 0; k < 3; ++k) {
-    const double l2 = (d11 * v0[k] - d01 * v1[k]) / denom, l3 = (d00 * v1[k] - d01 * v0[k]) / denom;
+    const double l2 = (d11 * v0[k] - d01 * v1[k]) * inverse, l3 = (d00 * v1[k] - d01 * v0[k]) * inverse;
     f.gradient[k] = dt2 * l2 + dt3 * l3;
     along2 += std::fabs(l2), along3 += std::fabs(l3);
     sum += std::fabs(f.gradient[k]);
