@@ -412,7 +412,8 @@ int PhysicsWorld::CollideGeometry(RigidBody* a, int ia, const Matrix4& aStart, c
   out.time = shapes_.hitTime;
   out.cylinderLevel = shapes_.lastCylinderLevel;
   shapes_.hitTime = hitBefore;
-  pairContacts_.InOrder(out.contacts);
+  // A result that is not kept (nor logged) only goes to the bodies now.
+  pairContacts_.InOrder(out.contacts, !reuse && !handedLog_);
   HandOver(out.contacts);
   if (handedLog_) handedLog_->insert(handedLog_->end(), out.contacts.begin(), out.contacts.end());
   if (out.result == 1) shapes_.LowerHitTime(out.time);

@@ -542,6 +542,8 @@ void RigidBody::AddPendingContact(const Vector3& point, float time, RigidBody* o
   if (world) world->AddDebugPoint(point.x, point.y, point.z, 0xFFFFFF, 10);
 }
 
+bool RigidBody::TakesPendingAt(float time) const { return ContactSlot(pending, pendingCount, time) < kMaxContacts; }
+
 void RigidBody::AddPendingRecord(const ContactRecord& c) {
   const int i = ContactSlot(pending, pendingCount, c.time);
   if (i >= kMaxContacts) return;

@@ -136,6 +136,9 @@ class RigidBody {
                    const Vector3* otherNormal, const Vector3& fallback, int ownGeometry, int otherGeometry) const;
   // Inserts a record made before as AddPendingContact inserts a new one.
   void AddPendingRecord(const ContactRecord& c);
+  // Whether a record of this time would be inserted now. One that would not
+  // never is: the records held only get earlier.
+  bool TakesPendingAt(float time) const;
   void SetSubStepTransforms(const Matrix4& start, const Matrix4& end, float t0, float t1);
   // Drops every pending and committed record that names the body.
   void ForgetContactsWith(const RigidBody* body);

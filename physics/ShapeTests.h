@@ -112,12 +112,14 @@ struct PairContacts {
   // A contact as RigidBody::AddPendingContact takes it.
   void Add(RigidBody* body, const Vector3& point, float time, RigidBody* other, const Vector3* ownNormal,
            const Vector3* otherNormal, const Vector3& fallback, int ownGeometry, int otherGeometry);
-  // Every contact kept with its body, in the order found.
+  // Every contact kept with its body, in the order found; takenOnly: only
+  // those the bodies' pending lists would take now (the others would be
+  // dropped when handed over, and their records are not made).
   struct Handed {
     RigidBody* body;
     ContactRecord record;
   };
-  void InOrder(std::vector<Handed>& out) const;
+  void InOrder(std::vector<Handed>& out, bool takenOnly = false) const;
 };
 
 // Hands contacts to their bodies' pending lists, in order.

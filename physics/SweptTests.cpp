@@ -1190,7 +1190,7 @@ void PairContacts::Add(RigidBody* body, const Vector3& point, float time, RigidB
   side->order[i] = order;
 }
 
-void PairContacts::InOrder(std::vector<Handed>& out) const {
+void PairContacts::InOrder(std::vector<Handed>& out, bool takenOnly) const {
   out.clear();
   for (const Side& side : sides) {
     if (side.count == 0 || !side.body) continue;
@@ -1202,6 +1202,7 @@ void PairContacts::InOrder(std::vector<Handed>& out) const {
     }
     for (int i = 0; i < side.count; ++i) {
       const Found& f = side.found[byOrder[i]];
+      if (takenOnly && !side.body->TakesPendingAt(f.time)) continue;
       Handed& h = out.emplace_back(Handed{side.body, ContactRecord()});
       side.body->MakeContact(h.record, f.point, f.time, f.other, f.hasOwnNormal ? &f.ownNormal : nullptr,
                              f.hasOtherNormal ? &f.otherNormal : nullptr, f.fallback, f.ownGeometry,
