@@ -195,6 +195,8 @@ struct ShapeTestContext {
     double base = 0.0, slack = 0.0;
     float lowest = 0.0f, highest = 0.0f;
     bool linear = false;
+    // TimeAtPoint's own working on the face.
+    TimeBasis basis;
   };
   std::vector<FaceTime> candidateTimes;
   // Each candidate's corners, as points, as indices and as bits (a bit a

@@ -111,6 +111,29 @@ inline double SegmentDistanceSquared(const Vector3& p, const Vector3& q, const V
 
 // The time at a point of the triangle, linear over it in the vertex times.
 float TimeAtPoint(const Vector3& point, const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3);
+// What TimeAtPoint works out from the triangle alone, for a triangle many
+// points are timed on; the time from it is the same to the bit.
+struct TimeBasis {
+  double origin[3], v0[3], v1[3];
+  double d00 = 0.0, d01 = 0.0, d11 = 0.0, denom = 0.0;
+  float t1 = 0.0f, t2 = 0.0f, t3 = 0.0f, lowest = 0.0f, highest = 0.0f;
+};
+// (In line: the triangle tests work it out for many faces.)
+[[gnu::always_inline]] inline void TimeBasisOf(const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3,
+                                               TimeBasis& b) {
+  b.t1 = u1.t, b.t2 = u2.t, b.t3 = u3.t;
+  b.lowest = std::min({u1.t, u2.t, u3.t});
+  b.highest = std::max({u1.t, u2.t, u3.t});
+  if (b.lowest == b.highest) return;
+  const double a[3] = {u1.x, u1.y, u1.z};
+  const double p2[3] = {u2.x, u2.y, u2.z}, p3[3] = {u3.x, u3.y, u3.z};
+  for (int k = 0; k < 3; ++k) b.origin[k] = a[k], b.v0[k] = p2[k] - a[k], b.v1[k] = p3[k] - a[k];
+  b.d00 = b.v0[0] * b.v0[0] + b.v0[1] * b.v0[1] + b.v0[2] * b.v0[2];
+  b.d01 = b.v0[0] * b.v1[0] + b.v0[1] * b.v1[1] + b.v0[2] * b.v1[2];
+  b.d11 = b.v1[0] * b.v1[0] + b.v1[1] * b.v1[1] + b.v1[2] * b.v1[2];
+  b.denom = b.d00 * b.d11 - b.d01 * b.d01;
+}
+float TimeAtPoint(const Vector3& point, const TimeBasis& basis);
 // The closest distance of two segments; closest gets the point on the first
 // segment where it is reached, with the earlier of the two segments' times there.
 float SegmentSegmentDistance(const TimedPoint& a0, const TimedPoint& a1, const TimedPoint& b0, const TimedPoint& b1,

@@ -105,14 +105,18 @@ float Wider(float margin) { return margin * 1.001f + 1e-3f; }
 namespace {
 
 // Records a segment crossing a triangle at hit in both bodies; its time.
+// basis: the triangle's TimeBasisOf, when known.
 float Crossing(ShapeTestContext& context, const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3,
                const swept::Plane& plane, const TimedPoint& start, const TimedPoint& end, const Vector3& hit,
-               float fraction, const Vector3* otherNormal, const ContactSides& sides) {
+               float fraction, const Vector3* otherNormal, const ContactSides& sides,
+               const TimeBasis* basis = nullptr) {
   const float segmentTime = start.t + (end.t - start.t) * fraction;
   // The time at the point lies within the triangle's times: a segment no
   // later than all of them gives the contact its own time.
-  const float time = segmentTime <= std::min({u1.t, u2.t, u3.t}) ? segmentTime
-                                                                   : std::min(segmentTime, TimeAtPoint(hit, u1, u2, u3));
+  const float time =
+      segmentTime <= std::min({u1.t, u2.t, u3.t})
+          ? segmentTime
+          : std::min(segmentTime, basis ? TimeAtPoint(hit, *basis) : TimeAtPoint(hit, u1, u2, u3));
   if (context.recordContacts && sides.a && sides.b) {
     const Vector3 m = swept::Position(end) - swept::Position(start);
     if (context.pair) {
@@ -606,19 +610,18 @@ using FaceTime = ShapeTestContext::FaceTime;
 // weighted by the point's barycentric coordinates, which are linear in the
 // point. The slack bounds the rounding of TimeAtPoint's sums and of the
 // linear form's at points as far from the origin as reach, many times over.
-FaceTime FaceTimeOf(const TimedPoint* const u[3], double reach) {
-  FaceTime f;
-  f.lowest = std::min({u[0]->t, u[1]->t, u[2]->t});
-  f.highest = std::max({u[0]->t, u[1]->t, u[2]->t});
-  if (f.lowest == f.highest) return f;
-  const double a[3] = {u[0]->x, u[0]->y, u[0]->z};
-  const double v0[3] = {u[1]->x - a[0], u[1]->y - a[1], u[1]->z - a[2]};
-  const double v1[3] = {u[2]->x - a[0], u[2]->y - a[1], u[2]->z - a[2]};
-  const double d00 = v0[0] * v0[0] + v0[1] * v0[1] + v0[2] * v0[2];
-  const double d01 = v0[0] * v1[0] + v0[1] * v1[1] + v0[2] * v1[2];
-  const double d11 = v1[0] * v1[0] + v1[1] * v1[1] + v1[2] * v1[2];
-  const double denom = d00 * d11 - d01 * d01;
-  if (!(denom > 1e-12 * d00 * d11)) return f;
+// (Filled in place: the face's record is large.)
+void FaceTimeOf(const TimedPoint* const u[3], double reach, FaceTime& f) {
+  f.linear = false;
+  TimeBasisOf(*u[0], *u[1], *u[2], f.basis);
+  f.lowest = f.basis.lowest;
+  f.highest = f.basis.highest;
+  if (f.lowest == f.highest) return;
+  const double* a = f.basis.origin;
+  const double* v0 = f.basis.v0;
+  const double* v1 = f.basis.v1;
+  const double d00 = f.basis.d00, d01 = f.basis.d01, d11 = f.basis.d11, denom = f.basis.denom;
+  if (!(denom > 1e-12 * d00 * d11)) return;
   const double t1 = u[0]->t, dt2 = double(u[1]->t) - t1, dt3 = double(u[2]->t) - t1;
   double along2 = 0.0, along3 = 0.0, sum = 0.0;
   // (One division: the reciprocal's rounding is far inside the slack.)
@@ -638,7 +641,7 @@ FaceTime FaceTimeOf(const TimedPoint* const u[3], double reach) {
   // ... and the time's conversion to float.
   f.slack = 1e3 * rounding + 1e-6 * times;
   f.linear = std::isfinite(f.base) && std::isfinite(f.slack) && std::isfinite(sum);
-  return f;
+  return;
 }
 
 // No less than the time TimeAtPoint gives at the point.
@@ -654,9 +657,11 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
 // A crossing no earlier than settled changes nothing (see SettledFrom):
 // where the time the edge has at the plane is no earlier, and so is the
 // least time the face can give there (or the edge's time is no later than
-// any of the face's), the edge is passed over before its crossing point is
-// tested against the face. (The time of a crossing is the edge's where
-// that is no later than all the face's, else the earlier of the two.)
+// any of the face's, or, that bound falling short by no more than its
+// slack, the face's time there to the bit), the edge is passed over before
+// its crossing point is tested against the face. (The time of a crossing is
+// the edge's where that is no later than all the face's, else the earlier
+// of the two.)
 // nothing, when given, marks the edges (a row of bits for each start point)
 // found to meet nothing against this face.
 [[gnu::always_inline]] inline void EdgesThroughFace(ShapeTestContext& context, const TimedPoint* const edge[3],
@@ -691,12 +696,23 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
       if (!SegmentPlane(s, swept::Position(end) - s, plane, at, f)) break;
       if (settled != kInfinity) {
         const float edgeTime = start.t + (end.t - start.t) * f;
-        if (edgeTime >= settled && (edgeTime <= faceTime.lowest || TimeBelow(faceTime, at) >= double(settled))) break;
+        if (edgeTime >= settled) {
+          if (edgeTime <= faceTime.lowest) break;
+          const double below = TimeBelow(faceTime, at);
+          if (below >= double(settled)) break;
+          // Within the slack of it (a crossing at the face's latest corner,
+          // say): the time the crossing would have, to the bit.
+          if ((!faceTime.linear || below + 2.0 * faceTime.slack >= double(settled)) &&
+              TimeAtPoint(at, faceTime.basis) >= settled) {
+            break;
+          }
+        }
       }
       if (!prepared) PrepareInside(inside, face), prepared = true;
       if (!inside.Contains(at)) break;
       met = true;
-      const float t = Crossing(context, *face[0], *face[1], *face[2], plane, start, end, at, f, otherNormal, sides);
+      const float t = Crossing(context, *face[0], *face[1], *face[2], plane, start, end, at, f, otherNormal, sides,
+                               backward ? &faceTime.basis : nullptr);
       hit = true;
       best = std::min(best, t);
     } while (false);
@@ -885,7 +901,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
         if (faceA) {
           std::fill(nothingB, nothingB + b.pointCount, uint64_t{0});
           sidesOfB = MasksOf(planeA, lanesOfB, farOff);
-          if (backward) timeA = FaceTimeOf(pa, reachOfPoints);
+          if (backward) FaceTimeOf(pa, reachOfPoints, timeA);
         }
         planeKnown = true;
       }
@@ -902,7 +918,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
           sidesOfA = MasksOf(planeB, lanesOfA, farOff);
           context.candidateProjects[c] = 2;  // not yet known
           std::fill_n(&context.edgesMeetingNothing[c * pointsOfA], pointsOfA, uint64_t{0});
-          if (backward) context.candidateTimes[c] = FaceTimeOf(pb, reachOfPoints);
+          if (backward) FaceTimeOf(pb, reachOfPoints, context.candidateTimes[c]);
           context.candidateSidesKnown[c] = 1;
         }
         aCrosses = !AllOneSide(sidesOfA, cornersA);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "PhysicsFixtures.h"
@@ -82,6 +84,27 @@ TEST(SweptPrimitives, DistancesStayTrueOnDegenerateSegments) {
   SegmentSegmentDistance(At(0, 0, 0, 0), At(4, 0, 0, 1), At(2, -1, 1, 0.2f), At(2, 1, 1, 0.2f), closest);
   EXPECT_NEAR(closest.t, 0.2f, 1e-6f);
   EXPECT_NEAR(TimeAtPoint(Vector3(1, 0, 1), At(0, 0, 0, 0), At(4, 0, 0, 1), At(0, 0, 4, 0)), 0.25f, 1e-6f);
+}
+
+TEST(SweptPrimitives, TimeFromAFaceBasisIsTheSameToTheBit) {
+  // The basis worked out once for a face gives every point the time
+  // TimeAtPoint gives it: random faces and points, the corners themselves,
+  // faces of one time and faces without area.
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> coordinate(-50.0f, 50.0f), time(0.0f, 1.0f / 60.0f);
+  auto point = [&](float t) { return At(coordinate(random), coordinate(random), coordinate(random), t); };
+  for (int face = 0; face < 200; ++face) {
+    TimedPoint u[3] = {point(time(random)), point(time(random)), point(face % 5 == 0 ? 0.0f : time(random))};
+    if (face % 7 == 0) u[1].t = u[2].t = u[0].t;
+    if (face % 11 == 0) u[2] = At(2 * u[1].x - u[0].x, 2 * u[1].y - u[0].y, 2 * u[1].z - u[0].z, u[2].t);
+    TimeBasis basis;
+    TimeBasisOf(u[0], u[1], u[2], basis);
+    for (int k = 0; k < 23; ++k) {
+      const Vector3 p = k < 3 ? swept::Position(u[k]) : swept::Position(point(0.0f));
+      const float expected = TimeAtPoint(p, u[0], u[1], u[2]), got = TimeAtPoint(p, basis);
+      ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << "face " << face << " point " << k;
+    }
+  }
 }
 
 TEST(SweptPrimitives, ClosestApproachIsTheNearestNotTheEarliest) {
