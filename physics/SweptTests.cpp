@@ -851,6 +851,19 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   PointLanes lanesOfA, lanesOfB;
   lanesOfA.Fill(a.points, a.pointCount);
   lanesOfB.Fill(b.points, b.pointCount);
+  // (The lists' data pointers held here: the compiler cannot tell that the
+  // stores below leave them alone.)
+  ShapeTestContext::Corners* const cornersOf = context.candidateCorners.data();
+  const float* const boxesOfB = context.triangleBoxes.data();
+  const float* const grownOfB = context.grownBoxes.data();
+  const swept::Plane* const planesOfB = context.planes.data();
+  SideMasks* const sidesOf = context.candidateSides.data();
+  uint8_t* const sidesKnown = context.candidateSidesKnown.data();
+  uint8_t* const projectsOf = context.candidateProjects.data();
+  FaceTime* const timesOf = context.candidateTimes.data();
+  uint64_t* const meetingNothing = context.edgesMeetingNothing.data();
+  TriangleInside* const insidesOf = context.insides.data();
+  uint8_t* const insidePrepared = context.insidePrepared.data();
   Slabs slabs;
   slabs.Build(context.slabBits, context.triangleBoxes.data(), candidateCount, reach.lo, reach.hi);
   if (backward && context.pair) context.pair->backward = true;
@@ -864,6 +877,8 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   float settledFrom = kInfinity;
   const ContactSides swapped = sides.Swapped();
   const TriangleRange rangeA = Near(context, a, reach);
+  // The face time of a's triangle under test (filled with its plane).
+  FaceTime timeA;
   for (int n = 0; n < rangeA.count; ++n) {
     if (backward && earliestOfAll >= settledFrom) break;
     const int ta = rangeA.At(backward ? rangeA.count - 1 - n : n);
@@ -884,13 +899,12 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
     // b's edges found to meet nothing against a's face: row a point, a bit
     // the other end.
     uint64_t nothingB[kMaskedPoints];
-    FaceTime timeA;
     SideMasks sidesOfB;  // b's points against a's face
     TriangleInside insideA;
     bool preparedA = false;
     auto pair = [&](size_t c) __attribute__((always_inline)) {
-      if (!boxT.Overlaps(&context.triangleBoxes[6 * c])) return;
-      const ShapeTestContext::Corners& cornersOfB = context.candidateCorners[c];
+      if (!boxT.Overlaps(boxesOfB + 6 * c)) return;
+      const ShapeTestContext::Corners& cornersOfB = cornersOf[c];
       if (hit) {
         const float earliest = std::min(earliestA, cornersOfB.earliest);
         if (backward ? earliest >= settledFrom : earliest >= best && Settled(context, sides, earliest)) return;
@@ -905,7 +919,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
         }
         planeKnown = true;
       }
-      const swept::Plane& planeB = context.planes[c];
+      const swept::Plane& planeB = planesOfB[c];
       const bool faceB = !swept::Degenerate(planeB);
       const uint64_t cornersB = cornersOfB.bits;
       const TimedPoint* const* pb = cornersOfB.points;
@@ -913,13 +927,13 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       const bool bCrosses = faceA && !AllOneSide(sidesOfB, cornersB);
       bool aCrosses = false;
       if (faceB) {
-        SideMasks& sidesOfA = context.candidateSides[c];
-        if (!context.candidateSidesKnown[c]) {
+        SideMasks& sidesOfA = sidesOf[c];
+        if (!sidesKnown[c]) {
           sidesOfA = MasksOf(planeB, lanesOfA, farOff);
-          context.candidateProjects[c] = 2;  // not yet known
-          std::fill_n(&context.edgesMeetingNothing[c * pointsOfA], pointsOfA, uint64_t{0});
-          if (backward) FaceTimeOf(pb, reachOfPoints, context.candidateTimes[c]);
-          context.candidateSidesKnown[c] = 1;
+          projectsOf[c] = 2;  // not yet known
+          std::fill_n(meetingNothing + c * pointsOfA, pointsOfA, uint64_t{0});
+          if (backward) FaceTimeOf(pb, reachOfPoints, timesOf[c]);
+          sidesKnown[c] = 1;
         }
         aCrosses = !AllOneSide(sidesOfA, cornersA);
         // a's corners far off b's face: b's edges cannot meet a's face.
@@ -931,7 +945,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       if (!bCrosses && !aCrosses) return;
       // b's corners far off a's face: a's edges cannot meet b's face.
       if (faceA && faceB && AllFarOneSide(sidesOfB, cornersB)) {
-        uint8_t& projectsB = context.candidateProjects[c];
+        uint8_t& projectsB = projectsOf[c];
         if (projectsB == 2) projectsB = ProjectsWell(planeB, pb) ? 1 : 0;
         if (projectsB) return;
       }
@@ -939,15 +953,15 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       // against b's (or all of it the other way round). An edge of b is
       // only met while a has a face (and b's corners reach across it), and
       // the other way round.
-      bool preparedB = context.insidePrepared[c] != 0;
-      const SideMasks& sidesOfA = context.candidateSides[c];
-      const float* grownB = &context.grownBoxes[kGrownFloats * c];
-      TriangleInside& insideB = context.insides[c];
+      bool preparedB = insidePrepared[c] != 0;
+      const SideMasks& sidesOfA = sidesOf[c];
+      const float* grownB = grownOfB + kGrownFloats * c;
+      TriangleInside& insideB = insidesOf[c];
       const Vector3* na = faceA ? &planeA.n : nullptr;
       const Vector3* nb = faceB ? &planeB.n : nullptr;
       bool found = false;
       float t = kInfinity;
-      const FaceTime& timeB = context.candidateTimes[c];
+      const FaceTime& timeB = timesOf[c];
       if (!backward) {
         if (bCrosses) {
           EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, timeA, kInfinity, nb,
@@ -955,19 +969,19 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
         }
         if (aCrosses) {
           EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, timeB, kInfinity, na,
-                           swapped, false, found, t, &context.edgesMeetingNothing[c * pointsOfA]);
+                           swapped, false, found, t, meetingNothing + c * pointsOfA);
         }
       } else {
         if (aCrosses) {
           EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, timeB, settledFrom, na,
-                           swapped, true, found, t, &context.edgesMeetingNothing[c * pointsOfA]);
+                           swapped, true, found, t, meetingNothing + c * pointsOfA);
         }
         if (bCrosses) {
           EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, timeA, settledFrom, nb,
                            sides, true, found, t, nothingB);
         }
       }
-      context.insidePrepared[c] = preparedB ? 1 : 0;
+      insidePrepared[c] = preparedB ? 1 : 0;
       if (found) {
         hit = true;
         best = std::min(best, t);
