@@ -816,11 +816,15 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   const size_t candidateCount = context.candidates.size();
   const bool backward = !context.recordContacts || !sides.a || !sides.b ||
                         (context.pair && context.pair->For(sides.a) && context.pair->For(sides.b));
-  context.candidateSides.resize(candidateCount);
+  // (These lists only grow: their entries are written before they are read,
+  // once a candidate's sides are known.)
+  if (context.candidateSides.size() < candidateCount) {
+    context.candidateSides.resize(candidateCount);
+    context.candidateProjects.resize(candidateCount);
+    context.candidateTimes.resize(candidateCount);
+    context.candidateCorners.resize(candidateCount);
+  }
   context.candidateSidesKnown.assign(candidateCount, 0);
-  context.candidateProjects.resize(candidateCount);
-  context.candidateTimes.resize(candidateCount);
-  context.candidateCorners.resize(candidateCount);
   for (size_t c = 0; c < candidateCount; ++c) {
     const int32_t* ib = b.triangles + 3 * context.candidates[c];
     ShapeTestContext::Corners& corners = context.candidateCorners[c];
