@@ -641,7 +641,6 @@ void FaceTimeOf(const TimedPoint* const u[3], double reach, FaceTime& f) {
   // ... and the time's conversion to float.
   f.slack = 1e3 * rounding + 1e-6 * times;
   f.linear = std::isfinite(f.base) && std::isfinite(f.slack) && std::isfinite(sum);
-  return;
 }
 
 // No less than the time TimeAtPoint gives at the point.
