@@ -696,13 +696,19 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
       if (settled != kInfinity) {
         const float edgeTime = start.t + (end.t - start.t) * f;
         if (edgeTime >= settled) {
-          if (edgeTime <= faceTime.lowest) break;
-          const double below = TimeBelow(faceTime, at);
-          if (below >= double(settled)) break;
-          // Within the slack of it (a crossing at the face's latest corner,
-          // say): the time the crossing would have, to the bit.
-          if ((!faceTime.linear || below + 2.0 * faceTime.slack >= double(settled)) &&
-              TimeAtPoint(at, faceTime.basis) >= settled) {
+          bool passed = edgeTime <= faceTime.lowest;
+          if (!passed) {
+            const double below = TimeBelow(faceTime, at);
+            // Within the slack of it (a crossing at the face's latest
+            // corner, say): the time the crossing would have, to the bit.
+            passed = below >= double(settled) ||
+                     ((!faceTime.linear || below + 2.0 * faceTime.slack >= double(settled)) &&
+                      TimeAtPoint(at, faceTime.basis) >= settled);
+          }
+          if (passed) {
+            // A start on the plane itself: every edge from it meets the
+            // plane there, at the same times, and is passed over too.
+            if (nothing && PlaneOffset(s, plane) == 0.0) nothing[p] = ~uint64_t{0};
             break;
           }
         }

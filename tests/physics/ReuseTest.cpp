@@ -13,10 +13,14 @@ TEST(Reuse, HeldRobotsMakeTheirContactsEveryFrame) {
   // Two robots pushing head on, once giving kept results again and once
   // testing everything anew: the same poses, contacts and reports, frame by
   // frame; held against each other, both hear of the other every frame.
+  // The fast shape tests made anew every pass (their times pushed past
+  // the contacts that stay) also match the plain triangle path.
   RobotModels models;
-  RobotWorld kept(models), anew(models);
+  RobotWorld kept(models), anew(models), plain(models);
   anew.world.SetReuseTestResults(false);
-  for (RobotWorld* w : {&kept, &anew}) {
+  plain.world.SetReuseTestResults(false);
+  plain.world.SetFastShapeTests(false);
+  for (RobotWorld* w : {&kept, &anew, &plain}) {
     w->AddRobot(Vector3(0, 1, -35));
     w->AddRobot(Vector3(4, 1, 35), 3.14159265f);
   }
@@ -26,7 +30,7 @@ TEST(Reuse, HeldRobotsMakeTheirContactsEveryFrame) {
     // Later the second turns a little, and then the first is put back a
     // little: what was kept must not be given for the new poses.
     const float heading = 3.14159265f + (frame >= 28 ? 0.05f : 0.0f);
-    for (RobotWorld* w : {&kept, &anew}) {
+    for (RobotWorld* w : {&kept, &anew, &plain}) {
       if (frame == 36) {
         const Vector3 at = w->robots[0]->Body()->CurrentState().position;
         w->robots[0]->Body()->SetTransformQuaternion(Quaternion(), at - Vector3(0, 0, 0.5f));
@@ -37,6 +41,7 @@ TEST(Reuse, HeldRobotsMakeTheirContactsEveryFrame) {
     }
     for (size_t r = 0; r < 2; ++r) {
       ExpectSameBodies(kept.robots[r].get(), anew.robots[r].get());
+      ExpectSameBodies(anew.robots[r].get(), plain.robots[r].get());
       ASSERT_EQ(kept.hits[r]->calls.size(), anew.hits[r]->calls.size());
       // Once pushing, each hears of the other in every frame.
       if (frame >= 14) {
