@@ -144,19 +144,6 @@ float PointSegmentDistance(const Vector3& point, const Vector3& a, const Vector3
   return static_cast<float>(std::sqrt(DotD(d, d)));
 }
 
-float TimeAtPoint(const Vector3& point, const TimeBasis& b) {
-  if (b.lowest == b.highest) return b.lowest;
-  if (!(b.denom > 0.0)) return b.lowest;
-  const D3 a{b.origin[0], b.origin[1], b.origin[2]};
-  const D3 v0{b.v0[0], b.v0[1], b.v0[2]}, v1{b.v1[0], b.v1[1], b.v1[2]};
-  const D3 v2 = Sub(ToD(point), a);
-  const double d20 = DotD(v2, v0), d21 = DotD(v2, v1);
-  const double l2 = (b.d11 * d20 - b.d01 * d21) / b.denom;
-  const double l3 = (b.d00 * d21 - b.d01 * d20) / b.denom;
-  const double t = (1.0 - l2 - l3) * b.t1 + l2 * b.t2 + l3 * b.t3;
-  return std::clamp(static_cast<float>(t), b.lowest, b.highest);
-}
-
 float TimeAtPoint(const Vector3& point, const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3) {
   TimeBasis basis;
   TimeBasisOf(u1, u2, u3, basis);

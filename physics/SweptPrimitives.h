@@ -139,7 +139,18 @@ struct TimeBasis {
   b.d11 = b.v1[0] * b.v1[0] + b.v1[1] * b.v1[1] + b.v1[2] * b.v1[2];
   b.denom = b.d00 * b.d11 - b.d01 * b.d01;
 }
-float TimeAtPoint(const Vector3& point, const TimeBasis& basis);
+// (In line: the triangle tests ask it of many crossing points.)
+[[gnu::always_inline]] inline float TimeAtPoint(const Vector3& point, const TimeBasis& b) {
+  if (b.lowest == b.highest) return b.lowest;
+  if (!(b.denom > 0.0)) return b.lowest;
+  const double v2[3] = {double(point.x) - b.origin[0], double(point.y) - b.origin[1], double(point.z) - b.origin[2]};
+  const double d20 = v2[0] * b.v0[0] + v2[1] * b.v0[1] + v2[2] * b.v0[2];
+  const double d21 = v2[0] * b.v1[0] + v2[1] * b.v1[1] + v2[2] * b.v1[2];
+  const double l2 = (b.d11 * d20 - b.d01 * d21) / b.denom;
+  const double l3 = (b.d00 * d21 - b.d01 * d20) / b.denom;
+  const double t = (1.0 - l2 - l3) * b.t1 + l2 * b.t2 + l3 * b.t3;
+  return std::clamp(static_cast<float>(t), b.lowest, b.highest);
+}
 // The closest distance of two segments; closest gets the point on the first
 // segment where it is reached, with the earlier of the two segments' times there.
 float SegmentSegmentDistance(const TimedPoint& a0, const TimedPoint& a1, const TimedPoint& b0, const TimedPoint& b1,
