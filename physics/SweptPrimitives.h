@@ -30,15 +30,15 @@ inline bool Degenerate(const Plane& plane) { return plane.n.x == 0.0f && plane.n
 
 }  // namespace swept
 
-// Where start + f direction (f in [0, 1]) meets the plane. A segment lying in
-// the plane meets it at its start (f = 0).
-// (In line: the triangle tests call it for every edge that nears a face.)
 // How far the point lies above the plane, as SegmentPlane works it out:
 // where it is 0, every segment from the point meets the plane at its start.
 [[gnu::always_inline]] inline double PlaneOffset(const Vector3& point, const swept::Plane& plane) {
   const double nx = plane.n.x, ny = plane.n.y, nz = plane.n.z;
   return (double(point.x) * nx + double(point.y) * ny + double(point.z) * nz) + plane.d;
 }
+// Where start + f direction (f in [0, 1]) meets the plane. A segment lying in
+// the plane meets it at its start (f = 0).
+// (In line: the triangle tests call it for every edge that nears a face.)
 [[gnu::always_inline]] inline bool SegmentPlane(const Vector3& start, const Vector3& direction,
                                                 const swept::Plane& plane, Vector3& point, float& fraction) {
   const double nx = plane.n.x, ny = plane.n.y, nz = plane.n.z;

@@ -242,18 +242,14 @@ void GrowBox(const float* box, float reach, float* grown) {
 
 swept::Plane PlaneOf(const TimedShape& s, int t) {
   if (s.planes) return s.planes[t];
-  if (s.planeCache) {
-    if (!s.planeKnown[t]) {
-      s.planeCache[t] = swept::TrianglePlane(swept::Position(s.points[s.triangles[3 * t]]),
-                                             swept::Position(s.points[s.triangles[3 * t + 1]]),
-                                             swept::Position(s.points[s.triangles[3 * t + 2]]));
-      s.planeKnown[t] = 1;
-    }
-    return s.planeCache[t];
-  }
-  return swept::TrianglePlane(swept::Position(s.points[s.triangles[3 * t]]),
-                              swept::Position(s.points[s.triangles[3 * t + 1]]),
-                              swept::Position(s.points[s.triangles[3 * t + 2]]));
+  auto worked = [&s, t] {
+    return swept::TrianglePlane(swept::Position(s.points[s.triangles[3 * t]]),
+                                swept::Position(s.points[s.triangles[3 * t + 1]]),
+                                swept::Position(s.points[s.triangles[3 * t + 2]]));
+  };
+  if (!s.planeCache) return worked();
+  if (!s.planeKnown[t]) s.planeCache[t] = worked(), s.planeKnown[t] = 1;
+  return s.planeCache[t];
 }
 
 [[gnu::always_inline]] inline Box BoxOf(const TimedShape& s, int t) {
@@ -471,7 +467,8 @@ bool ShapeNearHull(ShapeTestContext& context, const TimedShape& shape, const Vec
     for (int i = 0; i < hullPoints; ++i) timedHull[i] = swept::Timed(hull[i], 0.0f);
     // All of a small shape's points shown that far from the hull: so is
     // each of its triangles (worth a try where there are several).
-    if (near.triangleCount > 4 && shape.pointCount <= kSmallShapePoints && HullsApart(timedHull, hullPoints, shape.points, shape.pointCount, margin)) {
+    if (near.triangleCount > 4 && shape.pointCount <= kSmallShapePoints &&
+        HullsApart(timedHull, hullPoints, shape.points, shape.pointCount, margin)) {
       return false;
     }
     for (int t = 0; t < near.triangleCount; ++t) {
