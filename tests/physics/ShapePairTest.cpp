@@ -2,6 +2,7 @@
 // pair test on bodies built from small models.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -87,9 +88,23 @@ TEST(SweptPrimitives, DistancesStayTrueOnDegenerateSegments) {
 }
 
 TEST(SweptPrimitives, TimeFromAFaceBasisIsTheSameToTheBit) {
-  // The basis worked out once for a face gives every point the time
-  // TimeAtPoint gives it: random faces and points, the corners themselves,
-  // faces of one time and faces without area.
+  // The basis worked out once for a face gives every point the time the
+  // barycentric weighting below gives it, in the same double operations:
+  // random faces and points, the corners themselves, faces of one time and
+  // faces without area.
+  auto weighted = [](const Vector3& p, const TimedPoint& u1, const TimedPoint& u2, const TimedPoint& u3) {
+    const float lowest = std::min({u1.t, u2.t, u3.t}), highest = std::max({u1.t, u2.t, u3.t});
+    if (lowest == highest) return lowest;
+    const double a[3] = {u1.x, u1.y, u1.z};
+    const double v0[3] = {u2.x - a[0], u2.y - a[1], u2.z - a[2]}, v1[3] = {u3.x - a[0], u3.y - a[1], u3.z - a[2]};
+    const double v2[3] = {p.x - a[0], p.y - a[1], p.z - a[2]};
+    auto dot = [](const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+    const double d00 = dot(v0, v0), d01 = dot(v0, v1), d11 = dot(v1, v1), d20 = dot(v2, v0), d21 = dot(v2, v1);
+    const double denom = d00 * d11 - d01 * d01;
+    if (!(denom > 0.0)) return lowest;
+    const double l2 = (d11 * d20 - d01 * d21) / denom, l3 = (d00 * d21 - d01 * d20) / denom;
+    return std::clamp(static_cast<float>((1.0 - l2 - l3) * u1.t + l2 * u2.t + l3 * u3.t), lowest, highest);
+  };
   std::mt19937 random(11);
   std::uniform_real_distribution<float> coordinate(-50.0f, 50.0f), time(0.0f, 1.0f / 60.0f);
   auto point = [&](float t) { return At(coordinate(random), coordinate(random), coordinate(random), t); };
@@ -101,8 +116,10 @@ TEST(SweptPrimitives, TimeFromAFaceBasisIsTheSameToTheBit) {
     TimeBasisOf(u[0], u[1], u[2], basis);
     for (int k = 0; k < 23; ++k) {
       const Vector3 p = k < 3 ? swept::Position(u[k]) : swept::Position(point(0.0f));
-      const float expected = TimeAtPoint(p, u[0], u[1], u[2]), got = TimeAtPoint(p, basis);
-      ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << "face " << face << " point " << k;
+      const float expected = weighted(p, u[0], u[1], u[2]);
+      for (const float got : {TimeAtPoint(p, basis), TimeAtPoint(p, u[0], u[1], u[2])}) {
+        ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << "face " << face << " point " << k;
+      }
     }
   }
 }
