@@ -101,7 +101,10 @@ Quaternion Heading(float angle) {
 }
 
 struct Arena {
-  Arena(int robotCount, bool headOn, bool turning = false) : headOn(headOn || turning), turning(turning) {
+  // lanesAlike: every pair turns as the first does (the lanes then differ
+  // only in where they lie).
+  Arena(int robotCount, bool headOn, bool turning = false, bool lanesAlike = false)
+      : headOn(headOn || turning), turning(turning), lanesAlike(lanesAlike) {
     arenaModel = ArenaModel();
     chassisModel = ChassisModel();
     wheelModel = WheelModel();
@@ -140,7 +143,8 @@ struct Arena {
       const Vector3 at = body->CurrentState().position;
       // Turning robots aim at the heading one drive interval ahead.
       const int ahead = frames + static_cast<int>(kAimAhead / kFrame + 0.5f);
-      const Quaternion heading = turning ? Heading(TurnAngle(ahead, static_cast<int>(i))) : Quaternion();
+      const int turner = static_cast<int>(lanesAlike ? i % 2 : i);
+      const Quaternion heading = turning ? Heading(TurnAngle(ahead, turner)) : Quaternion();
       body->SetTargetPoseQuaternion(heading, at + Vector3(0, 0, direction[i] * kSpeed * kAimAhead), kAimAhead);
     }
     if (headOn) ++frames;
@@ -154,6 +158,7 @@ struct Arena {
   std::vector<float> direction;
   bool headOn = true;
   bool turning = false;
+  bool lanesAlike = false;
   int frames = 0;
 };
 
@@ -294,18 +299,44 @@ void PrintTable(const std::map<std::string, double>& us) {
   std::printf("(every run on core %d)\n", sched_getcpu());
 }
 
-// The same scenes once more, their runs taking turns: for each scene this
-// project's step with 2 and with 8 robots and the reference's with 2 and 8
-// step a few frames each in turn, round after round, so that all four see
-// the same states of the machine (the runs above come one after another, and
-// a shared machine's speed can change between them). Each figure is
-// processor time over every round; the order within a round rotates.
+// Processor time of this thread.
 double ThreadSeconds() {
   timespec t;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// Turning with 8 robots costs more than four times 2 while its instructions
+// scale by four: the same robots with every lane turning alike, taking turns
+// with 2 robots and with lanes turning apart, show how much of that comes
+// from the lanes being different (the processor foresees a lane's branches
+// better when the same lane came just before) rather than from more work.
+void PrintLanesAlike(int rounds, int block) {
+  Arena two(2, true, true), apart(8, true, true), alike(8, true, true, true);
+  Arena* const runs[3] = {&two, &apart, &alike};
+  for (int i = 0; i < kWarmUpFrames; ++i) {
+    for (Arena* arena : runs) arena->Frame();
+  }
+  double seconds[3] = {0, 0, 0};
+  for (int round = 0; round < rounds; ++round) {
+    for (int k = 0; k < 3; ++k) {
+      const int run = (round + k) % 3;
+      const double start = ThreadSeconds();
+      for (int f = 0; f < block; ++f) runs[run]->Frame();
+      seconds[run] += ThreadSeconds() - start;
+    }
+  }
+  const double us = 1e6 / (rounds * block);
+  std::printf("turning, 8 robots: lanes apart %.1f us = %.1fx 2 robots, lanes alike %.1f us = %.1fx (2 robots %.1f us)\n",
+              seconds[1] * us, seconds[1] / seconds[0], seconds[2] * us, seconds[2] / seconds[0], seconds[0] * us);
+}
+
+// The same scenes once more, their runs taking turns: for each scene this
+// project's step with 2 and with 8 robots and the reference's with 2 and 8
+// step a few frames each in turn, round after round, so that all four see
+// the same states of the machine (the runs above come one after another, and
+// a shared machine's speed can change between them). Each figure is
+// processor time over every round; the order within a round rotates.
 void PrintInterleaved() {
   struct Scene {
     const char* name;
@@ -348,14 +379,15 @@ void PrintInterleaved() {
                 seconds[0] * us, seconds[2] * us, seconds[0] / seconds[2], seconds[1] * us, seconds[3] * us,
                 seconds[1] / seconds[3], seconds[1] / seconds[0], seconds[3] / seconds[2]);
   }
+  PrintLanesAlike(kRounds, kBlock);
 }
 
 // Frames of one scene outside the timer, for counting instructions (the
 // load of a shared machine moves times but not counts):
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*CountedFrames*'
 //       bench_physics --frames SCENE ROBOTS FRAMES
-// SCENE: pushing, turning, noreplay, free, or bullet-pushing, bullet-turning,
-// bullet-free. The frames follow the same warm-up as the timed runs.
+// SCENE: pushing, turning, turning-alike (every lane turning as the first),
+// noreplay, free, or bullet-pushing, bullet-turning, bullet-free. The frames follow the same warm-up as the timed runs.
 [[gnu::noinline]] void CountedFrames(Arena* arena, BulletScene* scene, int frames) {
   for (int i = 0; i < frames; ++i) {
     if (arena) arena->Frame();
@@ -366,14 +398,15 @@ void PrintInterleaved() {
 int RunFrames(const std::string& name, int robots, int frames) {
   const bool bullet = name.rfind("bullet-", 0) == 0;
   const std::string kind = bullet ? name.substr(7) : name;
-  const bool headOn = kind != "free", turning = kind == "turning";
-  if (kind != "pushing" && kind != "turning" && kind != "free" && (kind != "noreplay" || bullet)) return 2;
+  const bool alike = kind == "turning-alike";
+  const bool headOn = kind != "free", turning = kind == "turning" || alike;
+  if (kind != "pushing" && kind != "turning" && kind != "free" && ((kind != "noreplay" && !alike) || bullet)) return 2;
   std::unique_ptr<Arena> arena;
   std::unique_ptr<BulletScene> scene;
   if (bullet) {
     scene = std::make_unique<BulletScene>(robots, headOn, turning);
   } else {
-    arena = std::make_unique<Arena>(robots, headOn, turning);
+    arena = std::make_unique<Arena>(robots, headOn, turning, alike);
     arena->world.SetReuseTestResults(kind != "noreplay");
   }
   for (int i = 0; i < (headOn ? kWarmUpFrames : 2); ++i) {
