@@ -211,7 +211,8 @@ struct ShapeTestContext {
   // a's edges found to meet nothing against each candidate face: a row of
   // bits (the other end) for each point of a, candidate by candidate.
   std::vector<uint64_t> edgesMeetingNothing;
-  std::vector<uint64_t> slabBits;
+  // The candidates' boxes by coordinate, four candidates to a group.
+  std::vector<float> boxColumns;
   std::vector<uint32_t> sideMarks;
   uint32_t sideMark = 0;
   // Large meshes standing still, as last laid out at one transform (an

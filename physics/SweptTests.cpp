@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#if defined(__SSE__)
+#include <immintrin.h>
+#endif
 
 #include "physics/RigidBody.h"
 #include "physics/ShapeTests.h"
@@ -722,64 +725,54 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
   }
 }
 
-// Which candidates' boxes may overlap a box, by slabs along each axis: a
-// candidate is listed for every slab from its low side on (upTo) and up to
-// its high side (from), so that the candidates whose boxes may meet a box
-// are upTo[its high slab] & from[its low slab] on all three axes, in
-// candidate order. Slabs only grow with the coordinate, so no candidate
-// whose box overlaps is ever left out.
-constexpr int kSlabs = 64;
+// The candidates' boxes by coordinate, four candidates to a group (low x,
+// y, z, then high x, y, z, four of each), so that a box is tested against
+// four at once; what overlaps is what Box::Overlaps finds, to the bit
+// (ordered comparisons: a NaN overlaps), in candidate order.
+struct BoxColumns {
+  static constexpr size_t kGroupFloats = 24;
+  size_t count = 0;
+  const float* columns = nullptr;
 
-struct Slabs {
-  float origin[3] = {0, 0, 0}, scale[3] = {0, 0, 0};
-  size_t words = 0;
-  uint64_t* upTo = nullptr;
-  uint64_t* from = nullptr;
-
-  int Low(int axis, float v) const {
-    const float x = (v - origin[axis]) * scale[axis];
-    return !(x >= 0.0f) ? 0 : x >= kSlabs - 1 ? kSlabs - 1 : static_cast<int>(x);
-  }
-  int High(int axis, float v) const {
-    const float x = (v - origin[axis]) * scale[axis];
-    return x >= kSlabs - 1 || x != x ? kSlabs - 1 : !(x >= 0.0f) ? 0 : static_cast<int>(x);
-  }
-  uint64_t* UpTo(int axis, int slab) const { return upTo + (static_cast<size_t>(axis) * kSlabs + slab) * words; }
-  uint64_t* From(int axis, int slab) const { return from + (static_cast<size_t>(axis) * kSlabs + slab) * words; }
-
-  void Build(std::vector<uint64_t>& store, const float* boxes, size_t count, const float* lo, const float* hi) {
-    words = (count + 63) / 64;
-    const size_t size = 3 * kSlabs * words;
-    store.assign(2 * size, 0);
-    upTo = store.data();
-    from = store.data() + size;
-    for (int i = 0; i < 3; ++i) {
-      origin[i] = lo[i];
-      const float extent = hi[i] - lo[i];
-      scale[i] = extent > 0.0f && std::isfinite(extent) ? kSlabs / extent : 0.0f;
-    }
-    for (size_t c = 0; c < count; ++c) {
-      const float* box = boxes + 6 * c;
-      for (int i = 0; i < 3; ++i) {
-        UpTo(i, Low(i, box[i]))[c / 64] |= uint64_t{1} << (c % 64);
-        From(i, High(i, box[3 + i]))[c / 64] |= uint64_t{1} << (c % 64);
+  void Build(std::vector<float>& store, const float* boxes, size_t candidates) {
+    count = candidates;
+    const size_t groups = (candidates + 3) / 4;
+    if (store.size() < groups * kGroupFloats) store.resize(groups * kGroupFloats);
+    float* out = store.data();
+    for (size_t c = 0; c < groups * 4; ++c) {
+      float* group = out + c / 4 * kGroupFloats + c % 4;
+      for (int i = 0; i < 6; ++i) {
+        // (The last group's spare places hold boxes that overlap nothing
+        // finite; their bits are dropped besides.)
+        group[4 * i] = c < candidates ? boxes[6 * c + i] : i < 3 ? kInfinity : -kInfinity;
       }
     }
-    // (The running union kept in a register, not read back from the slab
-    // just written.)
-    for (int i = 0; i < 3; ++i) {
-      for (size_t w = 0; w < words; ++w) {
-        uint64_t up = 0, from = 0;
-        for (int slab = 0; slab < kSlabs; ++slab) UpTo(i, slab)[w] = up |= UpTo(i, slab)[w];
-        for (int slab = kSlabs - 1; slab >= 0; --slab) From(i, slab)[w] = from |= From(i, slab)[w];
-      }
-    }
+    columns = out;
   }
-  // The candidates that may meet the box, one word of them.
-  uint64_t Near(const Box& box, size_t w) const {
-    uint64_t bits = ~uint64_t{0};
-    for (int i = 0; i < 3; ++i) bits &= UpTo(i, High(i, box.hi[i]))[w] & From(i, Low(i, box.lo[i]))[w];
-    return bits;
+  size_t Words() const { return (count + 63) / 64; }
+  // The candidates of one word (64 of them) whose boxes overlap the box.
+  uint64_t Overlapping(const Box& box, size_t w) const {
+    using Four = float __attribute__((vector_size(16)));
+    using FourMasks = int32_t __attribute__((vector_size(16)));
+    const Four lo[3] = {Four{} + box.lo[0], Four{} + box.lo[1], Four{} + box.lo[2]};
+    const Four hi[3] = {Four{} + box.hi[0], Four{} + box.hi[1], Four{} + box.hi[2]};
+    const size_t first = 16 * w, last = std::min((count + 3) / 4, first + 16);
+    uint64_t bits = 0;
+    for (size_t g = first; g < last; ++g) {
+      Four c[6];
+      std::memcpy(c, columns + g * kGroupFloats, sizeof c);
+      const FourMasks apart = (lo[0] > c[3]) | (hi[0] < c[0]) | (lo[1] > c[4]) | (hi[1] < c[1]) |
+                              (lo[2] > c[5]) | (hi[2] < c[2]);
+#if defined(__SSE__)
+      const int missed = _mm_movemask_ps(reinterpret_cast<__m128>(apart));
+#else
+      int missed = 0;
+      for (int i = 0; i < 4; ++i) missed |= (apart[i] != 0 ? 1 : 0) << i;
+#endif
+      bits |= static_cast<uint64_t>(~missed & 15) << (4 * (g - first));
+    }
+    const size_t inWord = count - 64 * w;
+    return inWord < 64 ? bits & ((uint64_t{1} << inWord) - 1) : bits;
   }
 };
 
@@ -860,7 +853,6 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   // (The lists' data pointers held here: the compiler cannot tell that the
   // stores below leave them alone.)
   ShapeTestContext::Corners* const cornersOf = context.candidateCorners.data();
-  const float* const boxesOfB = context.triangleBoxes.data();
   const float* const grownOfB = context.grownBoxes.data();
   const swept::Plane* const planesOfB = context.planes.data();
   SideMasks* const sidesOf = context.candidateSides.data();
@@ -870,8 +862,8 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   uint64_t* const meetingNothing = context.edgesMeetingNothing.data();
   TriangleInside* const insidesOf = context.insides.data();
   uint8_t* const insidePrepared = context.insidePrepared.data();
-  Slabs slabs;
-  slabs.Build(context.slabBits, context.triangleBoxes.data(), candidateCount, reach.lo, reach.hi);
+  BoxColumns near;
+  near.Build(context.boxColumns, context.triangleBoxes.data(), candidateCount);
   if (backward && context.pair) context.pair->backward = true;
   bool hit = false;
   float best = kInfinity;
@@ -909,7 +901,6 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
     TriangleInside insideA;
     bool preparedA = false;
     auto pair = [&](size_t c) __attribute__((always_inline)) {
-      if (!boxT.Overlaps(boxesOfB + 6 * c)) return;
       const ShapeTestContext::Corners& cornersOfB = cornersOf[c];
       if (hit) {
         const float earliest = std::min(earliestA, cornersOfB.earliest);
@@ -995,15 +986,16 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       }
     };
     if (!backward) {
-      for (size_t w = 0; w < slabs.words; ++w) {
-        for (uint64_t near = slabs.Near(boxT, w); near != 0; near &= near - 1) {
-          pair(64 * w + static_cast<size_t>(__builtin_ctzll(near)));
+      for (size_t w = 0; w < near.Words(); ++w) {
+        for (uint64_t bits = near.Overlapping(boxT, w); bits != 0; bits &= bits - 1) {
+          pair(64 * w + static_cast<size_t>(__builtin_ctzll(bits)));
         }
       }
     } else {
-      for (size_t w = slabs.words; w-- > 0;) {
-        for (uint64_t near = slabs.Near(boxT, w); near != 0; near &= ~(uint64_t{1} << (63 - __builtin_clzll(near)))) {
-          pair(64 * w + static_cast<size_t>(63 - __builtin_clzll(near)));
+      for (size_t w = near.Words(); w-- > 0;) {
+        for (uint64_t bits = near.Overlapping(boxT, w); bits != 0;
+             bits &= ~(uint64_t{1} << (63 - __builtin_clzll(bits)))) {
+          pair(64 * w + static_cast<size_t>(63 - __builtin_clzll(bits)));
         }
       }
     }
