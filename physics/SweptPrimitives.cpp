@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -23,19 +24,28 @@ double Coord(const Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? 
 
 namespace swept {
 
-Plane TrianglePlane(const Vector3& a, const Vector3& b, const Vector3& c) {
+void TrianglePlaneInto(const Vector3& a, const Vector3& b, const Vector3& c, Plane& out) {
+  static_assert(sizeof(Plane) == 4 * sizeof(float));
+  using Four = float __attribute__((vector_size(16)));
   const D3 e1 = Sub(ToD(b), ToD(a));
   const D3 e2 = Sub(ToD(c), ToD(a));
   const D3 n = CrossD(e1, e2);
   const double len2 = DotD(n, n);
-  Plane plane;
+  Four plane = {0.0f, 0.0f, 0.0f, 0.0f};
   // Points on one line (within rounding) span no plane: such a triangle has
   // no surface to be hit through, and any normal made from it is noise.
-  if (!(len2 > 1e-14 * DotD(e1, e1) * DotD(e2, e2)) || len2 == 0.0) return plane;
-  const double len = std::sqrt(len2);
-  const D3 u{n.x / len, n.y / len, n.z / len};
-  plane.n = Vector3(static_cast<float>(u.x), static_cast<float>(u.y), static_cast<float>(u.z));
-  plane.d = static_cast<float>(-DotD(u, ToD(a)));
+  if (len2 > 1e-14 * DotD(e1, e1) * DotD(e2, e2) && len2 != 0.0) {
+    const double len = std::sqrt(len2);
+    const D3 u{n.x / len, n.y / len, n.z / len};
+    plane = Four{static_cast<float>(u.x), static_cast<float>(u.y), static_cast<float>(u.z),
+                 static_cast<float>(-DotD(u, ToD(a)))};
+  }
+  std::memcpy(static_cast<void*>(&out), &plane, sizeof plane);
+}
+
+Plane TrianglePlane(const Vector3& a, const Vector3& b, const Vector3& c) {
+  Plane plane;
+  TrianglePlaneInto(a, b, c, plane);
   return plane;
 }
 

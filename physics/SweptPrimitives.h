@@ -25,6 +25,10 @@ inline TimedPoint Timed(const Vector3& v, float t) { return TimedPoint{v.x, v.y,
 // The plane through three points, normal (b - a) x (c - a) made unit length;
 // a triangle without area gives a zero normal.
 Plane TrianglePlane(const Vector3& a, const Vector3& b, const Vector3& c);
+// The same written in place, in one store: a plane given back by value comes
+// in two registers, and a copy of it the compiler reads back whole from
+// where it stored them waits for both stores to finish.
+void TrianglePlaneInto(const Vector3& a, const Vector3& b, const Vector3& c, Plane& out);
 // Whether the triangle has no area to speak of (its points on one line).
 inline bool Degenerate(const Plane& plane) { return plane.n.x == 0.0f && plane.n.y == 0.0f && plane.n.z == 0.0f; }
 

@@ -243,16 +243,26 @@ void GrowBox(const float* box, float reach, float* grown) {
   grown[3] = -kInfinity, grown[7] = kInfinity;
 }
 
+// The plane of triangle t, written in place (see TrianglePlaneInto).
+void PlaneInto(const TimedShape& s, int t, swept::Plane& out) {
+  if (s.planes) {
+    out = s.planes[t];
+    return;
+  }
+  if (s.planeCache && s.planeKnown[t]) {
+    out = s.planeCache[t];
+    return;
+  }
+  swept::TrianglePlaneInto(swept::Position(s.points[s.triangles[3 * t]]),
+                           swept::Position(s.points[s.triangles[3 * t + 1]]),
+                           swept::Position(s.points[s.triangles[3 * t + 2]]), out);
+  if (s.planeCache) s.planeCache[t] = out, s.planeKnown[t] = 1;
+}
+
 swept::Plane PlaneOf(const TimedShape& s, int t) {
-  if (s.planes) return s.planes[t];
-  auto worked = [&s, t] {
-    return swept::TrianglePlane(swept::Position(s.points[s.triangles[3 * t]]),
-                                swept::Position(s.points[s.triangles[3 * t + 1]]),
-                                swept::Position(s.points[s.triangles[3 * t + 2]]));
-  };
-  if (!s.planeCache) return worked();
-  if (!s.planeKnown[t]) s.planeCache[t] = worked(), s.planeKnown[t] = 1;
-  return s.planeCache[t];
+  swept::Plane plane;
+  PlaneInto(s, t, plane);
+  return plane;
 }
 
 [[gnu::always_inline]] inline Box BoxOf(const TimedShape& s, int t) {
@@ -1035,7 +1045,7 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
     if (!boxA.Overlaps(box)) continue;
     context.candidates.push_back(t);
     context.triangleBoxes.insert(context.triangleBoxes.end(), {box.lo[0], box.lo[1], box.lo[2], box.hi[0], box.hi[1], box.hi[2]});
-    context.planes.push_back(PlaneOf(b, t));
+    PlaneInto(b, t, context.planes.emplace_back());
     for (int i = 0; i < 3; ++i) {
       reach.lo[i] = std::min(reach.lo[i], box.lo[i]);
       reach.hi[i] = std::max(reach.hi[i], box.hi[i]);
