@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -306,6 +307,22 @@ double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// Steps each run block frames in turn, round after round, the order within
+// a round rotating; the processor seconds each took over every round.
+std::vector<double> TakeTurns(const std::vector<std::function<void()>>& runs, int rounds, int block) {
+  const int count = static_cast<int>(runs.size());
+  std::vector<double> seconds(runs.size(), 0.0);
+  for (int round = 0; round < rounds; ++round) {
+    for (int k = 0; k < count; ++k) {
+      const int run = (round + k) % count;
+      const double start = ThreadSeconds();
+      for (int f = 0; f < block; ++f) runs[run]();
+      seconds[run] += ThreadSeconds() - start;
+    }
+  }
+  return seconds;
+}
+
 // Turning with 8 robots costs more than four times 2 while its instructions
 // scale by four: the same robots with every lane turning alike, taking turns
 // with 2 robots and with lanes turning apart, show how much of that comes
@@ -313,19 +330,9 @@ double ThreadSeconds() {
 // better when the same lane came just before) rather than from more work.
 void PrintLanesAlike(int rounds, int block) {
   Arena two(2, true, true), apart(8, true, true), alike(8, true, true, true);
-  Arena* const runs[3] = {&two, &apart, &alike};
-  for (int i = 0; i < kWarmUpFrames; ++i) {
-    for (Arena* arena : runs) arena->Frame();
-  }
-  double seconds[3] = {0, 0, 0};
-  for (int round = 0; round < rounds; ++round) {
-    for (int k = 0; k < 3; ++k) {
-      const int run = (round + k) % 3;
-      const double start = ThreadSeconds();
-      for (int f = 0; f < block; ++f) runs[run]->Frame();
-      seconds[run] += ThreadSeconds() - start;
-    }
-  }
+  for (int i = 0; i < kWarmUpFrames; ++i) two.Frame(), apart.Frame(), alike.Frame();
+  const std::vector<double> seconds =
+      TakeTurns({[&] { two.Frame(); }, [&] { apart.Frame(); }, [&] { alike.Frame(); }}, rounds, block);
   const double us = 1e6 / (rounds * block);
   std::printf("turning, 8 robots: lanes apart %.1f us = %.1fx 2 robots, lanes alike %.1f us = %.1fx (2 robots %.1f us)\n",
               seconds[1] * us, seconds[1] / seconds[0], seconds[2] * us, seconds[2] / seconds[0], seconds[0] * us);
@@ -358,22 +365,9 @@ void PrintInterleaved() {
     for (int i = 0; i < (scene.headOn ? kWarmUpFrames : 2); ++i) {
       two.Frame(), eight.Frame(), twoRef.Frame(), eightRef.Frame();
     }
-    double seconds[4] = {0, 0, 0, 0};
-    for (int round = 0; round < kRounds; ++round) {
-      for (int k = 0; k < 4; ++k) {
-        const int run = (round + k) % 4;
-        const double start = ThreadSeconds();
-        for (int f = 0; f < kBlock; ++f) {
-          switch (run) {
-            case 0: two.Frame(); break;
-            case 1: eight.Frame(); break;
-            case 2: twoRef.Frame(); break;
-            default: eightRef.Frame(); break;
-          }
-        }
-        seconds[run] += ThreadSeconds() - start;
-      }
-    }
+    const std::vector<double> seconds = TakeTurns(
+        {[&] { two.Frame(); }, [&] { eight.Frame(); }, [&] { twoRef.Frame(); }, [&] { eightRef.Frame(); }}, kRounds,
+        kBlock);
     const double frames = kRounds * kBlock, us = 1e6 / frames;
     std::printf("%-26s %9.1f / %6.1f us = %5.1fx   %9.1f / %6.1f us = %5.1fx   %4.1fx, %4.1fx\n", scene.name,
                 seconds[0] * us, seconds[2] * us, seconds[0] / seconds[2], seconds[1] * us, seconds[3] * us,
