@@ -200,13 +200,12 @@ struct ShapeTestContext {
   };
   std::vector<FaceTime> candidateTimes;
   // Each candidate's corners, as points, as indices and as bits (a bit a
-  // point), its earliest point time and whether it has a face (a plane).
+  // point), and its earliest point time.
   struct Corners {
     const TimedPoint* points[3];
     const int32_t* indices;
     uint64_t bits;
     float earliest;
-    bool face;
   };
   std::vector<Corners> candidateCorners;
   // a's edges found to meet nothing against each candidate face: a row of

@@ -837,7 +837,6 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
     corners.indices = ib;
     corners.bits = CornerMask(ib);
     corners.earliest = EarliestOf(corners.points);
-    corners.face = !swept::Degenerate(context.planes[c]);
   }
   const size_t pointsOfA = static_cast<size_t>(a.pointCount);
   // (Each candidate's rows are cleared when its sides are first known.)
@@ -928,7 +927,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
         planeKnown = true;
       }
       const swept::Plane& planeB = planesOfB[c];
-      const bool faceB = cornersOfB.face;
+      const bool faceB = !swept::Degenerate(planeB);
       const uint64_t cornersB = cornersOfB.bits;
       const TimedPoint* const* pb = cornersOfB.points;
       const int32_t* ib = cornersOfB.indices;
