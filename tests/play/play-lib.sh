@@ -3,8 +3,9 @@
 #                                 program folder as a player has it
 #   play_xvfb INNER               runs "bash INNER" under a virtual X server
 #                                 (its screen PLAY_SCREEN, default 640x480x24)
-#   pixel, near, share, above, shows, pictures, blank: reading the screenshots
-#   play_start, shot, wait_for, click, finish: inside the virtual server
+#   pixel, near, share, above, shows, pictures, blank, ready_hidden: reading
+#                                 the screenshots
+#   play_start, shot, wait_for, click, still, finish: inside the virtual server
 #   box_window, box_click, box_gone, box_answer, box_seen, box_results:
 #   message boxes (note_failure keeps what went wrong for box_results)
 # A test fails at once without xvfb-run, xdotool or ImageMagick (the
@@ -82,6 +83,13 @@ pictures() {
 }
 # A frame with almost no variation: black, or one colour.
 blank() { ! above "$(convert "$1" -colorspace gray -format '%[fx:standard_deviation]' info:)" 0.03; }
+# The fight's countdown panel (128 x 78, centred, nine tenths opaque): the
+# share of its lower caption slot that is dark, and of the plate's grey-blue
+# band above that slot. Both are asked for, so that something dark in the
+# arena where the slot stands (a pit, a tyre, the sky) is not taken for it.
+ready_slot() { share "$1" 100x12+270+226 'r<0.16 && g<0.16 && b<0.16'; }
+ready_band() { share "$1" 100x5+270+211 'abs(r-0.215)<0.05 && abs(g-0.24)<0.05 && abs(b-0.26)<0.05'; }
+ready_hidden() { ! { above "$(ready_slot "$1")" 0.3 && above "$(ready_band "$1")" 0.6; }; }
 
 # ---- Inside the virtual server ($pid is the game's).
 
@@ -122,6 +130,18 @@ click() {
   xdotool mousemove_relative -- "$1" "$2"; sleep 0.2
   xdotool mousedown 1; sleep 0.2
   xdotool mouseup 1; sleep 0.2
+}
+# still SHOT: why a fight's view stopped at SHOT, printed: the countdown
+# panel's look, and whether the screen still changes (a game that lost the
+# focus pauses and shows its last frame).
+still() {
+  local rmse
+  shot "$1-later"
+  sleep 2
+  shot "$1-later2"
+  rmse=$(compare -metric RMSE "$WORK/$1-later.png" "$WORK/$1-later2.png" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\))$/\1/p')
+  echo "the countdown panel: slot $(ready_slot "$WORK/$1.png") dark, band $(ready_band "$WORK/$1.png") plate;" \
+    "the screen changed by ${rmse:-?} in 2 s; focus on $(xdotool getwindowfocus 2>/dev/null || echo none), game window ${win:-none}"
 }
 finish() { # closes the game (TERM) unless it has ended; its status goes to the log
   kill -0 "$pid" 2>/dev/null && kill -TERM "$pid"

@@ -31,7 +31,6 @@ cat >"$work/fight.sh" <<'FIGHT'
 # The head-up display's power and air bars (a robot without a drive has an
 # empty mobility bar).
 hud_shown() { near "$(pixel "$1" 72 460)" 0 255 0 && near "$(pixel "$1" 146 460)" 0 175 255; }
-ready_hidden() { ! above "$(share "$1" 100x12+270+226 'r<0.16 && g<0.16 && b<0.16')" 0.3; }
 # The result's title (the tie's orange, the loss's red or the win's green)
 # and the end dialog in the bottom right corner.
 result_shown() {
@@ -181,7 +180,7 @@ done
 rm -f "$WORK/15-arena-shorter.png"
 press 494 129 15-arena-no-limit 15-arena-one-minute "$TIME_LABEL" || fail "the time limit's longer arrow"
 begin 16-countdown "${ARENA[@]}" || fail "the practice fight's head-up display"
-wait_for 17-fight 60 ready_hidden || fail "the practice fight's start"
+wait_for 17-fight 60 ready_hidden || { still 17-fight; fail "the practice fight's start"; }
 sleep 2
 shot 18-fighting
 # One minute of fighting, then the result and the end dialog.
@@ -200,7 +199,7 @@ go "${NEXT[@]}" 24-arena pictures "${ARENA[@]}" || fail "challenge arena"
 go "${NEXT[@]}" 25-wager pictures "${WAGER[@]}" || fail "wager"
 press 460 216 25-wager 26-wager-raised 70x18+370+208 || fail "the wager did not change"
 begin 27-challenge-countdown "${WAGER[@]}" || fail "the challenge's head-up display"
-wait_for 28-challenge 60 ready_hidden || fail "the challenge's start"
+wait_for 28-challenge 60 ready_hidden || { still 28-challenge; fail "the challenge's start"; }
 # Given up: Escape, then yes in the leave-the-arena dialog.
 xdotool key Escape
 wait_for 29-leave-arena 10 pictures "${LEAVE[@]}" || fail "leave-the-arena dialog"

@@ -17,7 +17,6 @@ shots=${2:-}
 # What the fight's screen shows.
 cat >"$work/lib.sh" <<'LIB'
 hud_shown() { near "$(pixel "$1" 35 460)" 255 160 0; }
-ready_hidden() { ! above "$(share "$1" 100x12+270+226 'r<0.16 && g<0.16 && b<0.16')" 0.3; }
 # The result's title: the tie's orange, the loss's red or the win's green.
 result_shown() {
   above "$(share "$1" 256x128+192+56 'r>0.7 && g>0.3 && g<0.75 && b<0.3')" 0.02 ||
@@ -39,7 +38,7 @@ moved() { above "$(compare -metric RMSE "$WORK/start.png" "$1" null: 2>&1 | sed 
 # The countdown: the robots still stand on their start points.
 wait_for countdown 240 hud_shown || { finish; exit 1; }
 # The fight has begun once the countdown's panel is gone.
-wait_for start 120 ready_hidden || { finish; exit 1; }
+wait_for start 120 ready_hidden || { still start; finish; exit 1; }
 # Forward until the view has moved, swinging the axe on the way.
 xdotool keydown w
 wait_for driven 60 moved; ok=$?
