@@ -158,8 +158,7 @@ deselected() {
 }
 label_changed() { # label_changed VIEW: the mode's label differs from the last one
   local rmse
-  rmse=$(compare -metric RMSE "$WORK/$step-0-label.png[150x22+320+266]" "$1[150x22+320+266]" null: 2>&1 |
-    sed -n 's/.*(\([0-9.e-]*\))$/\1/p')
+  rmse=$(rmse_of "$WORK/$step-0-label.png[150x22+320+266]" "$1[150x22+320+266]")
   [ -n "$rmse" ] && above "$rmse" 0.02
 }
 options() {

@@ -3,8 +3,8 @@
 #                                 program folder as a player has it
 #   play_xvfb INNER               runs "bash INNER" under a virtual X server
 #                                 (its screen PLAY_SCREEN, default 640x480x24)
-#   pixel, near, share, above, shows, pictures, blank, ready_hidden: reading
-#                                 the screenshots
+#   pixel, near, share, above, shows, pictures, rmse_of, blank, ready_hidden:
+#                                 reading the screenshots
 #   play_start, shot, wait_for, click, still, finish: inside the virtual server
 #   box_window, box_click, box_gone, box_answer, box_seen, box_results:
 #   message boxes (note_failure keeps what went wrong for box_results)
@@ -81,6 +81,9 @@ pictures() {
     shift 3
   done
 }
+# The root-mean-square difference (0..1) of two pictures (FILE or
+# FILE[GEOMETRY]); nothing when compare could not tell.
+rmse_of() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\))$/\1/p'; }
 # A frame with almost no variation: black, or one colour.
 blank() { ! above "$(convert "$1" -colorspace gray -format '%[fx:standard_deviation]' info:)" 0.03; }
 # The fight's countdown panel (128 x 78, centred, nine tenths opaque): the
@@ -139,7 +142,7 @@ still() {
   shot "$1-later"
   sleep 2
   shot "$1-later2"
-  rmse=$(compare -metric RMSE "$WORK/$1-later.png" "$WORK/$1-later2.png" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\))$/\1/p')
+  rmse=$(rmse_of "$WORK/$1-later.png" "$WORK/$1-later2.png")
   echo "the countdown panel: slot $(ready_slot "$WORK/$1.png") dark, band $(ready_band "$WORK/$1.png") plate;" \
     "the screen changed by ${rmse:-?} in 2 s; focus on $(xdotool getwindowfocus 2>/dev/null || echo none), game window ${win:-none}"
 }

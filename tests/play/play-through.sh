@@ -90,7 +90,7 @@ begin() {
 }
 changed() { # changed A B GEOMETRY: the two shots differ in the rectangle
   local rmse
-  rmse=$(compare -metric RMSE "$WORK/$1.png[$3]" "$WORK/$2.png[$3]" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\))$/\1/p')
+  rmse=$(rmse_of "$WORK/$1.png[$3]" "$WORK/$2.png[$3]")
   [ -n "$rmse" ] && above "$rmse" 0.02
 }
 fail() { echo "FAILED: $*"; finish; exit 1; }
@@ -116,8 +116,7 @@ player_made() { [ -d "$RUN/save/robin" ] && pictures "$1" "${PLAYERS[@]}" && abs
 # and has a row in the list of fitted parts (white text).
 fitted() {
   local rmse
-  rmse=$(compare -metric RMSE "$WORK/08-bot-lab.png[300x220+20+70]" "$1[300x220+20+70]" null: 2>&1 |
-         sed -n 's/.*(\([0-9.e-]*\))$/\1/p')
+  rmse=$(rmse_of "$WORK/08-bot-lab.png[300x220+20+70]" "$1[300x220+20+70]")
   [ -n "$rmse" ] && above "$rmse" 0.03 &&
     above "$(share "$1" 270x90+15+362 'r>0.8 && g>0.8 && b>0.8')" 0.005
 }

@@ -34,7 +34,7 @@ set -u
 . "$PLAY_LIB"
 . "$WORK/lib.sh"
 play_start || { finish; exit 1; }
-moved() { above "$(compare -metric RMSE "$WORK/start.png" "$1" null: 2>&1 | sed 's/.*(\(.*\))/\1/')" 0.05; }
+moved() { above "$(rmse_of "$WORK/start.png" "$1")" 0.05; }
 # The countdown: the robots still stand on their start points.
 wait_for countdown 240 hud_shown || { finish; exit 1; }
 # The fight has begun once the countdown's panel is gone.
@@ -75,7 +75,7 @@ check "arena stands" above "$(share "$work/countdown.png" 640x200+0+0 'max(r,max
 check "own robot" above "$(share "$work/countdown.png" 320x160+160+280 'r>0.6 && abs(r-g)<0.06 && abs(g-b)<0.06')" 0.05
 check "opponent robot" above "$(share "$work/start.png" 240x180+200+100 'r>0.7 && g>0.3 && g<0.75 && b<0.3')" 0.005
 # Driving forward moved the view of the robots.
-diff=$(compare -metric RMSE "$work/start.png" "$work/driven.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+diff=$(rmse_of "$work/start.png" "$work/driven.png")
 check "the robot drove" above "$diff" 0.05
 # The end: the result's title and the end dialog at the bottom right,
 # and no status bars any more.

@@ -104,7 +104,7 @@ for n in $(seq 2 60); do
   [ -f "$work/host-$n.png" ] || break
   shots=$((shots + 1))
   grep -q "^$n $joinwin\$" "$work/focus.txt" 2>/dev/null && focused=$((focused + 1))
-  rmse=$(compare -metric RMSE "$work/host-$((n - 1)).png" "$work/host-$n.png" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\))$/\1/p')
+  rmse=$(rmse_of "$work/host-$((n - 1)).png" "$work/host-$n.png")
   above "${rmse:-0}" 0.01 && changes=$((changes + 1))
 done
 check "the keyboard was with the joining window ($focused of $shots shots)" test -n "$joinwin" -a "$focused" -ge 3
