@@ -809,13 +809,14 @@ float SettledFrom(const ShapeTestContext& context, const ContactSides& sides, fl
 // TriangleSets past the gathering of b's candidates, for shapes small enough
 // that each face's sides of the other shape's points fit in two masks: a
 // pair none of whose edges can cross the other's face is passed over at the
-// cost of two mask tests, and only the candidates whose boxes may meet a
-// triangle's (by slabs) are looked at. Where the contacts go to a pair's
-// own lists (or nowhere), the pairs are met last to first, each contact
-// taking its place as if found in order: then, once both sides hold the
-// five contacts that stay, the remaining pairs no earlier than those are
-// passed over (touching shapes hold such contacts early on). magnitude: the
-// largest coordinate of the two shapes' boxes (the grown boxes are made).
+// cost of two mask tests, and only the candidates whose boxes meet a
+// triangle's (found four boxes at a time) are looked at. Where the contacts
+// go to a pair's own lists (or nowhere), the pairs are met last to first,
+// each contact taking its place as if found in order: then, once both sides
+// hold the five contacts that stay, the remaining pairs no earlier than
+// those are passed over (touching shapes hold such contacts early on).
+// magnitude: the largest coordinate of the two shapes' boxes (the grown
+// boxes are made).
 bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedShape& b, const Box& reach,
                         float magnitude, const ContactSides& sides, float& time) {
   const size_t candidateCount = context.candidates.size();

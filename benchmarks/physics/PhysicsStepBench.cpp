@@ -381,7 +381,8 @@ void PrintInterleaved() {
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*CountedFrames*'
 //       bench_physics --frames SCENE ROBOTS FRAMES
 // SCENE: pushing, turning, turning-alike (every lane turning as the first),
-// noreplay, free, or bullet-pushing, bullet-turning, bullet-free. The frames follow the same warm-up as the timed runs.
+// noreplay, free, or bullet-pushing, bullet-turning, bullet-free. The frames
+// follow the same warm-up as the timed runs.
 [[gnu::noinline]] void CountedFrames(Arena* arena, BulletScene* scene, int frames) {
   for (int i = 0; i < frames; ++i) {
     if (arena) arena->Frame();
