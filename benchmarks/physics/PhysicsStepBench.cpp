@@ -307,17 +307,32 @@ double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// What a timed stretch with nothing in it measures: a read of the processor
+// clock is a system call here, over a microsecond, a few percent of a
+// 2-robot frame and more of the reference's.
+double EmptyStretchSeconds() {
+  constexpr int kReads = 2000;
+  double sum = 0.0;
+  for (int i = 0; i < kReads; ++i) {
+    const double start = ThreadSeconds();
+    sum += ThreadSeconds() - start;
+  }
+  return sum / kReads;
+}
+
 // Steps each run block frames in turn, round after round, the order within
-// a round rotating; the processor seconds each took over every round.
+// a round rotating; the processor seconds each took over every round, less
+// the clock's own share.
 std::vector<double> TakeTurns(const std::vector<std::function<void()>>& runs, int rounds, int block) {
   const int count = static_cast<int>(runs.size());
+  const double empty = EmptyStretchSeconds();
   std::vector<double> seconds(runs.size(), 0.0);
   for (int round = 0; round < rounds; ++round) {
     for (int k = 0; k < count; ++k) {
       const int run = (round + k) % count;
       const double start = ThreadSeconds();
       for (int f = 0; f < block; ++f) runs[run]();
-      seconds[run] += ThreadSeconds() - start;
+      seconds[run] += ThreadSeconds() - start - empty;
     }
   }
   return seconds;
@@ -344,7 +359,11 @@ void PrintLanesAlike(int rounds, int block) {
 // the same states of the machine (the runs above come one after another, and
 // a shared machine's speed can change between them). Each figure is
 // processor time over every round; the order within a round rotates.
-void PrintInterleaved() {
+// Stepped 30 frames in a row, a scene whose branches the processor's
+// predictor holds is foreseen from the frame before (2 robots gain from it,
+// 8 hardly); a frame at a time, each step follows other work, as in a game
+// (drawing, sound, the opponents).
+void PrintInterleaved(int rounds, int block) {
   struct Scene {
     const char* name;
     bool headOn, turning, replay;
@@ -353,10 +372,9 @@ void PrintInterleaved() {
                           {"turning", true, true, true},
                           {"pushing, no replay", true, false, false},
                           {"free", false, false, true}};
-  constexpr int kRounds = 20, kBlock = 30;
-  std::printf("\nTaking turns (%d rounds of %d frames each)  2 robots: ours / Bullet = ratio   "
+  std::printf("\nTaking turns (%d rounds of %d frame%s each)  2 robots: ours / Bullet = ratio   "
               "8 robots: ours / Bullet = ratio   8/2: ours, Bullet\n",
-              kRounds, kBlock);
+              rounds, block, block == 1 ? "" : "s");
   for (const Scene& scene : scenes) {
     Arena two(2, scene.headOn, scene.turning), eight(8, scene.headOn, scene.turning);
     BulletScene twoRef(2, scene.headOn, scene.turning), eightRef(8, scene.headOn, scene.turning);
@@ -366,14 +384,13 @@ void PrintInterleaved() {
       two.Frame(), eight.Frame(), twoRef.Frame(), eightRef.Frame();
     }
     const std::vector<double> seconds = TakeTurns(
-        {[&] { two.Frame(); }, [&] { eight.Frame(); }, [&] { twoRef.Frame(); }, [&] { eightRef.Frame(); }}, kRounds,
-        kBlock);
-    const double frames = kRounds * kBlock, us = 1e6 / frames;
+        {[&] { two.Frame(); }, [&] { eight.Frame(); }, [&] { twoRef.Frame(); }, [&] { eightRef.Frame(); }}, rounds,
+        block);
+    const double frames = rounds * block, us = 1e6 / frames;
     std::printf("%-26s %9.1f / %6.1f us = %5.1fx   %9.1f / %6.1f us = %5.1fx   %4.1fx, %4.1fx\n", scene.name,
                 seconds[0] * us, seconds[2] * us, seconds[0] / seconds[2], seconds[1] * us, seconds[3] * us,
                 seconds[1] / seconds[3], seconds[1] / seconds[0], seconds[3] / seconds[2]);
   }
-  PrintLanesAlike(kRounds, kBlock);
 }
 
 // Frames of one scene outside the timer, for counting instructions (the
@@ -444,7 +461,11 @@ int main(int argc, char** argv) {
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintTable(reporter.microseconds);
-  if (!chosen) PrintInterleaved();
+  if (!chosen) {
+    PrintInterleaved(20, 30);
+    PrintLanesAlike(20, 30);
+    PrintInterleaved(600, 1);
+  }
   benchmark::Shutdown();
   return 0;
 }
