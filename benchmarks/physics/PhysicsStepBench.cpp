@@ -308,8 +308,8 @@ double ThreadSeconds() {
 }
 
 // What a timed stretch with nothing in it measures: a read of the processor
-// clock is a system call here, over a microsecond, a few percent of a
-// 2-robot frame and more of the reference's.
+// clock is a system call here, over a microsecond, which is much of a short
+// step timed a frame at a time (the reference's, or pushing's).
 double EmptyStretchSeconds() {
   constexpr int kReads = 2000;
   double sum = 0.0;
