@@ -37,14 +37,13 @@ export BRAWLWORKS_NET="port=$port,game=0,search=127.255.255.255"
 } >"$work/attack.txt"
 
 cat >"$work/lib.sh" <<'LIB'
-hud_shown() { near "$(pixel "$1" 35 460)" 255 160 0; }
 # The result's title: the win's green "ПОБЕДА!", or the tie's orange or the
 # loss's red.
 won() { above "$(share "$1" 256x60+192+60 'g>0.7 && r<0.55 && b<0.55')" 0.02; }
 # The crowd in the stands alone can pass for the tie's title (its orange
 # shirts): the fight is decided once the status bars are gone as well.
 decided() {
-  ! hud_shown "$1" && {
+  ! drive_bar_shown "$1" && {
     won "$1" || above "$(share "$1" 256x128+192+56 'r>0.7 && g>0.3 && g<0.75 && b<0.3')" 0.02 ||
       above "$(share "$1" 256x128+192+56 'r>0.7 && g<0.3 && b<0.3')" 0.02
   }
@@ -67,7 +66,7 @@ play_start || { finish; exit 1; }
 joined=$!
 ok=0
 # The fight under way (the lobby before it shows no status bars), then its end.
-wait_for fighting 150 hud_shown || ok=1
+wait_for fighting 150 drive_bar_shown || ok=1
 [ $ok = 0 ] && { wait_for ended 150 decided || ok=1; }
 # The presentation: 6.5 s after the end, faded in over 1.5 s.
 [ $ok = 0 ] && sleep 9 && shot trophy

@@ -3,8 +3,8 @@
 #                                 program folder as a player has it
 #   play_xvfb INNER               runs "bash INNER" under a virtual X server
 #                                 (its screen PLAY_SCREEN, default 640x480x24)
-#   pixel, near, share, above, shows, pictures, rmse_of, blank, ready_hidden:
-#                                 reading the screenshots
+#   pixel, near, share, above, shows, pictures, rmse_of, blank, ready_hidden,
+#   drive_bar_shown, lost_shown, result_shown: reading the screenshots
 #   play_start, shot, wait_for, click, still, finish: inside the virtual server
 #   box_window, box_click, box_gone, box_answer, box_seen, box_results:
 #   message boxes (note_failure keeps what went wrong for box_results)
@@ -93,6 +93,16 @@ blank() { ! above "$(convert "$1" -colorspace gray -format '%[fx:standard_deviat
 ready_slot() { share "$1" 100x12+270+226 'r<0.16 && g<0.16 && b<0.16'; }
 ready_band() { share "$1" 100x5+270+211 'abs(r-0.215)<0.05 && abs(g-0.24)<0.05 && abs(b-0.26)<0.05'; }
 ready_hidden() { ! { above "$(ready_slot "$1")" 0.3 && above "$(ready_band "$1")" 0.6; }; }
+# The fight's status bars, by the mobility bar of a robot with a drive.
+drive_bar_shown() { near "$(pixel "$1" 35 460)" 255 160 0; }
+# The fight's result title: the loss's red, or any of them (the tie's orange,
+# the win's green or the loss's red).
+lost_shown() { above "$(share "$1" 256x128+192+56 'r>0.7 && g<0.35 && b<0.35')" 0.02; }
+result_shown() {
+  above "$(share "$1" 256x128+192+56 'r>0.7 && g>0.3 && g<0.75 && b<0.3')" 0.02 ||
+    above "$(share "$1" 256x128+192+56 'g>0.7 && r<0.55 && b<0.55')" 0.02 ||
+    lost_shown "$1"
+}
 
 # ---- Inside the virtual server ($pid is the game's).
 

@@ -31,14 +31,6 @@ cat >"$work/fight.sh" <<'FIGHT'
 # The head-up display's power and air bars (a robot without a drive has an
 # empty mobility bar).
 hud_shown() { near "$(pixel "$1" 72 460)" 0 255 0 && near "$(pixel "$1" 146 460)" 0 175 255; }
-# The result's title (the tie's orange, the loss's red or the win's green)
-# and the end dialog in the bottom right corner.
-result_shown() {
-  above "$(share "$1" 256x128+192+56 'r>0.7 && g>0.3 && g<0.75 && b<0.3')" 0.02 ||
-    above "$(share "$1" 256x128+192+56 'g>0.7 && r<0.55 && b<0.55')" 0.02 ||
-    lost_shown "$1"
-}
-lost_shown() { above "$(share "$1" 256x128+192+56 'r>0.7 && g<0.35 && b<0.35')" 0.02; }
 FIGHT
 
 inner="$work/inner.sh"

@@ -16,16 +16,9 @@ shots=${2:-}
 
 # What the fight's screen shows.
 cat >"$work/lib.sh" <<'LIB'
-hud_shown() { near "$(pixel "$1" 35 460)" 255 160 0; }
-# The result's title: the tie's orange, the loss's red or the win's green.
-result_shown() {
-  above "$(share "$1" 256x128+192+56 'r>0.7 && g>0.3 && g<0.75 && b<0.3')" 0.02 ||
-    above "$(share "$1" 256x128+192+56 'g>0.7 && r<0.55 && b<0.55')" 0.02 ||
-    above "$(share "$1" 256x128+192+56 'r>0.7 && g<0.35 && b<0.35')" 0.02
-}
 # The orange opponent alone could pass for the tie's title: the fight is over
 # once the status bars are gone as well.
-fight_over() { ! hud_shown "$1" && result_shown "$1"; }
+fight_over() { ! drive_bar_shown "$1" && result_shown "$1"; }
 LIB
 
 inner="$work/inner.sh"
@@ -36,7 +29,7 @@ set -u
 play_start || { finish; exit 1; }
 moved() { above "$(rmse_of "$WORK/start.png" "$1")" 0.05; }
 # The countdown: the robots still stand on their start points.
-wait_for countdown 240 hud_shown || { finish; exit 1; }
+wait_for countdown 240 drive_bar_shown || { finish; exit 1; }
 # The fight has begun once the countdown's panel is gone.
 wait_for start 120 ready_hidden || { still start; finish; exit 1; }
 # Forward until the view has moved, swinging the axe on the way.
