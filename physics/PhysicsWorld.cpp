@@ -422,13 +422,9 @@ bool PhysicsWorld::LookAheadPair(RigidBody* a, RigidBody* b) const {
   return Length(a->owner->BodyPosition() - b->owner->BodyPosition()) < kLookAheadDistance;
 }
 
-void PhysicsWorld::FindContacts(float start, float span) {
-  shapes_.hitTime = span;
-  hitFlag_ = 0;
-  AgeDebugPoints();
-  if (!pairTestsEnabled_) return;
-  // The bounding spheres are of the span under test: each pass has its own
-  // (but for hierarchies without motion, whose bounds serve every span).
+// The bounding spheres are of the span under test: each pass has its own
+// (but for hierarchies without motion, whose bounds serve every span).
+void PhysicsWorld::RenewBounds() {
   for (RigidBody* body : *active_) {
     if (body->passStill) {
       body->KeepBoundsAcrossSpans();
@@ -436,6 +432,14 @@ void PhysicsWorld::FindContacts(float start, float span) {
       body->InvalidateBounds(-1.0f);
     }
   }
+}
+
+void PhysicsWorld::FindContacts(float start, float span) {
+  shapes_.hitTime = span;
+  hitFlag_ = 0;
+  AgeDebugPoints();
+  if (!pairTestsEnabled_) return;
+  RenewBounds();
   const Matrix4 identity = Matrix4::Identity();
   const std::vector<RigidBody*>& list = *active_;
   for (size_t i = 0; i < list.size(); ++i) {
@@ -456,13 +460,7 @@ void PhysicsWorld::FindContacts(float start, float span) {
 bool PhysicsWorld::CheckAllPairs() {
   shapes_.hitTime = 1.0f;
   if (!pairTestsEnabled_) return false;
-  for (RigidBody* body : *active_) {
-    if (body->passStill) {
-      body->KeepBoundsAcrossSpans();
-    } else {
-      body->InvalidateBounds(-1.0f);
-    }
-  }
+  RenewBounds();
   const Matrix4 identity = Matrix4::Identity();
   bool clear = true;
   const std::vector<RigidBody*>& list = *active_;

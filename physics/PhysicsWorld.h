@@ -249,6 +249,8 @@ class PhysicsWorld : private ShapeDebugSink {
 
  private:
   struct Piece;
+  // Each active body's bounds made ready for a new span.
+  void RenewBounds();
   struct StuckPair {
     const RigidBody* a;
     int ga;

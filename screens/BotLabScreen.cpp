@@ -50,6 +50,21 @@ constexpr float kWeightBarScale = 0.08533333f;
 
 std::string PlainNumber(double value) { return std::to_string(TruncateToInt(value)); }
 
+// The robot the workshop works on, built and facing ahead: the player's
+// current one, or a new one when the player has none.
+Bot* ReadyBot(Player* player, Bot* bot) {
+  if (player && !bot) {
+    bot = new Bot();
+    player->AddBot(bot, true);
+  }
+  if (bot) {
+    bot->LoadModel();
+    bot->Rebuild();
+    bot->Body()->ResetOrientation();
+  }
+  return bot;
+}
+
 }  // namespace
 
 // ---- The side buttons.
@@ -194,16 +209,7 @@ int BotLabScreen::Activate(int) {
   lab.SetUpView(0.0f, 10.0f, -70.0f, 0.0f, 0.0f, 0.0f);
 
   Player* player = CurrentPlayer();
-  Bot* bot = CurrentBot();
-  if (player && !bot) {
-    bot = new Bot();
-    player->AddBot(bot, true);
-  }
-  if (bot) {
-    bot->LoadModel();
-    bot->Rebuild();
-    bot->Body()->ResetOrientation();
-  }
+  Bot* bot = ReadyBot(player, CurrentBot());
   workshop.bot = bot;
   workshop.money = moneyAtStart = player ? player->GetMoney() : 0;
   workshop.spent = 0;
@@ -460,16 +466,7 @@ void BotLabScreen::Revert(bool ask) {
   Lab().SetupCurrentPlayer();
   Player* player = CurrentPlayer();
   if (player) player->SelectBotById(id);
-  bot = CurrentBot();
-  if (player && !bot) {
-    bot = new Bot();
-    player->AddBot(bot, true);
-  }
-  if (bot) {
-    bot->LoadModel();
-    bot->Rebuild();
-    bot->Body()->ResetOrientation();
-  }
+  bot = ReadyBot(player, CurrentBot());
   workshop.bot = bot;
   workshop.money = moneyAtStart = player ? player->GetMoney() : moneyAtStart;
   workshop.spent = 0;
