@@ -11,6 +11,7 @@
 # the same winner (or all a tie). Fails at once without the optimised
 # program.
 set -u
+. "$(dirname "$0")/play-lib.sh"
 program=$(cd "$1" 2>/dev/null && pwd) || { echo "FAILED: net-fight: no program folder $1 (scripts/build.sh release)"; exit 1; }
 [ -x "$program/brawlworks" ] || { echo "FAILED: net-fight: no $program/brawlworks (scripts/build.sh release)"; exit 1; }
 
@@ -25,17 +26,7 @@ trap cleanup EXIT
 
 # A UDP port nothing on this machine is bound to (the game port is left to
 # the host: any free one, which discovery tells the others).
-udp_port_free() {
-  local hex
-  hex=$(printf '%04X' "$1")
-  ! cat /proc/net/udp /proc/net/udp6 2>/dev/null | awk '{print $2}' | grep -qi ":$hex\$"
-}
-port=
-for _ in $(seq 1 50); do
-  candidate=$((20000 + RANDOM % 30000))
-  udp_port_free "$candidate" && { port=$candidate; break; }
-done
-[ -n "$port" ] || { echo "net-fight: no free UDP port found"; exit 1; }
+free_udp_port net-fight
 
 # One program folder per player.
 . "$(dirname "$0")/../../scripts/program-folder.sh"

@@ -17,13 +17,7 @@ play_setup net-trophy "$1"
 shots=${2:-}
 
 # A UDP port nothing on this machine is bound to.
-port=
-for _ in $(seq 1 50); do
-  candidate=$((20000 + RANDOM % 30000))
-  hex=$(printf '%04X' "$candidate")
-  cat /proc/net/udp /proc/net/udp6 2>/dev/null | awk '{print $2}' | grep -qi ":$hex\$" || { port=$candidate; break; }
-done
-[ -n "$port" ] || { echo "net-trophy: no free UDP port found"; exit 1; }
+free_udp_port net-trophy
 export BRAWLWORKS_NET="port=$port,game=0,search=127.255.255.255"
 
 # Forward at the other robot, then the axe again and again.

@@ -3,6 +3,8 @@
 #                                 program folder as a player has it
 #   play_xvfb INNER               runs "bash INNER" under a virtual X server
 #                                 (its screen PLAY_SCREEN, default 640x480x24)
+#   free_udp_port NAME            sets $port to a UDP port nothing here is
+#                                 bound to (NAME says whose, if none is found)
 #   pixel, near, share, above, shows, pictures, rmse_of, blank, ready_hidden,
 #   drive_bar_shown, lost_shown, result_shown: reading the screenshots
 #   play_start, shot, wait_for, click, still, finish: inside the virtual server
@@ -40,6 +42,18 @@ play_xvfb() { # play_xvfb INNER: its exit status in $played
     echo "no display on attempt $attempt"
     sleep $((attempt * 3))
   done
+}
+
+free_udp_port() { # free_udp_port NAME: sets port, or ends the test
+  local candidate hex
+  port=
+  for _ in $(seq 1 50); do
+    candidate=$((20000 + RANDOM % 30000))
+    hex=$(printf '%04X' "$candidate")
+    cat /proc/net/udp /proc/net/udp6 2>/dev/null | awk '{print $2}' | grep -qi ":$hex\$" || { port=$candidate; return 0; }
+  done
+  echo "$1: no free UDP port found"
+  exit 1
 }
 
 # ---- Reading the screen.

@@ -15,13 +15,7 @@ shots=${2:-}
 program_folder "$program" "$work/join"
 
 # A UDP port nothing on this machine is bound to.
-port=
-for _ in $(seq 1 50); do
-  candidate=$((20000 + RANDOM % 30000))
-  hex=$(printf '%04X' "$candidate")
-  cat /proc/net/udp /proc/net/udp6 2>/dev/null | awk '{print $2}' | grep -qi ":$hex\$" || { port=$candidate; break; }
-done
-[ -n "$port" ] || { echo "two-windows: no free UDP port found"; exit 1; }
+free_udp_port two-windows
 # After some seconds, the host drives at the other robot and swings its axe.
 {
   echo "8000 W down"
