@@ -249,8 +249,6 @@ class PhysicsWorld : private ShapeDebugSink {
 
  private:
   struct Piece;
-  // Each active body's bounds made ready for a new span.
-  void RenewBounds();
   struct StuckPair {
     const RigidBody* a;
     int ga;
@@ -263,6 +261,9 @@ class PhysicsWorld : private ShapeDebugSink {
   int StepGroup(const std::vector<RigidBody*>& group, float dt, bool scanFirst);
   // The look-ahead, advance and back-off passes of a step; returns the count.
   int RunPasses(float dt);
+  // Each active body's bounds made ready for a new span (the look-ahead's
+  // and the check of all pairs').
+  void RenewBounds();
   // Every body begins the step and saves both snapshots.
   void BeginStepAll(float dt);
   // Adds the geometry pairs that touch where the bodies stand now.
