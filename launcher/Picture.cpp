@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/LittleEndian.h"
 
 namespace launcher {
 namespace {
@@ -15,24 +16,11 @@ bool Fail(std::string* error, const char* why) {
   return false;
 }
 
-uint16_t U16(std::string_view b, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
-}
-uint32_t U32(std::string_view b, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24);
-}
-int32_t I32(std::string_view b, size_t at) { return static_cast<int32_t>(U32(b, at)); }
-
-void Put16(std::string& s, uint32_t v) {
-  s.push_back(static_cast<char>(v & 0xFF));
-  s.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
+using platform::AppendLe16;
+using platform::AppendLe32;
+using platform::ReadLe16;
+using platform::ReadLe32;
+int32_t I32(std::string_view b, size_t at) { return static_cast<int32_t>(ReadLe32(b, at)); }
 
 uint64_t RowBytes(int width, int bits) { return ((static_cast<uint64_t>(width) * bits + 31) / 32) * 4; }
 
@@ -148,8 +136,8 @@ bool ValidBits(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits ==
 
 bool DecodeBmp(std::string_view b, Image& out, std::string* error) {
   if (b.size() < 14 + 12 || b[0] != 'B' || b[1] != 'M') return Fail(error, "not a bitmap file");
-  const uint32_t offBits = U32(b, 10);
-  const uint32_t headerSize = U32(b, 14);
+  const uint32_t offBits = ReadLe32(b, 10);
+  const uint32_t headerSize = ReadLe32(b, 14);
   int width = 0, height = 0, bits = 0;
   uint32_t compression = 0, colorsUsed = 0;
   bool topDown = false;
@@ -157,9 +145,9 @@ bool DecodeBmp(std::string_view b, Image& out, std::string* error) {
   int entryBytes = 4;
   uint32_t masks[4] = {0, 0, 0, 0};
   if (headerSize == 12) {
-    width = U16(b, 18);
-    height = U16(b, 20);
-    bits = U16(b, 24);
+    width = ReadLe16(b, 18);
+    height = ReadLe16(b, 20);
+    bits = ReadLe16(b, 24);
     paletteAt = 14 + 12;
     entryBytes = 3;
   } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108 || headerSize == 124) {
@@ -169,19 +157,19 @@ bool DecodeBmp(std::string_view b, Image& out, std::string* error) {
     if (h == INT32_MIN) return Fail(error, "the height is out of range");
     topDown = h < 0;
     height = topDown ? -h : h;
-    bits = U16(b, 28);
-    compression = U32(b, 30);
-    colorsUsed = U32(b, 46);
+    bits = ReadLe16(b, 28);
+    compression = ReadLe32(b, 30);
+    colorsUsed = ReadLe32(b, 46);
     paletteAt = 14 + headerSize;
     if (compression == 3 || compression == 6) {
       const int count = compression == 6 ? 4 : 3;
       if (headerSize == 40) {
         if (b.size() < paletteAt + 4u * count) return Fail(error, "the file ends inside its colour masks");
-        for (int i = 0; i < count; ++i) masks[i] = U32(b, paletteAt + 4 * i);
+        for (int i = 0; i < count; ++i) masks[i] = ReadLe32(b, paletteAt + 4 * i);
         paletteAt += 4u * count;
       } else {
-        for (int i = 0; i < 3; ++i) masks[i] = U32(b, 54 + 4 * i);
-        if (headerSize >= 56) masks[3] = U32(b, 66);
+        for (int i = 0; i < 3; ++i) masks[i] = ReadLe32(b, 54 + 4 * i);
+        if (headerSize >= 56) masks[3] = ReadLe32(b, 66);
       }
     }
   } else {
@@ -228,8 +216,8 @@ bool DecodeBmp(std::string_view b, Image& out, std::string* error) {
 }
 
 bool DecodeIco(std::string_view b, int wanted, Image& out, std::string* error) {
-  if (b.size() < 6 || U16(b, 0) != 0 || U16(b, 2) != 1) return Fail(error, "not an icon file");
-  const uint16_t count = U16(b, 4);
+  if (b.size() < 6 || ReadLe16(b, 0) != 0 || ReadLe16(b, 2) != 1) return Fail(error, "not an icon file");
+  const uint16_t count = ReadLe16(b, 4);
   if (count == 0) return Fail(error, "the icon file holds no image");
   if (6 + 16u * count > b.size()) return Fail(error, "the icon directory runs past the end of the file");
 
@@ -241,22 +229,22 @@ bool DecodeIco(std::string_view b, int wanted, Image& out, std::string* error) {
   bool sawPng = false;
   for (int i = 0; i < count; ++i) {
     const size_t e = 6 + 16u * i;
-    const uint32_t size = U32(b, e + 8), at = U32(b, e + 12);
+    const uint32_t size = ReadLe32(b, e + 8), at = ReadLe32(b, e + 12);
     if (at > b.size() || size > b.size() - at || size < 8) continue;
     if (b.substr(at, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) {
       sawPng = true;
       continue;
     }
-    if (size < 40 || U32(b, at) != 40) continue;
+    if (size < 40 || ReadLe32(b, at) != 40) continue;
     Candidate c;
     c.at = at;
     c.size = size;
     c.width = I32(b, at + 4);
     const int32_t h2 = I32(b, at + 8);
-    c.bits = U16(b, at + 14);
+    c.bits = ReadLe16(b, at + 14);
     if (c.width <= 0 || c.width > kMaxIconSide || h2 <= 0 || h2 % 2 != 0 || h2 / 2 > kMaxIconSide) continue;
     c.height = h2 / 2;
-    if (U32(b, at + 16) != 0 || !ValidBits(c.bits) || c.bits == 16) continue;
+    if (ReadLe32(b, at + 16) != 0 || !ValidBits(c.bits) || c.bits == 16) continue;
     usable.push_back(c);
   }
   if (usable.empty()) return Fail(error, sawPng ? "the icon's images are PNG pictures, which are not read" : "the icon file holds no readable image");
@@ -275,7 +263,7 @@ bool DecodeIco(std::string_view b, int wanted, Image& out, std::string* error) {
   std::vector<uint32_t> palette;
   size_t pixelsAt = 40;
   if (best.bits <= 8) {
-    uint32_t colors = U32(dib, 32);
+    uint32_t colors = ReadLe32(dib, 32);
     if (colors == 0 || colors > (1u << best.bits)) colors = 1u << best.bits;
     if (!ReadPalette(dib, 40, colors, 4, palette, error)) return false;
     pixelsAt += 4u * colors;
@@ -342,20 +330,20 @@ std::string BmpHeaders(int width, int height, int bits, uint32_t paletteEntries)
   const uint32_t dataBytes = static_cast<uint32_t>(RowBytes(width, bits) * height);
   const uint32_t offBits = 14 + 40 + paletteEntries * 4;
   std::string s = "BM";
-  Put32(s, offBits + dataBytes);
-  Put32(s, 0);
-  Put32(s, offBits);
-  Put32(s, 40);
-  Put32(s, static_cast<uint32_t>(width));
-  Put32(s, static_cast<uint32_t>(height));
-  Put16(s, 1);
-  Put16(s, static_cast<uint32_t>(bits));
-  Put32(s, 0);
-  Put32(s, dataBytes);
-  Put32(s, 2835);
-  Put32(s, 2835);
-  Put32(s, paletteEntries);
-  Put32(s, 0);
+  AppendLe32(s, offBits + dataBytes);
+  AppendLe32(s, 0);
+  AppendLe32(s, offBits);
+  AppendLe32(s, 40);
+  AppendLe32(s, static_cast<uint32_t>(width));
+  AppendLe32(s, static_cast<uint32_t>(height));
+  AppendLe16(s, 1);
+  AppendLe16(s, static_cast<uint32_t>(bits));
+  AppendLe32(s, 0);
+  AppendLe32(s, dataBytes);
+  AppendLe32(s, 2835);
+  AppendLe32(s, 2835);
+  AppendLe32(s, paletteEntries);
+  AppendLe32(s, 0);
   return s;
 }
 
@@ -387,7 +375,7 @@ bool EncodeBmp8(const Image& image, std::string& out) {
     colours.push_back(c);
   }
   std::string s = BmpHeaders(image.width, image.height, 8, static_cast<uint32_t>(colours.size()));
-  for (uint32_t c : colours) Put32(s, c);
+  for (uint32_t c : colours) AppendLe32(s, c);
   const size_t pad = static_cast<size_t>(RowBytes(image.width, 8)) - static_cast<size_t>(image.width);
   for (int y = image.height - 1; y >= 0; --y) {
     for (int x = 0; x < image.width; ++x) s.push_back(static_cast<char>(index[image.At(x, y) & 0xFFFFFFu]));
@@ -402,25 +390,25 @@ std::string EncodeIco(const Image& image) {
   const uint32_t andStride = static_cast<uint32_t>(RowBytes(w, 1));
   const uint32_t dibBytes = 40 + static_cast<uint32_t>(w) * h * 4 + andStride * h;
   std::string s;
-  Put16(s, 0);
-  Put16(s, 1);
-  Put16(s, 1);
+  AppendLe16(s, 0);
+  AppendLe16(s, 1);
+  AppendLe16(s, 1);
   s.push_back(static_cast<char>(w >= 256 ? 0 : w));
   s.push_back(static_cast<char>(h >= 256 ? 0 : h));
   s.push_back(0);
   s.push_back(0);
-  Put16(s, 1);
-  Put16(s, 32);
-  Put32(s, dibBytes);
-  Put32(s, 6 + 16);
-  Put32(s, 40);
-  Put32(s, static_cast<uint32_t>(w));
-  Put32(s, static_cast<uint32_t>(h * 2));
-  Put16(s, 1);
-  Put16(s, 32);
-  for (int i = 0; i < 6; ++i) Put32(s, 0);
+  AppendLe16(s, 1);
+  AppendLe16(s, 32);
+  AppendLe32(s, dibBytes);
+  AppendLe32(s, 6 + 16);
+  AppendLe32(s, 40);
+  AppendLe32(s, static_cast<uint32_t>(w));
+  AppendLe32(s, static_cast<uint32_t>(h * 2));
+  AppendLe16(s, 1);
+  AppendLe16(s, 32);
+  for (int i = 0; i < 6; ++i) AppendLe32(s, 0);
   for (int y = h - 1; y >= 0; --y)
-    for (int x = 0; x < w; ++x) Put32(s, image.At(x, y));
+    for (int x = 0; x < w; ++x) AppendLe32(s, image.At(x, y));
   for (int y = h - 1; y >= 0; --y) {
     std::string row(andStride, '\0');
     for (int x = 0; x < w; ++x)

@@ -3,15 +3,14 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/LittleEndian.h"
 #include "render/PixelFormat.h"
 
 namespace bmp {
 namespace {
 
-uint32_t U16(std::string_view b, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
-}
-uint32_t U32(std::string_view b, size_t at) { return U16(b, at) | (U16(b, at + 2) << 16); }
+using platform::ReadLe16;
+using platform::ReadLe32;
 
 bool Fail(std::string* error, const char* why) {
   if (error) *error = why;
@@ -35,12 +34,12 @@ struct Header {
 // Reads the information header and the masks; the palette position follows.
 bool ReadHeader(std::string_view b, Header& h, std::string* error) {
   if (b.size() < 14 + 12) return Fail(error, "file too short for a bitmap header");
-  const uint32_t infoSize = U32(b, 14);
+  const uint32_t infoSize = ReadLe32(b, 14);
   if (infoSize == 12) {
-    h.width = static_cast<int>(U16(b, 18));
-    h.height = static_cast<int>(U16(b, 20));
-    if (U16(b, 22) != 1) return Fail(error, "bitmap planes not 1");
-    h.bits = static_cast<int>(U16(b, 24));
+    h.width = static_cast<int>(ReadLe16(b, 18));
+    h.height = static_cast<int>(ReadLe16(b, 20));
+    if (ReadLe16(b, 22) != 1) return Fail(error, "bitmap planes not 1");
+    h.bits = static_cast<int>(ReadLe16(b, 24));
     h.paletteEntrySize = 3;
     h.paletteAt = 14 + 12;
     return true;
@@ -48,26 +47,26 @@ bool ReadHeader(std::string_view b, Header& h, std::string* error) {
   if (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)
     return Fail(error, "unknown bitmap header size");
   if (b.size() < 14 + static_cast<size_t>(infoSize)) return Fail(error, "file too short for its header");
-  const int32_t w = static_cast<int32_t>(U32(b, 18));
-  const int32_t hgt = static_cast<int32_t>(U32(b, 22));
+  const int32_t w = static_cast<int32_t>(ReadLe32(b, 18));
+  const int32_t hgt = static_cast<int32_t>(ReadLe32(b, 22));
   if (w <= 0 || hgt == 0 || hgt == INT32_MIN) return Fail(error, "bad bitmap size");
   h.width = w;
   h.topDown = hgt < 0;
   h.height = hgt < 0 ? -hgt : hgt;
-  if (U16(b, 26) != 1) return Fail(error, "bitmap planes not 1");
-  h.bits = static_cast<int>(U16(b, 28));
-  h.compression = U32(b, 30);
-  h.colorsUsed = U32(b, 46);
+  if (ReadLe16(b, 26) != 1) return Fail(error, "bitmap planes not 1");
+  h.bits = static_cast<int>(ReadLe16(b, 28));
+  h.compression = ReadLe32(b, 30);
+  h.colorsUsed = ReadLe32(b, 46);
   size_t after = 14 + infoSize;
   if (h.compression == kBitFields || h.compression == kAlphaBitFields) {
     if (infoSize == 40) {
       // The masks follow a short header.
       size_t n = h.compression == kAlphaBitFields ? 16 : 12;
       if (b.size() < after + n) return Fail(error, "file too short for its colour masks");
-      for (int i = 0; i < 3; ++i) h.masks[i] = U32(b, after + 4 * i);
+      for (int i = 0; i < 3; ++i) h.masks[i] = ReadLe32(b, after + 4 * i);
       after += n;
     } else {
-      for (int i = 0; i < 3; ++i) h.masks[i] = U32(b, 54 + 4 * i);
+      for (int i = 0; i < 3; ++i) h.masks[i] = ReadLe32(b, 54 + 4 * i);
     }
   }
   h.paletteAt = after;
@@ -209,7 +208,7 @@ bool Decode(std::string_view b, DecodedBitmap& out, std::string* error) {
       break;
     default: return Fail(error, "unsupported bitmap compression");
   }
-  const uint32_t pixelsAt = U32(b, 10);
+  const uint32_t pixelsAt = ReadLe32(b, 10);
   if (pixelsAt < h.paletteAt || pixelsAt >= b.size()) return Fail(error, "bitmap pixel offset out of range");
   Palette pal;
   if (!ReadPalette(b, h, pixelsAt, pal, error)) return false;

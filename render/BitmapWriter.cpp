@@ -3,17 +3,12 @@
 #include <cstdio>
 
 #include "platform/Files.h"
+#include "platform/LittleEndian.h"
 
 namespace bmp {
 namespace {
-void Put16(std::string& s, uint32_t v) {
-  s.push_back(static_cast<char>(v & 0xFF));
-  s.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
+using platform::AppendLe16;
+using platform::AppendLe32;
 }  // namespace
 
 std::string Encode24(const RgbImage& image) {
@@ -22,20 +17,20 @@ std::string Encode24(const RgbImage& image) {
   std::string s;
   s.reserve(54 + dataSize);
   s += "BM";
-  Put32(s, 54 + dataSize);
-  Put32(s, 0);
-  Put32(s, 54);
-  Put32(s, 40);
-  Put32(s, static_cast<uint32_t>(image.width));
-  Put32(s, static_cast<uint32_t>(image.height));
-  Put16(s, 1);
-  Put16(s, 24);
-  Put32(s, 0);  // uncompressed
-  Put32(s, dataSize);
-  Put32(s, 2835);  // 72 dpi
-  Put32(s, 2835);
-  Put32(s, 0);
-  Put32(s, 0);
+  AppendLe32(s, 54 + dataSize);
+  AppendLe32(s, 0);
+  AppendLe32(s, 54);
+  AppendLe32(s, 40);
+  AppendLe32(s, static_cast<uint32_t>(image.width));
+  AppendLe32(s, static_cast<uint32_t>(image.height));
+  AppendLe16(s, 1);
+  AppendLe16(s, 24);
+  AppendLe32(s, 0);  // uncompressed
+  AppendLe32(s, dataSize);
+  AppendLe32(s, 2835);  // 72 dpi
+  AppendLe32(s, 2835);
+  AppendLe32(s, 0);
+  AppendLe32(s, 0);
   for (int y = image.height - 1; y >= 0; --y) {
     uint32_t written = 0;
     for (int x = 0; x < image.width; ++x) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/LittleEndian.h"
+
 namespace tga {
 namespace {
 bool Fail(std::string* error, const char* why) {
@@ -19,8 +21,8 @@ bool Decode(std::string_view b, Image& out, std::string* error) {
   h.idLength = h.raw[0];
   h.colorMapType = h.raw[1];
   h.imageType = h.raw[2];
-  h.width = static_cast<uint16_t>(h.raw[12] | (h.raw[13] << 8));
-  h.height = static_cast<uint16_t>(h.raw[14] | (h.raw[15] << 8));
+  h.width = platform::ReadLe16(h.raw.data() + 12);
+  h.height = platform::ReadLe16(h.raw.data() + 14);
   h.pixelDepth = h.raw[16];
   h.descriptor = h.raw[17];
   if (h.colorMapType != 0) return Fail(error, "colour-mapped TGA");

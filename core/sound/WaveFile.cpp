@@ -6,14 +6,12 @@
 #include <cstring>
 
 #include "platform/Files.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
-uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Le32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
+using platform::ReadLe16;
+using platform::ReadLe32;
 
 bool ReadBytesAt(std::FILE* f, uint64_t offset, void* dest, size_t length) {
   if (fseeko(f, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
@@ -54,7 +52,7 @@ bool WaveFile::Parse(std::FILE* f, Layout* layout, std::string* error) {
   while (pos + 12 <= fileSize) {
     unsigned char h[12];
     if (!ReadBytesAt(f, pos, h, sizeof h)) break;
-    const uint64_t size = Le32(h + 4);
+    const uint64_t size = ReadLe32(h + 4);
     if (std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVE", 4) == 0) {
       // A RIFF size past the end of the file is tolerated as long as the
       // chunks the sound needs are all there.
@@ -77,7 +75,7 @@ bool WaveFile::Parse(std::FILE* f, Layout* layout, std::string* error) {
   while (pos + 8 <= riffEnd && !(haveFormat && haveData)) {
     unsigned char h[8];
     if (!ReadBytesAt(f, pos, h, sizeof h)) break;
-    const uint32_t size = Le32(h + 4);
+    const uint32_t size = ReadLe32(h + 4);
     const uint64_t body = pos + 8;
     const bool fits = body + size <= riffEnd;
     if (std::memcmp(h, "fmt ", 4) == 0 && !haveFormat) {
@@ -119,13 +117,13 @@ bool WaveFile::Parse(std::FILE* f, Layout* layout, std::string* error) {
   }
 
   WaveFormat& w = layout->format;
-  w.formatTag = Le16(fmt);
-  w.channels = Le16(fmt + 2);
-  w.samplesPerSec = Le32(fmt + 4);
-  w.avgBytesPerSec = Le32(fmt + 8);
-  w.blockAlign = Le16(fmt + 12);
-  w.bitsPerSample = Le16(fmt + 14);
-  w.extraSize = formatSize >= 18 ? Le16(fmt + 16) : 0;
+  w.formatTag = ReadLe16(fmt);
+  w.channels = ReadLe16(fmt + 2);
+  w.samplesPerSec = ReadLe32(fmt + 4);
+  w.avgBytesPerSec = ReadLe32(fmt + 8);
+  w.blockAlign = ReadLe16(fmt + 12);
+  w.bitsPerSample = ReadLe16(fmt + 14);
+  w.extraSize = formatSize >= 18 ? ReadLe16(fmt + 16) : 0;
   if (w.formatTag != 1) {
     *error = "not linear PCM (format tag " + Number(w.formatTag) + ")";
     return false;

@@ -1,17 +1,12 @@
 #include "core/sound/WaveWriter.h"
 
+#include "platform/LittleEndian.h"
+
 namespace wave {
 namespace {
 
-void Put16(std::string& out, uint32_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void Put32(std::string& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
+using platform::AppendLe16;
+using platform::AppendLe32;
 
 }  // namespace
 
@@ -22,18 +17,18 @@ std::string Encode(int channels, int sampleRate, int bitsPerSample, std::string_
   std::string out;
   out.reserve(44 + dataSize + pad);
   out += "RIFF";
-  Put32(out, 4 + (8 + 16) + (8 + dataSize + pad));
+  AppendLe32(out, 4 + (8 + 16) + (8 + dataSize + pad));
   out += "WAVE";
   out += "fmt ";
-  Put32(out, 16);
-  Put16(out, 1);  // linear PCM
-  Put16(out, static_cast<uint32_t>(channels));
-  Put32(out, static_cast<uint32_t>(sampleRate));
-  Put32(out, static_cast<uint32_t>(sampleRate) * blockAlign);
-  Put16(out, blockAlign);
-  Put16(out, static_cast<uint32_t>(bitsPerSample));
+  AppendLe32(out, 16);
+  AppendLe16(out, 1);  // linear PCM
+  AppendLe16(out, static_cast<uint32_t>(channels));
+  AppendLe32(out, static_cast<uint32_t>(sampleRate));
+  AppendLe32(out, static_cast<uint32_t>(sampleRate) * blockAlign);
+  AppendLe16(out, blockAlign);
+  AppendLe16(out, static_cast<uint32_t>(bitsPerSample));
   out += "data";
-  Put32(out, dataSize);
+  AppendLe32(out, dataSize);
   out.append(samples);
   if (pad) out.push_back('\0');
   return out;

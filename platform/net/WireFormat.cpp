@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/LittleEndian.h"
+
 namespace platform::net {
 
 void ByteWriter::U16(uint16_t v) {
@@ -65,15 +67,14 @@ bool ByteReader::U8(uint8_t& v) {
 bool ByteReader::U16(uint16_t& v) {
   const uint8_t* p;
   if (!Take(2, p)) return false;
-  v = static_cast<uint16_t>(p[0] | (p[1] << 8));
+  v = ReadLe16(p);
   return true;
 }
 
 bool ByteReader::U32(uint32_t& v) {
   const uint8_t* p;
   if (!Take(4, p)) return false;
-  v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-      (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  v = ReadLe32(p);
   return true;
 }
 

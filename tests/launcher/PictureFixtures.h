@@ -4,16 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/LittleEndian.h"
+
 namespace picturefix {
 
-inline void Put16(std::string& s, uint32_t v) {
-  s.push_back(static_cast<char>(v & 0xFF));
-  s.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-inline void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
+using platform::AppendLe16;
+using platform::AppendLe32;
 
 // A BMP file with a 40-byte header followed by `table` (colour entries, or
 // the three masks of bit-field pictures) and then `pixels`.
@@ -21,21 +17,21 @@ inline std::string Bmp(int32_t w, int32_t h, int bits, uint32_t compression, con
                        const std::string& pixels, uint32_t colorsUsed = 0) {
   std::string s = "BM";
   const uint32_t off = 14 + 40 + static_cast<uint32_t>(table.size()) * 4;
-  Put32(s, off + static_cast<uint32_t>(pixels.size()));
-  Put32(s, 0);
-  Put32(s, off);
-  Put32(s, 40);
-  Put32(s, static_cast<uint32_t>(w));
-  Put32(s, static_cast<uint32_t>(h));
-  Put16(s, 1);
-  Put16(s, static_cast<uint32_t>(bits));
-  Put32(s, compression);
-  Put32(s, static_cast<uint32_t>(pixels.size()));
-  Put32(s, 0);
-  Put32(s, 0);
-  Put32(s, colorsUsed);
-  Put32(s, 0);
-  for (uint32_t c : table) Put32(s, c);
+  AppendLe32(s, off + static_cast<uint32_t>(pixels.size()));
+  AppendLe32(s, 0);
+  AppendLe32(s, off);
+  AppendLe32(s, 40);
+  AppendLe32(s, static_cast<uint32_t>(w));
+  AppendLe32(s, static_cast<uint32_t>(h));
+  AppendLe16(s, 1);
+  AppendLe16(s, static_cast<uint32_t>(bits));
+  AppendLe32(s, compression);
+  AppendLe32(s, static_cast<uint32_t>(pixels.size()));
+  AppendLe32(s, 0);
+  AppendLe32(s, 0);
+  AppendLe32(s, colorsUsed);
+  AppendLe32(s, 0);
+  for (uint32_t c : table) AppendLe32(s, c);
   return s + pixels;
 }
 

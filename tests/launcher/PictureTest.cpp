@@ -15,8 +15,8 @@ namespace {
 using launcher::Image;
 
 using picturefix::Bmp;
-using picturefix::Put16;
-using picturefix::Put32;
+using platform::AppendLe16;
+using platform::AppendLe32;
 
 Image Decode(const std::string& bytes, std::string* error = nullptr) {
   Image img;
@@ -63,14 +63,14 @@ TEST(Picture, ReadsEveryBitmapForm) {
   EXPECT_EQ(r4.data, (std::vector<uint32_t>{R, G, R, G}));
   // The core header with three-byte palette entries.
   std::string core = "BM";
-  Put32(core, 14 + 12 + 6 + 4);
-  Put32(core, 0);
-  Put32(core, 14 + 12 + 6);
-  Put32(core, 12);
-  Put16(core, 1);
-  Put16(core, 1);
-  Put16(core, 1);
-  Put16(core, 1);
+  AppendLe32(core, 14 + 12 + 6 + 4);
+  AppendLe32(core, 0);
+  AppendLe32(core, 14 + 12 + 6);
+  AppendLe32(core, 12);
+  AppendLe16(core, 1);
+  AppendLe16(core, 1);
+  AppendLe16(core, 1);
+  AppendLe16(core, 1);
   core += std::string("\0\0\0\0\0\xFF", 6);
   core += std::string("\x80\0\0\0", 4);
   EXPECT_EQ(Decode(core).data, std::vector<uint32_t>{R});
@@ -144,27 +144,27 @@ TEST(Picture, WritersAndReadersAgree) {
 // An ICO file of the given DIB images (each: width, height, bits, body after the header).
 std::string Ico(const std::vector<std::tuple<int, int, int, std::string>>& images) {
   std::string dir, data;
-  Put16(dir, 0);
-  Put16(dir, 1);
-  Put16(dir, static_cast<uint32_t>(images.size()));
+  AppendLe16(dir, 0);
+  AppendLe16(dir, 1);
+  AppendLe16(dir, static_cast<uint32_t>(images.size()));
   uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
   for (const auto& [w, h, bits, body] : images) {
     std::string dib;
-    Put32(dib, 40);
-    Put32(dib, static_cast<uint32_t>(w));
-    Put32(dib, static_cast<uint32_t>(h * 2));
-    Put16(dib, 1);
-    Put16(dib, static_cast<uint32_t>(bits));
-    for (int i = 0; i < 6; ++i) Put32(dib, 0);
+    AppendLe32(dib, 40);
+    AppendLe32(dib, static_cast<uint32_t>(w));
+    AppendLe32(dib, static_cast<uint32_t>(h * 2));
+    AppendLe16(dib, 1);
+    AppendLe16(dib, static_cast<uint32_t>(bits));
+    for (int i = 0; i < 6; ++i) AppendLe32(dib, 0);
     dib += body;
     dir.push_back(static_cast<char>(w));
     dir.push_back(static_cast<char>(h));
     dir.push_back(0);
     dir.push_back(0);
-    Put16(dir, 1);
-    Put16(dir, static_cast<uint32_t>(bits));
-    Put32(dir, static_cast<uint32_t>(dib.size()));
-    Put32(dir, offset);
+    AppendLe16(dir, 1);
+    AppendLe16(dir, static_cast<uint32_t>(bits));
+    AppendLe32(dir, static_cast<uint32_t>(dib.size()));
+    AppendLe32(dir, offset);
     offset += static_cast<uint32_t>(dib.size());
     data += dib;
   }
