@@ -69,13 +69,13 @@ void ReadRows(std::string_view b, size_t at, int width, int height, int bits, bo
         case 4: c = palette[(p[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF]; break;
         case 8: c = palette[p[x]]; break;
         case 16: {
-          const uint32_t v = p[x * 2] | (p[x * 2 + 1] << 8);
+          const uint32_t v = ReadLe16(p + x * 2);
           c = 0xFF000000u | (ch[0].Get(v, 0) << 16) | (ch[1].Get(v, 0) << 8) | ch[2].Get(v, 0);
           break;
         }
         case 24: c = 0xFF000000u | (p[x * 3 + 2] << 16) | (p[x * 3 + 1] << 8) | p[x * 3]; break;
         case 32: {
-          const uint32_t v = p[x * 4] | (p[x * 4 + 1] << 8) | (p[x * 4 + 2] << 16) | (static_cast<uint32_t>(p[x * 4 + 3]) << 24);
+          const uint32_t v = ReadLe32(p + x * 4);
           c = 0xFF000000u | (ch[0].Get(v, 0) << 16) | (ch[1].Get(v, 0) << 8) | ch[2].Get(v, 0);
           break;
         }

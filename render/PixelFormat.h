@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/LittleEndian.h"
+
 // Pixel-format flags (the values the surface descriptions carry).
 namespace pixfmt {
 constexpr uint32_t kAlphaPixels = 0x1;   // the alpha mask is valid
@@ -79,10 +81,9 @@ struct PixelLayout {
 // Raw pixel access for 16-, 24- and 32-bit rows.
 inline uint32_t ReadPixel(const uint8_t* p, int bytes) {
   switch (bytes) {
-    case 2: return static_cast<uint32_t>(p[0] | (p[1] << 8));
+    case 2: return platform::ReadLe16(p);
     case 3: return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
-    case 4: return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                   (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    case 4: return platform::ReadLe32(p);
     default: return 0;
   }
 }
