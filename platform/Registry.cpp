@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/Files.h"
+#include "platform/LittleEndian.h"
 #include "platform/Platform.h"
 #include "platform/Text.h"
 
@@ -195,7 +196,7 @@ std::optional<std::string> HexBytes(std::string_view list) {
 std::string Utf16LeToUtf8(const std::string& bytes) {
   std::string out;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    uint32_t cp = static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8);
+    uint32_t cp = ReadLe16(bytes, i);
     if (cp == 0) break;
     if (cp >= 0xD800 && cp <= 0xDFFF) cp = '?';  // no code page 1251 form anyway
     if (cp < 0x80) {

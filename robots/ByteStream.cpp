@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/LittleEndian.h"
+
 void ByteWriter::Int(int32_t v) {
   const uint32_t u = static_cast<uint32_t>(v);
   for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
@@ -33,8 +35,7 @@ bool ByteReader::Take(void* out, size_t n) {
 bool ByteReader::Int(int32_t& v) {
   uint8_t b[4];
   if (!Take(b, 4)) return false;
-  v = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+  v = static_cast<int32_t>(platform::ReadLe32(b));
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/math/Random.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
@@ -199,8 +200,7 @@ int Model::ReadChunks(VxfStream& s) {
     unsigned char word[4] = {};
     if (!s.Read(word, 1, 4)) return 0;
     if (s.AtEnd()) return 1;
-    const int32_t id = static_cast<int32_t>(uint32_t(word[0]) | uint32_t(word[1]) << 8 | uint32_t(word[2]) << 16 |
-                                            uint32_t(word[3]) << 24);
+    const int32_t id = static_cast<int32_t>(platform::ReadLe32(word));
     if (id == VXID_SCENE) {
       if (!ReadTopChunk(s, scene, "Scene already generated\n", "ERROR READING VX_SCENE\n")) return 0;
     } else if (id == VXID_MATERIAL_LIST) {

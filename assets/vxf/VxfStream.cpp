@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/Files.h"
+#include "platform/LittleEndian.h"
 #include "platform/Report.h"
 #include "platform/Text.h"
 
@@ -47,9 +48,6 @@ namespace {
 constexpr int kMaxBoxesPerStream = 8;
 constexpr size_t kPrintfBuffer = 512;
 
-uint32_t LoadU32(const unsigned char* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 void StoreU32(unsigned char* p, uint32_t v) {
   p[0] = static_cast<unsigned char>(v);
   p[1] = static_cast<unsigned char>(v >> 8);
@@ -312,7 +310,7 @@ bool VxfStream::ReadBytes(void* buffer, size_t bytes) {
 bool VxfStream::ReadUInt(uint32_t& value) {
   unsigned char b[4];
   if (!ReadBytes(b, 4)) return false;
-  value = LoadU32(b);
+  value = platform::ReadLe32(b);
   return true;
 }
 

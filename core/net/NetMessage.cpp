@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/LittleEndian.h"
+
 NetMessage::NetMessage(const uint8_t* bytes, size_t size) : bytes_(bytes, bytes + size) {}
 
 void NetMessage::Write(const void* data, size_t n) {
@@ -48,8 +50,7 @@ NetMessage& NetMessage::WriteFloat(float value) { return WriteInt(std::bit_cast<
 NetMessage& NetMessage::ReadInt(int32_t& value) {
   uint8_t b[4];
   Read(b, 4);
-  value = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                               static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+  value = static_cast<int32_t>(platform::ReadLe32(b));
   return *this;
 }
 
