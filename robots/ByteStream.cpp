@@ -5,10 +5,7 @@
 
 #include "platform/LittleEndian.h"
 
-void ByteWriter::Int(int32_t v) {
-  const uint32_t u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
-}
+void ByteWriter::Int(int32_t v) { platform::AppendLe32(bytes_, static_cast<uint32_t>(v)); }
 
 void ByteWriter::Float(float f) { Int(std::bit_cast<int32_t>(f)); }
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/LittleEndian.h"
 #include "platform/Report.h"
 
 namespace platform::net {
@@ -87,9 +88,8 @@ std::optional<int> DecodeEchoReply(const uint8_t* data, size_t size, bool withIp
   if (icmp[0] != 0) return std::nullopt;  // echo reply
   // A datagram socket's kernel sets the identifier and hands this socket
   // only the replies that carry it.
-  if (withIpHeader && static_cast<uint16_t>(icmp[4] | icmp[5] << 8) != identifier) return std::nullopt;
-  const uint32_t stamp = static_cast<uint32_t>(icmp[8]) | static_cast<uint32_t>(icmp[9]) << 8 |
-                         static_cast<uint32_t>(icmp[10]) << 16 | static_cast<uint32_t>(icmp[11]) << 24;
+  if (withIpHeader && ReadLe16(icmp + 4) != identifier) return std::nullopt;
+  const uint32_t stamp = ReadLe32(icmp + 8);
   const uint32_t rtt = nowMs - stamp;
   if (rtt > timeoutMs) return std::nullopt;
   return static_cast<int>(rtt);
