@@ -48,12 +48,6 @@ namespace {
 constexpr int kMaxBoxesPerStream = 8;
 constexpr size_t kPrintfBuffer = 512;
 
-void StoreU32(unsigned char* p, uint32_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-  p[2] = static_cast<unsigned char>(v >> 16);
-  p[3] = static_cast<unsigned char>(v >> 24);
-}
 }  // namespace
 
 VxfStream::VxfStream() { header_.version = 0; }
@@ -365,7 +359,7 @@ void VxfStream::PopLimit() {
 
 bool VxfStream::WriteInt(int32_t value) {
   unsigned char b[4];
-  StoreU32(b, static_cast<uint32_t>(value));
+  platform::StoreLe32(b, static_cast<uint32_t>(value));
   return Write(b, 1, 4) != 0;
 }
 

@@ -27,9 +27,8 @@ bool NetMessage::Read(void* out, size_t n) {
 }
 
 NetMessage& NetMessage::WriteInt(int32_t value) {
-  const auto v = static_cast<uint32_t>(value);
-  const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                        static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+  uint8_t b[4];
+  platform::StoreLe32(b, static_cast<uint32_t>(value));
   Write(b, 4);
   return *this;
 }

@@ -64,9 +64,8 @@ uint16_t InternetChecksum(const uint8_t* data, size_t size) {
 std::array<uint8_t, kEchoRequestBytes> BuildEchoRequest(uint16_t identifier, uint32_t stampMs) {
   std::array<uint8_t, kEchoRequestBytes> p{};
   p[0] = 8;  // echo request
-  p[4] = static_cast<uint8_t>(identifier);
-  p[5] = static_cast<uint8_t>(identifier >> 8);
-  for (int i = 0; i < 4; ++i) p[8 + i] = static_cast<uint8_t>(stampMs >> (8 * i));
+  StoreLe16(p.data() + 4, identifier);
+  StoreLe32(p.data() + 8, stampMs);
   for (size_t i = 12; i < p.size(); ++i) p[i] = 'E';
   const uint16_t sum = InternetChecksum(p.data(), p.size());
   p[2] = static_cast<uint8_t>(sum >> 8);

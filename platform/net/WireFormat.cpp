@@ -7,12 +7,15 @@
 namespace platform::net {
 
 void ByteWriter::U16(uint16_t v) {
-  U8(static_cast<uint8_t>(v));
-  U8(static_cast<uint8_t>(v >> 8));
+  uint8_t b[2];
+  StoreLe16(b, v);
+  Raw(b, 2);
 }
 
 void ByteWriter::U32(uint32_t v) {
-  for (int i = 0; i < 4; ++i) U8(static_cast<uint8_t>(v >> (8 * i)));
+  uint8_t b[4];
+  StoreLe32(b, v);
+  Raw(b, 4);
 }
 
 void ByteWriter::Raw(const void* data, size_t n) {
