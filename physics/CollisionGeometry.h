@@ -71,8 +71,9 @@ struct CollisionGeometry {
   // Around the geometry over the span under test (world); radius -1 until computed.
   Vector3 sweptCentre;
   float sweptRadius = -1.0f;
-  // A box only: the box it fills over that span (as the narrow phase's box
-  // culls take it), once worked out; dropped with the sphere.
+  // A box: the box it fills over that span (as the narrow phase's box culls
+  // take it); a cylinder: the box of its axis over it. Once worked out;
+  // dropped with the sphere.
   float spanBox[6] = {};
   bool spanBoxKnown = false;
   // Around the shape in the geometry frame, computed once at build.

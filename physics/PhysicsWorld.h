@@ -307,8 +307,14 @@ class PhysicsWorld : private ShapeDebugSink {
   // sphere) show that nothing of them can meet.
   bool PiecesApart(const Piece& a, const Piece& b) const;
   int CollidePieces(const Piece& a, const Piece& b, float t0, float t1, int depth);
-  int CollideOwnWithPieces(const Piece& a, const Piece& b, float t0, float t1, int depth);
-  int CollideOwnGeometries(const Piece& a, const Piece& b, float t0, float t1);
+  // A set of a body's geometries, one bit each by index (bodies with more
+  // than 64 have every one taken).
+  static constexpr uint64_t kEveryGeometry = ~uint64_t{0};
+  int CollideOwnWithPieces(const Piece& a, const Piece& b, float t0, float t1, int depth, uint64_t among);
+  // a's own geometries (of those among) against b's own.
+  int CollideOwnGeometries(const Piece& a, const Piece& b, float t0, float t1, uint64_t among);
+  // Those among a's enabled geometries whose swept spheres may reach b's sphere.
+  uint64_t OwnGeometriesNear(const Piece& a, const Piece& b, uint64_t among) const;
   void SweptSphere(CollisionGeometry& g, const Matrix4& start, const Matrix4& end) const;
   // The narrow phase offers each shape it lays out as a debug shape.
   void OfferShape(const GeometryRef& geometry, const TimedShape& shape) override { AddDebugGeometry(geometry, shape); }

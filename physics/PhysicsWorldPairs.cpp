@@ -58,8 +58,9 @@ bool HasEnabledGeometry(const RigidBody* body) {
 struct PhysicsWorld::Piece {
   RigidBody* body = nullptr;
   BodyPartNode* node = nullptr;
-  Matrix4 start = Matrix4::Identity();
-  Matrix4 end = Matrix4::Identity();
+  // (Set by BodyPiece and NodePiece on every path.)
+  Matrix4 start;
+  Matrix4 end;
   // The span pose its transforms were kept in (RigidBody::SpanPose::serial;
   // 0: none).
   uint64_t serial = 0;
@@ -215,7 +216,9 @@ void PhysicsWorld::EnsureBounds(const Piece& piece, float t0, float t1, int dept
       SweptSphere(g, body->spanPose.geometryStart[i], body->spanPose.geometryEnd[i]);
     }
   }
-  ForEachChildPiece(piece, t0, t1, [&](const Piece& child) { EnsureBounds(child, t0, t1, depth + 1); });
+  ForEachChildPiece(piece, t0, t1, [&](const Piece& child) {
+    if (child.Radius() < 0.0f) EnsureBounds(child, t0, t1, depth + 1);
+  });
   if (piece.node) {
     piece.node->ComputeBounds();
   } else {
@@ -254,11 +257,28 @@ Vector3 Translation(const Matrix4& m) { return Vector3(m.m[12], m.m[13], m.m[14]
 
 }  // namespace
 
-bool PhysicsWorld::PiecesApart(const Piece& a, const Piece& b) const {
+inline bool PhysicsWorld::PiecesApart(const Piece& a, const Piece& b) const {
   if (SpheresApart(a.Radius(), a.Centre(), b.Radius(), b.Centre())) return true;
   // A query's probe is a point running along its segment: the segment
   // itself is the tighter cull.
   return queryProbe_ && a.body == queryProbe_ && SegmentMisses(Translation(a.start), Translation(a.end), b.Centre(), b.Radius());
+}
+
+uint64_t PhysicsWorld::OwnGeometriesNear(const Piece& a, const Piece& b, uint64_t among) const {
+  RigidBody* body = a.body;
+  const size_t n = body->geometries.size();
+  const float rb = b.Radius();
+  // (A cull of the fast paths: the plain path, which they are checked
+  // against, leaves it to the geometries' own spheres.)
+  if (n > 64 || !(rb > 0.0f) || queryProbe_ || !shapes_.fastPaths) return among;
+  const Vector3& cb = b.Centre();
+  uint64_t near = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (!(among >> i & 1) || !body->enabled[i]) continue;
+    const CollisionGeometry& g = body->geometries[i];
+    if (!(g.sweptRadius > 0.0f) || !(Distance(g.sweptCentre, cb) > g.sweptRadius + rb)) near |= uint64_t{1} << i;
+  }
+  return near;
 }
 
 // Every piece of a's hierarchy against every piece of b's: a's own
@@ -267,30 +287,37 @@ bool PhysicsWorld::PiecesApart(const Piece& a, const Piece& b) const {
 // is met exactly once.
 int PhysicsWorld::CollidePieces(const Piece& a, const Piece& b, float t0, float t1, int depth) {
   if (depth > kMaxDepth) return 0;
-  EnsureBounds(a, t0, t1, 0);
-  EnsureBounds(b, t0, t1, 0);
+  // (Most pieces met have their bounds already.)
+  if (a.Radius() < 0.0f) EnsureBounds(a, t0, t1, 0);
+  if (b.Radius() < 0.0f) EnsureBounds(b, t0, t1, 0);
   if (PiecesApart(a, b)) return 0;
-  int result = CollideOwnGeometries(a, b, t0, t1);
+  const uint64_t near = OwnGeometriesNear(a, b, kEveryGeometry);
+  int result = near != 0 ? CollideOwnGeometries(a, b, t0, t1, near) : 0;
   ForEachChildPiece(a, t0, t1, [&](const Piece& child) { result |= CollidePieces(child, b, t0, t1, depth + 1); });
-  if (HasEnabledGeometry(a.body)) {
+  if (near != 0 && HasEnabledGeometry(a.body)) {
     ForEachChildPiece(b, t0, t1,
-                      [&](const Piece& child) { result |= CollideOwnWithPieces(a, child, t0, t1, depth + 1); });
+                      [&](const Piece& child) { result |= CollideOwnWithPieces(a, child, t0, t1, depth + 1, near); });
   }
   return result;
 }
 
 // a's own geometries against the whole of b.
-int PhysicsWorld::CollideOwnWithPieces(const Piece& a, const Piece& b, float t0, float t1, int depth) {
+int PhysicsWorld::CollideOwnWithPieces(const Piece& a, const Piece& b, float t0, float t1, int depth, uint64_t among) {
   if (depth > kMaxDepth) return 0;
-  EnsureBounds(b, t0, t1, 0);
+  if (b.Radius() < 0.0f) EnsureBounds(b, t0, t1, 0);
   // a's sphere encloses more than its own geometries, which is still a cull.
   if (PiecesApart(a, b)) return 0;
-  int result = CollideOwnGeometries(a, b, t0, t1);
-  ForEachChildPiece(b, t0, t1, [&](const Piece& child) { result |= CollideOwnWithPieces(a, child, t0, t1, depth + 1); });
+  // b's sphere encloses every piece below it: a geometry of a's clear of it
+  // is clear of them all.
+  among = OwnGeometriesNear(a, b, among);
+  if (among == 0) return 0;
+  int result = CollideOwnGeometries(a, b, t0, t1, among);
+  ForEachChildPiece(b, t0, t1,
+                    [&](const Piece& child) { result |= CollideOwnWithPieces(a, child, t0, t1, depth + 1, among); });
   return result;
 }
 
-int PhysicsWorld::CollideOwnGeometries(const Piece& a, const Piece& b, float t0, float t1) {
+int PhysicsWorld::CollideOwnGeometries(const Piece& a, const Piece& b, float t0, float t1, uint64_t among) {
   if (!HasEnabledGeometry(a.body) || !HasEnabledGeometry(b.body)) return 0;
   bool solid = false;
   RigidBody* ba = a.body;
@@ -311,7 +338,7 @@ int PhysicsWorld::CollideOwnGeometries(const Piece& a, const Piece& b, float t0,
   const Matrix4* startsB = bb->spanPose.geometryStart.data();
   const Matrix4* endsB = bb->spanPose.geometryEnd.data();
   for (size_t i = 0; i < na; ++i) {
-    if (!onA[i]) continue;
+    if (!onA[i] || (i < 64 && !(among >> i & 1))) continue;
     const Matrix4& as = startsA[i];
     const Matrix4& ae = endsA[i];
     CollisionGeometry& ga = geometriesA[i];

@@ -278,6 +278,26 @@ void SpanBox(const GeometryRef& g, float out[6]) {
   std::copy(box, box + 6, out);
 }
 
+// The box of a cylinder's axis over the span, kept with the geometry as a
+// box's span box is.
+void AxisBox(const GeometryRef& g, float out[6]) {
+  CollisionGeometry& geometry = g.body->geometries[static_cast<size_t>(g.index)];
+  float* box = geometry.spanBox;
+  if (geometry.spanBoxKnown && geometry.sweptRadius >= 0.0f) {
+    std::copy(box, box + 6, out);
+    return;
+  }
+  for (int i = 0; i < 3; ++i) box[i] = INFINITY, box[3 + i] = -INFINITY;
+  Vector3 hull[4];
+  const int n = AxisHull(g, hull);
+  for (int i = 0; i < n; ++i) {
+    const float c[3] = {hull[i].x, hull[i].y, hull[i].z};
+    for (int k = 0; k < 3; ++k) box[k] = std::min(box[k], c[k]), box[3 + k] = std::max(box[3 + k], c[k]);
+  }
+  geometry.spanBoxKnown = geometry.sweptRadius >= 0.0f;
+  std::copy(box, box + 6, out);
+}
+
 // A margin far above the rounding of the tests behind a cull, for
 // coordinates up to the largest magnitude in the boxes.
 double CullSlack(const float* a, const float* b) {
@@ -673,14 +693,9 @@ bool ClearByBoxes(const ShapeTestContext& context, const GeometryRef& first, con
     case kShapeCylinder: {
       // The axis farther from the box than the radius: the cylinder's cull
       // finds no triangle near it.
-      float axis[6] = {INFINITY, INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY};
+      float axis[6];
       SpanBox(box, boxOf);
-      Vector3 hull[4];
-      const int n = AxisHull(other, hull);
-      for (int i = 0; i < n; ++i) {
-        const float c[3] = {hull[i].x, hull[i].y, hull[i].z};
-        for (int k = 0; k < 3; ++k) axis[k] = std::min(axis[k], c[k]), axis[3 + k] = std::max(axis[3 + k], c[k]);
-      }
+      AxisBox(other, axis);
       return BoxesApart(axis, boxOf, Generous(other.Geometry().params[1]) + CullSlack(boxOf, axis));
     }
     default:
