@@ -67,6 +67,11 @@ struct PhysicsWorld::Piece {
 
   float Radius() const { return node ? node->boundRadius : body ? body->boundRadius : 0.0f; }
   const Vector3& Centre() const { return node ? node->boundCentre : body->boundCentre; }
+  // Whether no piece lies below this one.
+  bool Leaf() const {
+    if (node) return node->ChildCount() == 0;
+    return !body->partTree && (body->node || !body->owner || body->owner->BodyChildCount() == 0);
+  }
 };
 
 namespace {
@@ -309,8 +314,11 @@ int PhysicsWorld::CollideOwnWithPieces(const Piece& a, const Piece& b, float t0,
   if (PiecesApart(a, b)) return 0;
   // b's sphere encloses every piece below it: a geometry of a's clear of it
   // is clear of them all.
-  among = OwnGeometriesNear(a, b, among);
-  if (among == 0) return 0;
+  // (A piece with nothing below it is left to the geometries' own spheres.)
+  if (!b.Leaf()) {
+    among = OwnGeometriesNear(a, b, among);
+    if (among == 0) return 0;
+  }
   int result = CollideOwnGeometries(a, b, t0, t1, among);
   ForEachChildPiece(b, t0, t1,
                     [&](const Piece& child) { result |= CollideOwnWithPieces(a, child, t0, t1, depth + 1, among); });
