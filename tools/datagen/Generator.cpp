@@ -18,6 +18,11 @@ std::vector<Entry>& Generators() {
 
 Registration::Registration(const char* name, GeneratorFn fn) { Generators().push_back({name, fn}); }
 
+void Context::Run(const char* name, GeneratorFn fn) {
+  if (!ran_.insert(name).second) return;
+  fn(*this);
+}
+
 void Context::WriteFile(const std::string& relativeName, const std::string& bytes) {
   std::string rel = relativeName;
   for (auto& c : rel)

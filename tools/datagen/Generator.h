@@ -7,6 +7,9 @@
 
 namespace datagen {
 
+class Context;
+using GeneratorFn = void (*)(Context&);
+
 class Context {
  public:
   explicit Context(std::string outDir) : outDir_(std::move(outDir)) {}
@@ -16,14 +19,17 @@ class Context {
   // times stay. Throws std::runtime_error when it cannot be written.
   void WriteFile(const std::string& relativeName, const std::string& bytes);
   const std::vector<std::string>& Written() const { return written_; }
+  // Runs the named generator unless it has run into this folder already: a
+  // generator runs another first when it needs that one's files, whatever
+  // order the generators were registered in.
+  void Run(const char* name, GeneratorFn fn);
 
  private:
   std::string outDir_;
   std::vector<std::string> written_;
   std::set<std::string> names_;
+  std::set<std::string> ran_;
 };
-
-using GeneratorFn = void (*)(Context&);
 
 struct Registration {
   Registration(const char* name, GeneratorFn fn);

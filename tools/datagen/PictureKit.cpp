@@ -546,7 +546,7 @@ void Require(datagen::Context& ctx, const std::string& file, const char* generat
   if (!platform::ResolveDataPath(ctx.OutDir(), file).empty()) return;
   for (const datagen::Entry& e : datagen::Generators()) {
     if (std::string(e.name) == generator) {
-      e.fn(ctx);
+      ctx.Run(e.name, e.fn);
       return;
     }
   }
