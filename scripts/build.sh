@@ -14,7 +14,7 @@ case $kind in
     # with debug information for a backtrace.
     cmake -S "$top" -B "$top/build/release" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O3 -g -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O3 -g -DNDEBUG" \
-      -DBW_TESTS=OFF >/dev/null
+      -DBW_TESTS=OFF -DBW_LTO=ON >/dev/null
     cmake --build "$top/build/release" -j "$jobs"
     ;;
   test)
@@ -22,7 +22,7 @@ case $kind in
     cmake --build "$top/build/test" -j "$jobs"
     ;;
   bench)
-    cmake -S "$top" -B "$top/build/bench" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release -DBW_TESTS=OFF -DBW_BENCHMARKS=ON >/dev/null
+    cmake -S "$top" -B "$top/build/bench" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release -DBW_TESTS=OFF -DBW_BENCHMARKS=ON -DBW_LTO=ON >/dev/null
     cmake --build "$top/build/bench" -j "$jobs"
     ;;
   *) echo "usage: build.sh [release|test|bench]" >&2; exit 2 ;;
