@@ -247,55 +247,54 @@ bool BoxCullsOn(const ShapeTestContext& context) {
   return context.fastPaths && !(context.debug && context.debug->KeepsShapes());
 }
 
+// A geometry's box over the span into out: worked out by fill (into a box
+// that starts empty) once, then kept with the geometry while its swept
+// sphere stands, as both are of the transforms of the span under test.
+template <class Fill>
+void KeptSpanBox(const GeometryRef& g, float out[6], Fill&& fill) {
+  CollisionGeometry& geometry = g.body->geometries[static_cast<size_t>(g.index)];
+  float* box = geometry.spanBox;
+  if (!geometry.spanBoxKnown || geometry.sweptRadius < 0.0f) {
+    for (int i = 0; i < 3; ++i) box[i] = INFINITY, box[3 + i] = -INFINITY;
+    fill(geometry, box);
+    geometry.spanBoxKnown = geometry.sweptRadius >= 0.0f;
+  }
+  std::copy(box, box + 6, out);
+}
+
 // The box a box geometry fills over the span (at both ends: its swept
 // triangles join the two), widened by far more than the rounding of its
 // points' transforms, however large the terms that make them.
 void SpanBox(const GeometryRef& g, float out[6]) {
-  // Kept with the geometry while its swept sphere stands: both are of the
-  // transforms of the span under test.
-  CollisionGeometry& geometry = g.body->geometries[static_cast<size_t>(g.index)];
-  float* box = geometry.spanBox;
-  if (geometry.spanBoxKnown && geometry.sweptRadius >= 0.0f) {
-    std::copy(box, box + 6, out);
-    return;
-  }
-  const float half[3] = {std::fabs(geometry.params[1]) / 2, std::fabs(geometry.params[0]) / 2,
-                         std::fabs(geometry.params[2]) / 2};
-  const float middleY = geometry.params[0] / 2;
-  for (int i = 0; i < 3; ++i) box[i] = INFINITY, box[3 + i] = -INFINITY;
-  const bool moves = Moves(g);
-  for (const Matrix4* m : {g.start, g.end}) {
-    for (int k = 0; k < 3; ++k) {
-      const float centre = middleY * m->m[4 + k] + m->m[12 + k];
-      const float spread = half[0] * std::fabs(m->m[k]) + half[1] * std::fabs(m->m[4 + k]) + half[2] * std::fabs(m->m[8 + k]);
-      const float widen = 1e-5f * (2.0f * spread + std::fabs(centre) + std::fabs(m->m[12 + k])) + 1e-30f;
-      box[k] = std::min(box[k], centre - spread - widen);
-      box[3 + k] = std::max(box[3 + k], centre + spread + widen);
+  KeptSpanBox(g, out, [&](const CollisionGeometry& geometry, float* box) {
+    const float half[3] = {std::fabs(geometry.params[1]) / 2, std::fabs(geometry.params[0]) / 2,
+                           std::fabs(geometry.params[2]) / 2};
+    const float middleY = geometry.params[0] / 2;
+    const bool moves = Moves(g);
+    for (const Matrix4* m : {g.start, g.end}) {
+      for (int k = 0; k < 3; ++k) {
+        const float centre = middleY * m->m[4 + k] + m->m[12 + k];
+        const float spread =
+            half[0] * std::fabs(m->m[k]) + half[1] * std::fabs(m->m[4 + k]) + half[2] * std::fabs(m->m[8 + k]);
+        const float widen = 1e-5f * (2.0f * spread + std::fabs(centre) + std::fabs(m->m[12 + k])) + 1e-30f;
+        box[k] = std::min(box[k], centre - spread - widen);
+        box[3 + k] = std::max(box[3 + k], centre + spread + widen);
+      }
+      if (!moves) break;
     }
-    if (!moves) break;
-  }
-  geometry.spanBoxKnown = geometry.sweptRadius >= 0.0f;
-  std::copy(box, box + 6, out);
+  });
 }
 
-// The box of a cylinder's axis over the span, kept with the geometry as a
-// box's span box is.
+// The box of a cylinder's axis over the span.
 void AxisBox(const GeometryRef& g, float out[6]) {
-  CollisionGeometry& geometry = g.body->geometries[static_cast<size_t>(g.index)];
-  float* box = geometry.spanBox;
-  if (geometry.spanBoxKnown && geometry.sweptRadius >= 0.0f) {
-    std::copy(box, box + 6, out);
-    return;
-  }
-  for (int i = 0; i < 3; ++i) box[i] = INFINITY, box[3 + i] = -INFINITY;
-  Vector3 hull[4];
-  const int n = AxisHull(g, hull);
-  for (int i = 0; i < n; ++i) {
-    const float c[3] = {hull[i].x, hull[i].y, hull[i].z};
-    for (int k = 0; k < 3; ++k) box[k] = std::min(box[k], c[k]), box[3 + k] = std::max(box[3 + k], c[k]);
-  }
-  geometry.spanBoxKnown = geometry.sweptRadius >= 0.0f;
-  std::copy(box, box + 6, out);
+  KeptSpanBox(g, out, [&](const CollisionGeometry&, float* box) {
+    Vector3 hull[4];
+    const int n = AxisHull(g, hull);
+    for (int i = 0; i < n; ++i) {
+      const float c[3] = {hull[i].x, hull[i].y, hull[i].z};
+      for (int k = 0; k < 3; ++k) box[k] = std::min(box[k], c[k]), box[3 + k] = std::max(box[3 + k], c[k]);
+    }
+  });
 }
 
 // A margin far above the rounding of the tests behind a cull, for
