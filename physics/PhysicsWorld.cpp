@@ -544,7 +544,10 @@ const std::vector<float>& PhysicsWorld::PassSignature(RigidBody* top, bool movin
       *o++ = b->goalOrientation.w, *o++ = b->duration, *o++ = b->moving ? 1.0f : 0.0f;
     }
     *o++ = explicitMatrix ? 1.0f : 0.0f;
-    if (explicitMatrix) o = std::copy(explicitMatrix->m, explicitMatrix->m + 16, o);
+    if (explicitMatrix) {
+      std::memcpy(o, explicitMatrix->m, sizeof(explicitMatrix->m));
+      o += 16;
+    }
     *o++ = static_cast<float>(geometries);
     for (size_t i = 0; i < geometries; ++i) {
       *o++ = i < b->enabled.size() && b->enabled[i] ? 1.0f : 0.0f;

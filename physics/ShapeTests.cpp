@@ -259,7 +259,7 @@ void KeptSpanBox(const GeometryRef& g, float out[6], Fill&& fill) {
     fill(geometry, box);
     geometry.spanBoxKnown = geometry.sweptRadius >= 0.0f;
   }
-  std::copy(box, box + 6, out);
+  std::memcpy(out, box, 6 * sizeof(float));
 }
 
 // The box a box geometry fills over the span (at both ends: its swept
