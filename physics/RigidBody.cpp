@@ -172,11 +172,18 @@ int RigidBody::FindGeometryIndex(std::string_view name) const {
 Matrix4 PoseToward(const BodyState& from, const Vector3& toPosition, const Quaternion& toOrientation, float duration,
                    float t, const Vector3* offset) {
   Vector3 p;
-  Quaternion q;
-  InterpolatePosition(p, from.position, 0.0f, toPosition, duration, t);
-  InterpolateOrientation(q, from.orientation, 0.0f, toOrientation, duration, t);
   Matrix4 m;
-  q.ToMatrix(m);
+  if (duration - 0.0f == 0.0f || t <= 0.0f) {
+    // Where the state stands: its rotation is its orientation's matrix,
+    // already made (every writer of a state writes the two together).
+    p = from.position;
+    m = from.rotation;
+  } else {
+    Quaternion q;
+    InterpolatePosition(p, from.position, 0.0f, toPosition, duration, t);
+    InterpolateOrientation(q, from.orientation, 0.0f, toOrientation, duration, t);
+    q.ToMatrix(m);
+  }
   if (offset) {
     m.m[12] += p.x + offset->x;
     m.m[13] += p.y + offset->y;

@@ -25,6 +25,7 @@ class PhysicsWorld;
 
 struct BodyState {
   Vector3 position;
+  // orientation's matrix (Quaternion::ToMatrix), always written with it.
   Matrix4 rotation = Matrix4::Identity();
   Quaternion orientation;
 };
