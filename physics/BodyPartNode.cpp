@@ -82,7 +82,7 @@ void BodyPartNode::Advance(float span, int b, const Matrix4& parentMatrix, const
     Quaternion q;
     InterpolatePosition(p, from.position, 0.0f, body.goalPosition, body.duration, span);
     InterpolateOrientation(q, from.orientation, 0.0f, body.goalOrientation, body.duration, span);
-    q.ToMatrix(r);
+    RotationToward(r, q, from, body.goalRotation, body.duration, span);
     if (body.budget >= span) {
       if (body.outMatrix) {
         Matrix4 unpivot = Matrix4::Identity();

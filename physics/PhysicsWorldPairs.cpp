@@ -39,7 +39,8 @@ Matrix4 Compose(const Matrix4& local, const Matrix4& parent) {
 // A node body's own pose at t (no instance matrix), with the node's offset
 // added to its position.
 Matrix4 NodePoseAt(const RigidBody& body, const Vector3& offset, float t) {
-  return PoseToward(body.CurrentState(), body.goalPosition, body.goalOrientation, body.duration, t, &offset);
+  return PoseToward(body.CurrentState(), body.goalPosition, body.goalOrientation, body.goalRotation, body.duration, t,
+                    &offset);
 }
 
 bool HasEnabledGeometry(const RigidBody* body) {
@@ -532,6 +533,9 @@ void Heading(const RigidBody& body, bool prepared, Vector3& position, Quaternion
   position = prepared ? body.targetPosition : body.goalPosition;
   orientation = prepared ? body.targetOrientation : body.goalOrientation;
 }
+const Matrix4& HeadingRotation(const RigidBody& body, bool prepared) {
+  return prepared ? body.targetRotation : body.goalRotation;
+}
 
 // A piece's own pose at t of the step, moving from its current state toward
 // where it heads over what is left of its duration.
@@ -539,7 +543,8 @@ Matrix4 OwnPoseAt(const RigidBody& body, const BodyPartNode* node, bool prepared
   Vector3 position;
   Quaternion orientation;
   Heading(body, prepared, position, orientation);
-  Matrix4 m = PoseToward(body.CurrentState(), position, orientation, body.duration, t, node ? &node->Offset() : nullptr);
+  Matrix4 m = PoseToward(body.CurrentState(), position, orientation, HeadingRotation(body, prepared), body.duration, t,
+                         node ? &node->Offset() : nullptr);
   if (!node && body.owner) {
     if (const Matrix4* explicitMatrix = body.owner->ExplicitMatrix()) m.MultiplyRotation(m, *explicitMatrix);
   }

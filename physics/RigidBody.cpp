@@ -169,15 +169,28 @@ int RigidBody::FindGeometryIndex(std::string_view name) const {
   return -1;
 }
 
-Matrix4 PoseToward(const BodyState& from, const Vector3& toPosition, const Quaternion& toOrientation, float duration,
-                   float t, const Vector3* offset) {
+void RotationToward(Matrix4& out, const Quaternion& q, const BodyState& from, const Matrix4& toRotation,
+                    float duration, float t) {
+  if (duration - 0.0f == 0.0f || t <= 0.0f) {
+    out = from.rotation;
+  } else if (t >= duration) {
+    out = toRotation;
+  } else {
+    q.ToMatrix(out);
+  }
+}
+
+Matrix4 PoseToward(const BodyState& from, const Vector3& toPosition, const Quaternion& toOrientation,
+                   const Matrix4& toRotation, float duration, float t, const Vector3* offset) {
   Vector3 p;
   Matrix4 m;
+  // (RotationToward, with the orientation worked out only between the ends.)
   if (duration - 0.0f == 0.0f || t <= 0.0f) {
-    // Where the state stands: its rotation is its orientation's matrix,
-    // already made (every writer of a state writes the two together).
     p = from.position;
     m = from.rotation;
+  } else if (t >= duration) {
+    p = toPosition;
+    m = toRotation;
   } else {
     Quaternion q;
     InterpolatePosition(p, from.position, 0.0f, toPosition, duration, t);
@@ -197,7 +210,7 @@ Matrix4 PoseToward(const BodyState& from, const Vector3& toPosition, const Quate
 }
 
 Matrix4 RigidBody::PoseAt(float t) const {
-  Matrix4 m = PoseToward(CurrentState(), goalPosition, goalOrientation, duration, t);
+  Matrix4 m = PoseToward(CurrentState(), goalPosition, goalOrientation, goalRotation, duration, t);
   if (owner) {
     if (const Matrix4* explicitMatrix = owner->ExplicitMatrix()) m.MultiplyRotation(m, *explicitMatrix);
   }
@@ -319,7 +332,7 @@ void RigidBody::Advance(float span, int from, bool top) {
     InterpolatePosition(p, states[b].position, 0.0f, goalPosition, duration, span);
     InterpolateOrientation(q, states[b].orientation, 0.0f, goalOrientation, duration, span);
     Matrix4 r;
-    q.ToMatrix(r);
+    RotationToward(r, q, states[b], goalRotation, duration, span);
     WriteOutputs(q, r, p);
     next.position = p;
     next.orientation = q;

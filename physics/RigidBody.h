@@ -34,11 +34,17 @@ struct BodyState {
 void InterpolatePosition(Vector3& out, const Vector3& from, float t0, const Vector3& to, float t1, float t);
 void InterpolateOrientation(Quaternion& out, const Quaternion& from, float t0, const Quaternion& to, float t1,
                             float t);
+// q's matrix, q being InterpolateOrientation's orientation at t from the
+// state toward the orientation whose matrix is toRotation: at either end
+// the matrix already made (every writer of an orientation writes its matrix
+// with it).
+void RotationToward(Matrix4& out, const Quaternion& q, const BodyState& from, const Matrix4& toRotation,
+                    float duration, float t);
 // The pose at time t of a state moving toward another pose over duration
 // (position linear, orientation by slerp) as a matrix, its translation moved
-// by the offset when one is given.
-Matrix4 PoseToward(const BodyState& from, const Vector3& toPosition, const Quaternion& toOrientation, float duration,
-                   float t, const Vector3* offset = nullptr);
+// by the offset when one is given. toRotation: toOrientation's matrix.
+Matrix4 PoseToward(const BodyState& from, const Vector3& toPosition, const Quaternion& toOrientation,
+                   const Matrix4& toRotation, float duration, float t, const Vector3* offset = nullptr);
 
 class RigidBody {
  public:

@@ -2,6 +2,7 @@
 // them, and a stand-in pair test that sees every body as a sphere.
 #pragma once
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -140,6 +141,22 @@ class RecordingHandler : public ImpactHandler {
 };
 
 inline Vector3 Translation(const Matrix4& m) { return Vector3(m.m[12], m.m[13], m.m[14]); }
+
+// Every orientation of the hierarchy's bodies (both states, the goal, the
+// target) stands with its own matrix to the bit: poses are made from those
+// matrices rather than from the orientations again.
+inline void ExpectMatricesOfOrientations(RigidBody* top) {
+  top->ForEachBody([](RigidBody* b) {
+    auto same = [](const Quaternion& q, const Matrix4& m) {
+      Matrix4 made;
+      q.ToMatrix(made);
+      return std::memcmp(made.m, m.m, sizeof m.m) == 0;
+    };
+    for (const BodyState& s : b->states) EXPECT_TRUE(same(s.orientation, s.rotation));
+    EXPECT_TRUE(same(b->goalOrientation, b->goalRotation));
+    EXPECT_TRUE(same(b->targetOrientation, b->targetRotation));
+  });
+}
 
 // Sees every top-level body as a sphere around its position (radius from the
 // table, default 1) and finds the first time two spheres touch while the

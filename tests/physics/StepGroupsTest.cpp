@@ -93,6 +93,7 @@ TEST(StepGroups, EightRobotsStopWhereEachPairStopsAlone) {
         if (eight.robots[2 * k + r]->Body()->HasSolidContact()) ++contactFrames[2 * k + r];
       }
     }
+    for (const auto& robot : eight.robots) ExpectMatricesOfOrientations(robot->Body());
     if (::testing::Test::HasFailure()) return;
   }
   // Every robot was met, and pushed for a while.
@@ -310,6 +311,7 @@ TEST(StepGroups, ATurningPartReachesWhatItCanHit) {
   EXPECT_GT(grouped.arm->Body()->committedCount, 0);
   EXPECT_EQ(grouped.arm->Body()->committedCount, whole.arm->Body()->committedCount);
   EXPECT_EQ(grouped.far->PositionX(), 110.0f);
+  for (Run* r : {&grouped, &whole}) ExpectMatricesOfOrientations(r->weapon->Body());
 }
 
 }  // namespace
