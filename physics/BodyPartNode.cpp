@@ -89,7 +89,7 @@ void BodyPartNode::Advance(float span, int b, const Matrix4& parentMatrix, const
         unpivot.m[12] = -pivot_.x;
         unpivot.m[13] = -pivot_.y;
         unpivot.m[14] = -pivot_.z;
-        Matrix4 turned;
+        Matrix4 turned{Matrix4::Unset{}};
         turned.MultiplyRotation(unpivot, r);
         body.outMatrix->MultiplyRotation(turned, parentMatrix);
       }
@@ -109,7 +109,7 @@ void BodyPartNode::Advance(float span, int b, const Matrix4& parentMatrix, const
     body.duration = body.duration > span ? body.duration - span : 0.0f;
     body.budget = body.budget > span ? body.budget - span : 0.0f;
   }
-  Matrix4 childMatrix;
+  Matrix4 childMatrix{Matrix4::Unset{}};
   childMatrix.MultiplyRotation(r, parentMatrix);
   for (auto& child : children_) {
     Vector3 childPosition;

@@ -31,7 +31,7 @@ inline float Distance(const Vector3& a, const Vector3& b) {
 }
 
 Matrix4 Compose(const Matrix4& local, const Matrix4& parent) {
-  Matrix4 m;
+  Matrix4 m{Matrix4::Unset{}};
   m.MultiplyRotation(local, parent);
   return m;
 }
@@ -60,8 +60,8 @@ struct PhysicsWorld::Piece {
   RigidBody* body = nullptr;
   BodyPartNode* node = nullptr;
   // (Set by BodyPiece and NodePiece on every path.)
-  Matrix4 start;
-  Matrix4 end;
+  Matrix4 start{Matrix4::Unset{}};
+  Matrix4 end{Matrix4::Unset{}};
   // The span pose its transforms were kept in (RigidBody::SpanPose::serial;
   // 0: none).
   uint64_t serial = 0;

@@ -183,7 +183,7 @@ void RotationToward(Matrix4& out, const Quaternion& q, const BodyState& from, co
 Matrix4 PoseToward(const BodyState& from, const Vector3& toPosition, const Quaternion& toOrientation,
                    const Matrix4& toRotation, float duration, float t, const Vector3* offset) {
   Vector3 p;
-  Matrix4 m;
+  Matrix4 m{Matrix4::Unset{}};
   // (RotationToward, with the orientation worked out only between the ends.)
   if (duration - 0.0f == 0.0f || t <= 0.0f) {
     p = from.position;
@@ -331,7 +331,7 @@ void RigidBody::Advance(float span, int from, bool top) {
     Quaternion q;
     InterpolatePosition(p, states[b].position, 0.0f, goalPosition, duration, span);
     InterpolateOrientation(q, states[b].orientation, 0.0f, goalOrientation, duration, span);
-    Matrix4 r;
+    Matrix4 r{Matrix4::Unset{}};
     RotationToward(r, q, states[b], goalRotation, duration, span);
     WriteOutputs(q, r, p);
     next.position = p;

@@ -21,6 +21,10 @@ class Matrix4 {
  public:
   // All 16 elements 0 (not the identity).
   Matrix4() : m{} {}
+  // The elements left unset, for a matrix about to be written whole (the
+  // physics makes many thousand a frame).
+  struct Unset {};
+  explicit Matrix4(Unset) {}
   // The 16 values in row-major order.
   Matrix4(float m0, float m1, float m2, float m3, float m4, float m5, float m6, float m7, float m8, float m9,
           float m10, float m11, float m12, float m13, float m14, float m15);
