@@ -290,6 +290,8 @@ int PhysicsWorld::StepGroup(const std::vector<RigidBody*>& group, float dt, bool
     RestoreAll(0, false, 0.0f, changed, false);
     currentState_ = startCurrent;
     otherState_ = 1 - startCurrent;
+    // The poses kept by the last walks are of the step undone.
+    for (RigidBody* body : group) body->InvalidateBounds(-1.0f);
   };
   int passes = RunPasses(dt);
   bool clear = CheckAllPairs();

@@ -77,6 +77,8 @@ void RigidBody::SetTransformQuaternion(const Quaternion& orientation, const Vect
   const bool top = parent == nullptr;
   Advance(0.0f, 0, top);
   Advance(0.0f, 1, top);
+  // Nothing worked out for the pose it had holds for this one.
+  InvalidateBounds(-1.0f);
 }
 
 void RigidBody::SetTransform(const Matrix4& rotation, const Vector3& position) {

@@ -201,27 +201,36 @@ TEST(StepGroups, TheLastMoverJoinsTheGroupsItReaches) {
 TEST(StepGroups, AStillRobotPutElsewhereIsMetWhereItStands) {
   // A robot standing still keeps its bounds through the passes of a step,
   // never into the next: put in another robot's way between two steps, it
-  // stops that robot where it now stands.
-  RobotModels models;
-  RobotWorld w(models);
-  GameObject* driver = w.AddRobot(Vector3(0, 1, -60));
-  GameObject* still = w.AddRobot(Vector3(150, 1, 100));
-  bool met = false;
-  for (int frame = 0; frame < 30; ++frame) {
-    if (frame == 6) {
-      still->Body()->SetTransformQuaternion(Quaternion(), Vector3(0, 1, driver->PositionZ() + 50.0f));
-    }
-    w.Drive(0, 120.0f);
-    w.world.Step(1.0f / 60.0f);
-    EXPECT_LE(driver->PositionZ(), still->PositionZ() - 40.0f + 1e-3f) << "frame " << frame;
-    for (RigidBody* b : BodiesOf(driver)) {
-      for (int i = 0; i < b->committedCount; ++i) {
-        const RigidBody* other = b->committed[i].otherBody;
-        for (RigidBody* s : BodiesOf(still)) met = met || other == s;
+  // stops that robot where it now stands. With a second driver far off the
+  // bodies step in groups, and the still robot's box is its new place's.
+  for (bool grouped : {false, true}) {
+    SCOPED_TRACE(grouped ? "in groups" : "the whole world together");
+    RobotModels models;
+    RobotWorld w(models);
+    GameObject* driver = w.AddRobot(Vector3(0, 1, -60));
+    GameObject* still = w.AddRobot(Vector3(150, 1, 100));
+    if (grouped) w.AddRobot(Vector3(-150, 1, -60));
+    bool met = false;
+    int groups = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+      if (frame == 6) {
+        still->Body()->SetTransformQuaternion(Quaternion(), Vector3(0, 1, driver->PositionZ() + 50.0f));
+      }
+      w.Drive(0, 120.0f);
+      if (grouped) w.Drive(2, 60.0f);
+      w.world.Step(1.0f / 60.0f);
+      groups = std::max(groups, w.world.LastStepGroups());
+      EXPECT_LE(driver->PositionZ(), still->PositionZ() - 40.0f + 1e-3f) << "frame " << frame;
+      for (RigidBody* b : BodiesOf(driver)) {
+        for (int i = 0; i < b->committedCount; ++i) {
+          const RigidBody* other = b->committed[i].otherBody;
+          for (RigidBody* s : BodiesOf(still)) met = met || other == s;
+        }
       }
     }
+    EXPECT_TRUE(met);
+    EXPECT_EQ(groups > 1, grouped);
   }
-  EXPECT_TRUE(met);
 }
 
 TEST(StepGroups, AStillBodyInSeveralGroupsHearsOfThem) {
