@@ -279,6 +279,9 @@ class PhysicsWorld : private ShapeDebugSink {
   bool StepBounds(RigidBody* top, float dt, float box[6], bool& still);
   // The still flag StepBounds gives (where it can tell a box), without the box.
   static bool StepStill(RigidBody* top);
+  // StepBounds of a hierarchy StepStill finds still (the box is where it
+  // stands, whatever dt), kept while it stands as it stood.
+  bool StillStepBounds(RigidBody* top, float dt, float box[6]);
   // While not empty, StepBounds gives up (false) once its box meets one of
   // these boxes.
   std::vector<const float*> stepBoundsStops_;

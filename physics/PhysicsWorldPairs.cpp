@@ -564,6 +564,26 @@ bool PhysicsWorld::StepBounds(RigidBody* top, float dt, float box[6], bool& stil
   return ok;
 }
 
+bool PhysicsWorld::StillStepBounds(RigidBody* top, float dt, float box[6]) {
+  // Still, every body of it is taken where it stands: the box follows from
+  // the poses, the instance matrices and which geometries are on (and the
+  // geometries, which change only with the world's structure).
+  RigidBody::StillStepBox& kept = top->stillStepBox;
+  StillSignature(top, signatureScratch_);
+  if (kept.known && kept.serial == structureSerial_ && kept.signature.size() == signatureScratch_.size() &&
+      std::memcmp(kept.signature.data(), signatureScratch_.data(), signatureScratch_.size() * sizeof(float)) == 0) {
+    std::memcpy(box, kept.box, sizeof kept.box);
+    return kept.ok;
+  }
+  bool still = false;
+  kept.ok = StepBounds(top, dt, box, still);
+  std::memcpy(kept.box, box, sizeof kept.box);
+  kept.serial = structureSerial_;
+  kept.signature.swap(signatureScratch_);
+  kept.known = true;
+  return kept.ok;
+}
+
 namespace {
 
 // Whether a body met on WalkStepBounds's way through the hierarchy has time

@@ -248,6 +248,15 @@ class RigidBody {
   bool stillBounds = false;
   uint64_t stillSerial = 0;
   std::vector<float> stillSignature;
+  // A top-level body: the box its hierarchy took standing still when the
+  // steps last grouped the bodies (see PhysicsWorld::StillStepBounds).
+  struct StillStepBox {
+    bool known = false;
+    bool ok = false;
+    uint64_t serial = 0;
+    float box[6] = {};
+    std::vector<float> signature;
+  } stillStepBox;
 
   // World transforms of the geometry under test at the start and end of the span.
   Matrix4 subStepStart = Matrix4::Identity();
