@@ -403,7 +403,12 @@ class PhysicsWorld : private ShapeDebugSink {
     int levelBefore = 3;
     int cylinderLevel = 3;
   };
+  // (At most kAnswersKept, each question once; a new one takes the place of
+  // the oldest, next.)
   std::vector<QueryAnswer> queryAnswers_;
+  // Each answer's question folded into a number, side by side for the search.
+  std::vector<uint64_t> queryKeys_;
+  size_t oldestAnswer_ = 0;
   std::vector<RigidBody*> answeredBodies_;
   std::vector<uint32_t> answeredMasks_, maskScratch_;
   uint64_t answeredStep_ = 0;

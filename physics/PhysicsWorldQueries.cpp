@@ -80,6 +80,16 @@ struct Slabs {
   double s[3], d[3], inverse[3], margin;
 };
 
+// A query's question folded into a number: questions alike fold alike.
+uint64_t QueryKey(const Vector3& from, const Vector3& to, const BodyOwner* excluded, uint32_t mask, int level) {
+  const float values[6] = {from.x, from.y, from.z, to.x, to.y, to.z};
+  uint32_t bits[6];
+  std::memcpy(bits, values, sizeof bits);
+  uint64_t h = reinterpret_cast<uintptr_t>(excluded) ^ (uint64_t{mask} << 32) ^ static_cast<uint32_t>(level);
+  for (uint32_t b : bits) h = (h ^ b) * 0x9E3779B97F4A7C15ull, h ^= h >> 29;
+  return h;
+}
+
 }  // namespace
 
 float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, BodyOwner* excluded, uint32_t mask) {
@@ -99,7 +109,10 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   // question afresh and walks every hierarchy.)
   const bool fast = shapes_.fastPaths;
   if (StandingAsBefore(excluded, mask) && fast) {
-    for (const QueryAnswer& a : queryAnswers_) {
+    const uint64_t key = QueryKey(from, to, excluded, mask, shapes_.lastCylinderLevel);
+    for (size_t i = 0; i < queryKeys_.size(); ++i) {
+      if (queryKeys_[i] != key) continue;
+      const QueryAnswer& a = queryAnswers_[i];
       if (a.excluded == excluded && a.mask == mask && a.levelBefore == shapes_.lastCylinderLevel &&
           std::memcmp(&a.from, &from, sizeof from) == 0 && std::memcmp(&a.to, &to, sizeof to) == 0) {
         hitFlag_ = 0;
@@ -160,9 +173,16 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   // still probes the same segments again frame after frame.)
   constexpr size_t kAnswersKept = 64;
   if (fast) {
-    if (queryAnswers_.size() >= kAnswersKept) queryAnswers_.erase(queryAnswers_.begin());
-    queryAnswers_.push_back(
-        QueryAnswer{from, to, excluded, mask, shapes_.hitTime, levelBefore, shapes_.lastCylinderLevel});
+    const QueryAnswer answer{from, to, excluded, mask, shapes_.hitTime, levelBefore, shapes_.lastCylinderLevel};
+    const uint64_t key = QueryKey(from, to, excluded, mask, levelBefore);
+    if (queryAnswers_.size() < kAnswersKept) {
+      queryAnswers_.push_back(answer);
+      queryKeys_.push_back(key);
+    } else {
+      queryAnswers_[oldestAnswer_] = answer;
+      queryKeys_[oldestAnswer_] = key;
+      oldestAnswer_ = (oldestAnswer_ + 1) % kAnswersKept;
+    }
   }
   // The spheres stay those of the standing bodies; every pass of a step
   // takes its own.
@@ -219,6 +239,8 @@ bool PhysicsWorld::StandingAsBefore(const BodyOwner* excluded, uint32_t mask) {
     return true;
   }
   queryAnswers_.clear();
+  queryKeys_.clear();
+  oldestAnswer_ = 0;
   answeredStep_ = stepCounter_;
   answeredSerial_ = structureSerial_;
   answeredBodies_ = queryBodies_;
