@@ -294,7 +294,7 @@ int PhysicsWorld::StepGroup(const std::vector<RigidBody*>& group, float dt, bool
     for (RigidBody* body : group) body->InvalidateBounds(-1.0f);
   };
   int passes = RunPasses(dt);
-  bool clear = CheckAllPairs();
+  bool clear = CheckPassesEnd();
   if (!clear && !scanFirst) {
     rollBack();
     const size_t known = stuckPairs_.size();
@@ -302,7 +302,7 @@ int PhysicsWorld::StepGroup(const std::vector<RigidBody*>& group, float dt, bool
     if (stuckPairs_.size() > known) {
       BeginStepAll(dt);
       passes += RunPasses(dt);
-      clear = CheckAllPairs();
+      clear = CheckPassesEnd();
     }
   }
   if (!clear) rollBack();
@@ -321,7 +321,16 @@ int PhysicsWorld::StepGroup(const std::vector<RigidBody*>& group, float dt, bool
   return passes;
 }
 
+bool PhysicsWorld::CheckPassesEnd() {
+  // (The plain path, which the fast paths are checked against, checks
+  // again; so does a world drawing what its tests meet, or one given a pair
+  // test of its own, which may answer otherwise.)
+  if (passesEndedClear_ && ownPairTest_ && shapes_.fastPaths && pairTestsEnabled_ && !debugRecording_) return true;
+  return CheckAllPairs();
+}
+
 int PhysicsWorld::RunPasses(float dt) {
+  passesEndedClear_ = false;
   float done = 0.0f;
   float lastGood = 0.0f, end = dt, tryTime = dt;
   // Nothing of a hierarchy without time left to move on any body changes
@@ -342,6 +351,7 @@ int PhysicsWorld::RunPasses(float dt) {
   auto swapStates = [this] { std::swap(currentState_, otherState_); };
   auto giveUpIfStuck = [&] {
     if (hitFlag_ == 1 && divisor >= kGiveUpDivisor) {
+      passesEndedClear_ = false;
       bool changed = false;
       RestoreAll(1, true, done, changed, false);
       done = dt;
@@ -350,6 +360,7 @@ int PhysicsWorld::RunPasses(float dt) {
   };
 
   while (done != dt) {
+    passesEndedClear_ = false;
     if (passes >= kMaxPasses) {
       bool changed = false;
       RestoreAll(1, true, done, changed, false);
@@ -399,6 +410,7 @@ int PhysicsWorld::RunPasses(float dt) {
         tryTime = dt;
         for (RigidBody* body : *active_) body->SaveState(1);
         divisor = kFirstDivisor;
+        passesEndedClear_ = true;
       }
       giveUpIfStuck();
     }

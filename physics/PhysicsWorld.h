@@ -261,6 +261,14 @@ class PhysicsWorld : private ShapeDebugSink {
   int StepGroup(const std::vector<RigidBody*>& group, float dt, bool scanFirst);
   // The look-ahead, advance and back-off passes of a step; returns the count.
   int RunPasses(float dt);
+  // Whether the last RunPasses ended on poses its own check found clear
+  // (nothing moved since).
+  bool passesEndedClear_ = false;
+  // CheckAllPairs, but for poses RunPasses has just found clear, where its
+  // answer is known: the same pairs over the same poses give the world's own
+  // pair test's same answer, and the contacts the check leaves pending are
+  // never taken.
+  bool CheckPassesEnd();
   // Each active body's bounds made ready for a new span (the look-ahead's
   // and the check of all pairs').
   void RenewBounds();
