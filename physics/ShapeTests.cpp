@@ -451,9 +451,11 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
   int n = 0;
   const CylinderLevel* cylinder = nullptr;
   // A shape laid out a moment ago at the same transforms and times (a
-  // robot's part near several of the arena's shapes) is taken as it was.
+  // robot's part near several of the arena's shapes) is taken as it was. (A
+  // point costs less to lay out than to look for, and would only push out
+  // the shapes kept.)
   ShapeTestContext::Recent* recent = nullptr;
-  if (context.fastPaths && g.shape != kShapeMesh) {
+  if (context.fastPaths && g.shape != kShapeMesh && g.shape != kShapePoint) {
     ShapeTestContext::Recent::Key key;
     key.geometry = &g;
     key.shape = g.shape;
