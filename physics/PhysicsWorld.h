@@ -398,6 +398,10 @@ class PhysicsWorld : private ShapeDebugSink {
   // What the bounds of a standing hierarchy depend on: every body's current
   // pose and explicit matrix, and which of its geometries are on.
   void StillSignature(RigidBody* top, std::vector<float>& out) const;
+  // Whether the hierarchy stands as the signature and structure serial kept
+  // with something worked out for it say; its signature now is left in
+  // signatureScratch_ (to be kept in their place when it does not).
+  bool StandsAsSigned(RigidBody* top, const std::vector<float>& signature, uint64_t serial);
   // The last queries' answers, given again for the same question while the
   // bodies they walked stand as they stood, over steps too: nothing added or
   // removed, the same bodies, poses, categories and masks.

@@ -569,9 +569,7 @@ bool PhysicsWorld::StillStepBounds(RigidBody* top, float dt, float box[6]) {
   // the poses, the instance matrices and which geometries are on (and the
   // geometries, which change only with the world's structure).
   RigidBody::StillStepBox& kept = top->stillStepBox;
-  StillSignature(top, signatureScratch_);
-  if (kept.known && kept.serial == structureSerial_ && kept.signature.size() == signatureScratch_.size() &&
-      std::memcmp(kept.signature.data(), signatureScratch_.data(), signatureScratch_.size() * sizeof(float)) == 0) {
+  if (StandsAsSigned(top, kept.signature, kept.serial) && kept.known) {
     std::memcpy(box, kept.box, sizeof kept.box);
     return kept.ok;
   }

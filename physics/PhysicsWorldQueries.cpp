@@ -211,10 +211,7 @@ bool PhysicsWorld::StandingAsBefore(const BodyOwner* excluded, uint32_t mask) {
   // (queries come many to a frame); any other are worked out anew.
   bool moved = false;
   for (RigidBody* body : queryBodies_) {
-    StillSignature(body, signatureScratch_);
-    const bool same = body->stillSerial == structureSerial_ && signatureScratch_.size() == body->stillSignature.size() &&
-                      std::memcmp(signatureScratch_.data(), body->stillSignature.data(),
-                                  signatureScratch_.size() * sizeof(float)) == 0;
+    const bool same = StandsAsSigned(body, body->stillSignature, body->stillSerial);
     if (same && body->stillBounds) continue;
     if (!same) moved = true;
     body->InvalidateBounds(-1.0f);
@@ -325,6 +322,12 @@ bool PhysicsWorld::MeetPlaced(RigidBody& probe, size_t index, const Vector3& fro
 void PhysicsWorld::HoldStillForQueries(bool on) {
   holdingStill_ = on;
   heldReady_ = false;
+}
+
+bool PhysicsWorld::StandsAsSigned(RigidBody* top, const std::vector<float>& signature, uint64_t serial) {
+  StillSignature(top, signatureScratch_);
+  return serial == structureSerial_ && signatureScratch_.size() == signature.size() &&
+         std::memcmp(signatureScratch_.data(), signature.data(), signature.size() * sizeof(float)) == 0;
 }
 
 void PhysicsWorld::StillSignature(RigidBody* top, std::vector<float>& out) const {
