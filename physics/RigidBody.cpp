@@ -171,14 +171,24 @@ int RigidBody::FindGeometryIndex(std::string_view name) const {
   return -1;
 }
 
+namespace {
+
+// Where t falls on a motion of the duration from 0, as InterpolatePosition
+// and InterpolateOrientation take it.
+enum class Along { kStart, kEnd, kBetween };
+Along WhereAlong(float duration, float t) {
+  if (duration - 0.0f == 0.0f || t <= 0.0f) return Along::kStart;
+  return t >= duration ? Along::kEnd : Along::kBetween;
+}
+
+}  // namespace
+
 void RotationToward(Matrix4& out, const Quaternion& q, const BodyState& from, const Matrix4& toRotation,
                     float duration, float t) {
-  if (duration - 0.0f == 0.0f || t <= 0.0f) {
-    out = from.rotation;
-  } else if (t >= duration) {
-    out = toRotation;
-  } else {
-    q.ToMatrix(out);
+  switch (WhereAlong(duration, t)) {
+    case Along::kStart: out = from.rotation; break;
+    case Along::kEnd: out = toRotation; break;
+    case Along::kBetween: q.ToMatrix(out); break;
   }
 }
 
@@ -187,17 +197,22 @@ Matrix4 PoseToward(const BodyState& from, const Vector3& toPosition, const Quate
   Vector3 p;
   Matrix4 m{Matrix4::Unset{}};
   // (RotationToward, with the orientation worked out only between the ends.)
-  if (duration - 0.0f == 0.0f || t <= 0.0f) {
-    p = from.position;
-    m = from.rotation;
-  } else if (t >= duration) {
-    p = toPosition;
-    m = toRotation;
-  } else {
-    Quaternion q;
-    InterpolatePosition(p, from.position, 0.0f, toPosition, duration, t);
-    InterpolateOrientation(q, from.orientation, 0.0f, toOrientation, duration, t);
-    q.ToMatrix(m);
+  switch (WhereAlong(duration, t)) {
+    case Along::kStart:
+      p = from.position;
+      m = from.rotation;
+      break;
+    case Along::kEnd:
+      p = toPosition;
+      m = toRotation;
+      break;
+    case Along::kBetween: {
+      Quaternion q;
+      InterpolatePosition(p, from.position, 0.0f, toPosition, duration, t);
+      InterpolateOrientation(q, from.orientation, 0.0f, toOrientation, duration, t);
+      q.ToMatrix(m);
+      break;
+    }
   }
   if (offset) {
     m.m[12] += p.x + offset->x;
