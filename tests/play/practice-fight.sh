@@ -19,6 +19,9 @@ cat >"$work/lib.sh" <<'LIB'
 # The orange opponent alone could pass for the tie's title: the fight is over
 # once the status bars are gone as well.
 fight_over() { ! drive_bar_shown "$1" && result_shown "$1"; }
+# The end dialog at the bottom right. A loss or a tie shows it with the
+# title; a win shows it only once the screen has faded to the trophy.
+end_dialog_shown() { pictures "$1" 456 372 "Graphics/Main Game/UI_Endgame_Dialog.bmp"; }
 LIB
 
 inner="$work/inner.sh"
@@ -39,6 +42,7 @@ xdotool keyup w
 for _ in 1 2 3 4; do xdotool keydown 1; sleep 0.3; xdotool keyup 1; sleep 0.3; done
 [ $ok = 0 ] || { finish; exit 1; }
 wait_for ended 300 fight_over || { finish; exit 1; }
+wait_for dialog 30 end_dialog_shown
 finish
 INNER
 
@@ -70,10 +74,10 @@ check "opponent robot" above "$(share "$work/start.png" 240x180+200+100 'r>0.7 &
 # Driving forward moved the view of the robots.
 diff=$(rmse_of "$work/start.png" "$work/driven.png")
 check "the robot drove" above "$diff" 0.05
-# The end: the result's title and the end dialog at the bottom right,
-# and no status bars any more.
+# The end: the result's title, no status bars any more, then the end
+# dialog at the bottom right (with the title, or after a win's trophy).
 check "result picture" result_shown "$work/ended.png"
-check "end dialog" above "$(share "$work/ended.png" 180x110+456+366 'abs(r-g)>0.02 || abs(g-b)>0.02 || r>0.2')" 0.5
+check "end dialog" end_dialog_shown "$work/dialog.png"
 check "no status bars after the end" test "$(pixel "$work/ended.png" 35 460)" != "$(pixel "$work/start.png" 35 460)"
 # The result (the computer opponent fights back: a win, a loss or a tie)
 # counted although the program was closed on the match screen.
