@@ -108,12 +108,14 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   // (The plain path, which the fast paths are checked against, asks every
   // question afresh and walks every hierarchy.)
   const bool fast = shapes_.fastPaths;
+  // (Only the shape tests change the level: it stays so until the probe's.)
+  const int levelBefore = shapes_.lastCylinderLevel;
+  const uint64_t key = fast ? QueryKey(from, to, excluded, mask, levelBefore) : 0;
   if (StandingAsBefore(excluded, mask) && fast) {
-    const uint64_t key = QueryKey(from, to, excluded, mask, shapes_.lastCylinderLevel);
     for (size_t i = 0; i < queryKeys_.size(); ++i) {
       if (queryKeys_[i] != key) continue;
       const QueryAnswer& a = queryAnswers_[i];
-      if (a.excluded == excluded && a.mask == mask && a.levelBefore == shapes_.lastCylinderLevel &&
+      if (a.excluded == excluded && a.mask == mask && a.levelBefore == levelBefore &&
           std::memcmp(&a.from, &from, sizeof from) == 0 && std::memcmp(&a.to, &to, sizeof to) == 0) {
         hitFlag_ = 0;
         shapes_.hitTime = a.hitTime;
@@ -148,7 +150,6 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
 
   hitFlag_ = 0;
   shapes_.hitTime = 1.0f;
-  const int levelBefore = shapes_.lastCylinderLevel;
   // The bodies are taken where they stand now, not where they are headed,
   // and nothing the probe meets is written into their contact lists (the
   // probe is only there while the question is answered).
@@ -174,7 +175,6 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   constexpr size_t kAnswersKept = 64;
   if (fast) {
     const QueryAnswer answer{from, to, excluded, mask, shapes_.hitTime, levelBefore, shapes_.lastCylinderLevel};
-    const uint64_t key = QueryKey(from, to, excluded, mask, levelBefore);
     if (queryAnswers_.size() < kAnswersKept) {
       queryAnswers_.push_back(answer);
       queryKeys_.push_back(key);
