@@ -6,7 +6,7 @@
 #   free_udp_port NAME            sets $port to a UDP port nothing here is
 #                                 bound to (NAME says whose, if none is found)
 #   pixel, near, share, above, shows, pictures, rmse_of, blank, ready_hidden,
-#   drive_bar_shown, lost_shown, result_shown: reading the screenshots
+#   drive_bar_shown, lost_shown, result_shown, end_dialog_shown: reading the screenshots
 #   play_start, shot, wait_for, click, still, finish: inside the virtual server
 #   box_window, box_click, box_gone, box_answer, box_seen, box_results:
 #   message boxes (note_failure keeps what went wrong for box_results)
@@ -117,6 +117,11 @@ result_shown() {
     above "$(share "$1" 256x128+192+56 'g>0.7 && r<0.55 && b<0.55')" 0.02 ||
     lost_shown "$1"
 }
+# The end dialog at the bottom right of a fight (640 x 480). A loss or a tie
+# shows it with the title; a challenge's win only once the screen has faded
+# to the trophy.
+END_DIALOG=(456 372 "Graphics/Main Game/UI_Endgame_Dialog.bmp")
+end_dialog_shown() { pictures "$1" "${END_DIALOG[@]}"; }
 
 # ---- Inside the virtual server ($pid is the game's).
 

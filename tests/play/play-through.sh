@@ -99,10 +99,9 @@ ROBOTS=(35 71 "Graphics/Select Bots/UI_SelectRobot.bmp" 337 71 "Graphics/Select 
 ARENA=(120 65 "Graphics/Select Arena/UI_SelectArena.bmp")
 WAGER=(160 68 "Graphics/Challenge/UI_Wager.bmp" 290 420 "Graphics/Common/UI_NavBar.bmp")
 LEAVE=(192 195 "Graphics/Main Game/UI_ExitArena_Dialog.bmp")
-END_DIALOG=(456 372 "Graphics/Main Game/UI_Endgame_Dialog.bmp")
 NEXT=(548 447)           # the navigation bar's "next" and "begin"
-ended() { result_shown "$1" && pictures "$1" "${END_DIALOG[@]}"; }
-lost() { lost_shown "$1" && pictures "$1" "${END_DIALOG[@]}"; }
+ended() { result_shown "$1" && end_dialog_shown "$1"; }
+lost() { lost_shown "$1" && end_dialog_shown "$1"; }
 player_made() { [ -d "$RUN/save/robin" ] && pictures "$1" "${PLAYERS[@]}" && absent "$1" "${NEW_PLAYER[@]}"; }
 # The chassis stands in the lab's view (which changed from the empty lab's)
 # and has a row in the list of fitted parts (white text).

@@ -19,9 +19,6 @@ cat >"$work/lib.sh" <<'LIB'
 # The orange opponent alone could pass for the tie's title: the fight is over
 # once the status bars are gone as well.
 fight_over() { ! drive_bar_shown "$1" && result_shown "$1"; }
-# The end dialog at the bottom right. A loss or a tie shows it with the
-# title; a win shows it only once the screen has faded to the trophy.
-end_dialog_shown() { pictures "$1" 456 372 "Graphics/Main Game/UI_Endgame_Dialog.bmp"; }
 LIB
 
 inner="$work/inner.sh"
