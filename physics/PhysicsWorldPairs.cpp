@@ -361,6 +361,9 @@ int PhysicsWorld::CollideOwnGeometries(const Piece& a, const Piece& b, float t0,
         if (gb.sweptRadius < 0.0f) SweptSphere(gb, bs, be);
         if (ga.sweptRadius + gb.sweptRadius < Distance(ga.sweptCentre, gb.sweptCentre)) continue;
         if ((gb.category & ga.mask) == 0) continue;
+        // Boxes kept from a test before in this span (a still arena's walls
+        // against each part of a robot, say) answer without the call.
+        if (collide::KeptBoxesClear(shapes_, ga, gb)) continue;
       }
       const float before = shapes_.hitTime;
       if (CollideGeometry(ba, static_cast<int>(i), as, ae, bb, static_cast<int>(k), bs, be, t0, t1) != 1) continue;

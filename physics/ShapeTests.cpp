@@ -250,11 +250,13 @@ bool BoxCullsOn(const ShapeTestContext& context) {
 // A geometry's box over the span into out: worked out by fill (into a box
 // that starts empty) once, then kept with the geometry while its swept
 // sphere stands, as both are of the transforms of the span under test.
+bool SpanBoxKept(const CollisionGeometry& geometry) { return geometry.spanBoxKnown && geometry.sweptRadius >= 0.0f; }
+
 template <class Fill>
 void KeptSpanBox(const GeometryRef& g, float out[6], Fill&& fill) {
   CollisionGeometry& geometry = g.body->geometries[static_cast<size_t>(g.index)];
   float* box = geometry.spanBox;
-  if (!geometry.spanBoxKnown || geometry.sweptRadius < 0.0f) {
+  if (!SpanBoxKept(geometry)) {
     for (int i = 0; i < 3; ++i) box[i] = INFINITY, box[3 + i] = -INFINITY;
     fill(geometry, box);
     geometry.spanBoxKnown = geometry.sweptRadius >= 0.0f;
@@ -311,6 +313,24 @@ bool BoxesApart(const float* a, const float* b, double margin) {
     if (double(a[i]) - b[3 + i] > margin || double(b[i]) - a[3 + i] > margin) return true;
   }
   return false;
+}
+
+// A box geometry's span box (boxOf) against other's box: another box's span
+// box, or a cylinder's axis box.
+bool BoxesShowClear(const float* boxOf, const CollisionGeometry& other, const float* otherBox) {
+  // Boxes apart: so are the boxes of their points, which the hull test finds
+  // before any triangle is paired. (Compared as floats: with no margin that
+  // is BoxesApart's answer, as the difference of two floats keeps its sign
+  // in a double.)
+  if (other.shape == kShapeBox) {
+    for (int i = 0; i < 3; ++i) {
+      if (boxOf[i] > otherBox[3 + i] || otherBox[i] > boxOf[3 + i]) return true;
+    }
+    return false;
+  }
+  // The axis farther from the box than the radius: the cylinder's cull finds
+  // no triangle near it.
+  return BoxesApart(otherBox, boxOf, Generous(other.params[1]) + CullSlack(boxOf, otherBox));
 }
 
 // Whether the segment p-q passes more than margin clear of the box (slabs).
@@ -684,24 +704,30 @@ bool ClearByBoxes(const ShapeTestContext& context, const GeometryRef& first, con
       return SegmentClearOfBox(p, q, boxOf, CullSlack(boxOf, path));
     }
     case kShapeBox: {
-      // Boxes apart: so are the boxes of their points, which the hull test
-      // finds before any triangle is paired.
       float otherBox[6];
       SpanBox(box, boxOf);
       SpanBox(other, otherBox);
-      return BoxesApart(boxOf, otherBox, 0.0);
+      return BoxesShowClear(boxOf, other.Geometry(), otherBox);
     }
     case kShapeCylinder: {
-      // The axis farther from the box than the radius: the cylinder's cull
-      // finds no triangle near it.
       float axis[6];
       SpanBox(box, boxOf);
       AxisBox(other, axis);
-      return BoxesApart(axis, boxOf, Generous(other.Geometry().params[1]) + CullSlack(boxOf, axis));
+      return BoxesShowClear(boxOf, other.Geometry(), axis);
     }
     default:
       return false;
   }
+}
+
+bool KeptBoxesClear(const ShapeTestContext& context, const CollisionGeometry& a, const CollisionGeometry& b) {
+  // (The box on the second side, as ClearByBoxes takes it.)
+  const bool swap = b.shape != kShapeBox;
+  const CollisionGeometry& box = swap ? a : b;
+  const CollisionGeometry& other = swap ? b : a;
+  if (box.shape != kShapeBox || (other.shape != kShapeBox && other.shape != kShapeCylinder)) return false;
+  if (!SpanBoxKept(box) || !SpanBoxKept(other) || !BoxCullsOn(context)) return false;
+  return BoxesShowClear(box.spanBox, other, other.spanBox);
 }
 
 // ---- The dispatch.

@@ -305,6 +305,9 @@ int Shapes(ShapeTestContext& context, const GeometryRef& a, const GeometryRef& b
 // 0 and record nothing. False also means "not shown"; always false on the
 // plain path and while the shapes under test are kept for the debug view.
 bool ClearByBoxes(const ShapeTestContext& context, const GeometryRef& a, const GeometryRef& b);
+// The same test on the boxes the two geometries keep from an earlier one in
+// this span, without their transforms: false while either has none kept.
+bool KeptBoxesClear(const ShapeTestContext& context, const CollisionGeometry& a, const CollisionGeometry& b);
 
 // The shape's timed points and triangles over [t0, t1] (the cylinder at the
 // level given) in the points buffer, or in the laid-out cache; otherMoves

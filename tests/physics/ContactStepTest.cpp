@@ -169,7 +169,9 @@ class CountingWorld : public PhysicsWorld {
 TEST(PairWalk, EveryPairOfPiecesIsTestedOnce) {
   CountingWorld world;
   world.SetSimulationEnabled(1);
-  auto model = BoxModel();
+  // Boxes large enough that each reaches every one of the other hierarchy:
+  // no pair is cleared by its boxes before it is handed on.
+  auto model = BoxModel(4.0f);
   // Two three-level hierarchies standing in each other's reach.
   auto makeTree = [&](const char* name, float x) {
     auto top = ObjectAt(model.get(), Vector3(x, 0, 0), name);
