@@ -305,6 +305,10 @@ class PhysicsWorld : private ShapeDebugSink {
   void EnsureBounds(const Piece& piece, float t0, float t1, int depth);
   template <class F>
   void ForEachChildPiece(const Piece& piece, float t0, float t1, F&& f);
+  // The same, passing over (without making its piece) each child for which
+  // skip(its sphere's radius, its centre) holds.
+  template <class F, class Skip>
+  void ForEachChildPiece(const Piece& piece, float t0, float t1, F&& f, Skip&& skip);
   // parentSerial: the span pose the parent transforms come from (0: none).
   Piece BodyPiece(RigidBody* body, const Matrix4& parentStart, const Matrix4& parentEnd, float t0, float t1,
                   uint64_t parentSerial = 0) const;
@@ -317,6 +321,8 @@ class PhysicsWorld : private ShapeDebugSink {
   // Whether the two pieces' spheres (or a query's segment and a piece's
   // sphere) show that nothing of them can meet.
   bool PiecesApart(const Piece& a, const Piece& b) const;
+  // PiecesApart against a piece with this sphere.
+  bool PieceApartFrom(const Piece& a, float radius, const Vector3& centre) const;
   int CollidePieces(const Piece& a, const Piece& b, float t0, float t1, int depth);
   // A set of a body's geometries, one bit each by index (bodies with more
   // than 64 have every one taken).

@@ -183,16 +183,25 @@ void PhysicsWorld::GeometryTransforms(const Piece& piece) const {
 
 template <class F>
 void PhysicsWorld::ForEachChildPiece(const Piece& piece, float t0, float t1, F&& f) {
+  ForEachChildPiece(piece, t0, t1, f, [](float, const Vector3&) { return false; });
+}
+
+template <class F, class Skip>
+void PhysicsWorld::ForEachChildPiece(const Piece& piece, float t0, float t1, F&& f, Skip&& skip) {
+  // (A piece's sphere is its node's, or its body's.)
+  auto node = [&](BodyPartNode* child) {
+    if (!skip(child->boundRadius, child->boundCentre)) f(NodePiece(child, piece.start, piece.end, t0, t1, piece.serial));
+  };
   if (piece.node) {
-    for (int i = 0; i < piece.node->ChildCount(); ++i) {
-      f(NodePiece(piece.node->GetChild(i), piece.start, piece.end, t0, t1, piece.serial));
-    }
+    for (int i = 0; i < piece.node->ChildCount(); ++i) node(piece.node->GetChild(i));
     return;
   }
   RigidBody* body = piece.body;
-  if (body->partTree) f(NodePiece(body->partTree.get(), piece.start, piece.end, t0, t1, piece.serial));
+  if (body->partTree) node(body->partTree.get());
   body->ForEachChildBody([&](RigidBody* child) {
-    if (!child->detached) f(BodyPiece(child, piece.start, piece.end, t0, t1, piece.serial));
+    if (!child->detached && !skip(child->boundRadius, child->boundCentre)) {
+      f(BodyPiece(child, piece.start, piece.end, t0, t1, piece.serial));
+    }
   });
 }
 
@@ -263,11 +272,15 @@ Vector3 Translation(const Matrix4& m) { return Vector3(m.m[12], m.m[13], m.m[14]
 
 }  // namespace
 
-inline bool PhysicsWorld::PiecesApart(const Piece& a, const Piece& b) const {
-  if (SpheresApart(a.Radius(), a.Centre(), b.Radius(), b.Centre())) return true;
+inline bool PhysicsWorld::PieceApartFrom(const Piece& a, float radius, const Vector3& centre) const {
+  if (SpheresApart(a.Radius(), a.Centre(), radius, centre)) return true;
   // A query's probe is a point running along its segment: the segment
   // itself is the tighter cull.
-  return queryProbe_ && a.body == queryProbe_ && SegmentMisses(Translation(a.start), Translation(a.end), b.Centre(), b.Radius());
+  return queryProbe_ && a.body == queryProbe_ && SegmentMisses(Translation(a.start), Translation(a.end), centre, radius);
+}
+
+inline bool PhysicsWorld::PiecesApart(const Piece& a, const Piece& b) const {
+  return PieceApartFrom(a, b.Radius(), b.Centre());
 }
 
 uint64_t PhysicsWorld::OwnGeometriesNear(const Piece& a, const Piece& b, uint64_t among) const {
@@ -299,10 +312,15 @@ int PhysicsWorld::CollidePieces(const Piece& a, const Piece& b, float t0, float 
   if (PiecesApart(a, b)) return 0;
   const uint64_t near = OwnGeometriesNear(a, b, kEveryGeometry);
   int result = near != 0 ? CollideOwnGeometries(a, b, t0, t1, near) : 0;
-  ForEachChildPiece(a, t0, t1, [&](const Piece& child) { result |= CollidePieces(child, b, t0, t1, depth + 1); });
+  // (A child whose sphere is known to lie clear is passed over before its
+  // piece is made: the call would end at the same cull.)
+  ForEachChildPiece(
+      a, t0, t1, [&](const Piece& child) { result |= CollidePieces(child, b, t0, t1, depth + 1); },
+      [&](float radius, const Vector3& centre) { return SpheresApart(radius, centre, b.Radius(), b.Centre()); });
   if (near != 0 && HasEnabledGeometry(a.body)) {
-    ForEachChildPiece(b, t0, t1,
-                      [&](const Piece& child) { result |= CollideOwnWithPieces(a, child, t0, t1, depth + 1, near); });
+    ForEachChildPiece(
+        b, t0, t1, [&](const Piece& child) { result |= CollideOwnWithPieces(a, child, t0, t1, depth + 1, near); },
+        [&](float radius, const Vector3& centre) { return PieceApartFrom(a, radius, centre); });
   }
   return result;
 }
@@ -321,8 +339,9 @@ int PhysicsWorld::CollideOwnWithPieces(const Piece& a, const Piece& b, float t0,
     if (among == 0) return 0;
   }
   int result = CollideOwnGeometries(a, b, t0, t1, among);
-  ForEachChildPiece(b, t0, t1,
-                    [&](const Piece& child) { result |= CollideOwnWithPieces(a, child, t0, t1, depth + 1, among); });
+  ForEachChildPiece(
+      b, t0, t1, [&](const Piece& child) { result |= CollideOwnWithPieces(a, child, t0, t1, depth + 1, among); },
+      [&](float radius, const Vector3& centre) { return PieceApartFrom(a, radius, centre); });
   return result;
 }
 
