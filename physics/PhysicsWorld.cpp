@@ -543,7 +543,10 @@ const std::vector<float>& PhysicsWorld::PassSignature(RigidBody* top, bool movin
   size_t length = 0;
   top->ForEachBody([&](RigidBody* b) {
     const size_t geometries = b->geometries.size();
-    const Matrix4* explicitMatrix = b->owner ? b->owner->ExplicitMatrix() : nullptr;
+    // (A part tree's body takes its pose from its node alone: its owner's
+    // instance matrix, which the owner's own body carries, plays no part in
+    // its step.)
+    const Matrix4* explicitMatrix = b->owner && !b->node ? b->owner->ExplicitMatrix() : nullptr;
     const size_t at = length;
     length = at + 10 + (moving ? 9 : 0) + (explicitMatrix ? 16 : 0) + 3 * geometries;
     if (out.size() < length) out.resize(std::max(length, 2 * out.size()));
