@@ -272,7 +272,9 @@ Vector3 Translation(const Matrix4& m) { return Vector3(m.m[12], m.m[13], m.m[14]
 
 }  // namespace
 
-inline bool PhysicsWorld::PieceApartFrom(const Piece& a, float radius, const Vector3& centre) const {
+// (In line: the walk asks it of every child.)
+[[gnu::always_inline]] inline bool PhysicsWorld::PieceApartFrom(const Piece& a, float radius,
+                                                                const Vector3& centre) const {
   if (SpheresApart(a.Radius(), a.Centre(), radius, centre)) return true;
   // A query's probe is a point running along its segment: the segment
   // itself is the tighter cull.
