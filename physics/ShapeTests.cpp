@@ -247,11 +247,13 @@ bool BoxCullsOn(const ShapeTestContext& context) {
   return context.fastPaths && !(context.debug && context.debug->KeepsShapes());
 }
 
+// Whether the geometry holds its box for the span under test (kept with its
+// swept sphere, and dropped with it).
+bool SpanBoxKept(const CollisionGeometry& geometry) { return geometry.spanBoxKnown && geometry.sweptRadius >= 0.0f; }
+
 // A geometry's box over the span into out: worked out by fill (into a box
 // that starts empty) once, then kept with the geometry while its swept
 // sphere stands, as both are of the transforms of the span under test.
-bool SpanBoxKept(const CollisionGeometry& geometry) { return geometry.spanBoxKnown && geometry.sweptRadius >= 0.0f; }
-
 template <class Fill>
 void KeptSpanBox(const GeometryRef& g, float out[6], Fill&& fill) {
   CollisionGeometry& geometry = g.body->geometries[static_cast<size_t>(g.index)];
