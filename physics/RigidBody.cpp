@@ -134,7 +134,16 @@ void RigidBody::WriteOutputs(const Quaternion& orientation, const Matrix4& rotat
   if (outMatrix) *outMatrix = rotation;
   if (outPosition) *outPosition = position;
   if (outOrientation) *outOrientation = orientation;
-  if (outAngles) orientation.ToEuler(outAngles->x, outAngles->y, outAngles->z);
+  if (outAngles) {
+    // (Most advances leave the orientation as it was, a robot driving
+    // straight or standing: the angles worked out for it then serve again.)
+    if (!eulerKnown_ || std::memcmp(&orientation, &eulerOf_, sizeof orientation) != 0) {
+      orientation.ToEuler(euler_.x, euler_.y, euler_.z);
+      eulerOf_ = orientation;
+      eulerKnown_ = true;
+    }
+    *outAngles = euler_;
+  }
 }
 
 // ---- Queries.

@@ -311,6 +311,10 @@ class RigidBody {
   void FillContactSide(ContactRecord& c, const Vector3& point, float time, int geometry) const;
 
   Snapshot snapshots_[2];
+  // The angles last written to outAngles and the orientation they are of.
+  bool eulerKnown_ = false;
+  Quaternion eulerOf_;
+  Vector3 euler_;
 
   friend class BodyPartNode;
 };
