@@ -8,13 +8,6 @@
 
 namespace {
 
-bool BoxesOverlap(const float* a, const float* b) {
-  for (int i = 0; i < 3; ++i) {
-    if (a[i] > b[3 + i] || a[3 + i] < b[i]) return false;
-  }
-  return true;
-}
-
 int Root(std::vector<int>& parent, int i) {
   while (parent[static_cast<size_t>(i)] != i) {
     parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
@@ -51,7 +44,7 @@ bool PhysicsWorld::FormGroups(float dt) {
   // Whether the step would test i against k (i earlier in the world) and
   // they can come near each other.
   auto meet = [&](size_t i, size_t k) {
-    return (bodies_[i]->mask & bodies_[k]->category) != 0 && BoxesOverlap(&boxes[6 * i], &boxes[6 * k]);
+    return (bodies_[i]->mask & bodies_[k]->category) != 0 && collide::BoxesMeet(&boxes[6 * i], &boxes[6 * k]);
   };
   std::vector<int> parent(n);
   std::iota(parent.begin(), parent.end(), 0);

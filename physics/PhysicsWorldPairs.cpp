@@ -249,13 +249,6 @@ int PhysicsWorld::CollideBodyShapes(RigidBody* a, const Matrix4& aStart, const M
 
 namespace {
 
-bool BoxesMeet(const float* a, const float* b) {
-  for (int i = 0; i < 3; ++i) {
-    if (a[i] > b[3 + i] || a[3 + i] < b[i]) return false;
-  }
-  return true;
-}
-
 bool SpheresApart(float ra, const Vector3& ca, float rb, const Vector3& cb) {
   return ra > 0.0f && rb > 0.0f && Distance(ca, cb) > ra + rb;
 }
@@ -698,7 +691,7 @@ void PhysicsWorld::WalkStepBounds(const Piece& piece, const Matrix4& end, bool p
         box[3 + k] = std::max(box[3 + k], reach[3 + k]);
       }
       for (const float* stop : stepBoundsStops_) {
-        if (BoxesMeet(box, stop)) ok = false;
+        if (collide::BoxesMeet(box, stop)) ok = false;
       }
       if (!ok) return;
     }
@@ -729,7 +722,7 @@ bool PhysicsWorld::StillReaches(RigidBody* top, const float box[6]) {
         const Matrix4 at = Compose(g.transform, piece.start);
         float reach[6] = {INFINITY, INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY};
         collide::AddTransformedBox(reach, lo, hi, at);
-        if (!BoxesMeet(reach, box)) continue;
+        if (!collide::BoxesMeet(reach, box)) continue;
         if (g.shape != kShapeMesh) {
           near = true;
           break;
@@ -747,7 +740,7 @@ bool PhysicsWorld::StillReaches(RigidBody* top, const float box[6]) {
         nearScratch_.clear();
         shape.tree->Overlapping(box, box + 3, nearScratch_);
         for (int32_t t : nearScratch_) {
-          if (BoxesMeet(shape.triangleBoxes + 6 * t, box)) {
+          if (collide::BoxesMeet(shape.triangleBoxes + 6 * t, box)) {
             near = true;
             break;
           }

@@ -324,12 +324,7 @@ bool BoxesShowClear(const float* boxOf, const CollisionGeometry& other, const fl
   // before any triangle is paired. (Compared as floats: with no margin that
   // is BoxesApart's answer, as the difference of two floats keeps its sign
   // in a double.)
-  if (other.shape == kShapeBox) {
-    for (int i = 0; i < 3; ++i) {
-      if (boxOf[i] > otherBox[3 + i] || otherBox[i] > boxOf[3 + i]) return true;
-    }
-    return false;
-  }
+  if (other.shape == kShapeBox) return !BoxesMeet(boxOf, otherBox);
   // The axis farther from the box than the radius: the cylinder's cull finds
   // no triangle near it.
   return BoxesApart(otherBox, boxOf, Generous(other.params[1]) + CullSlack(boxOf, otherBox));

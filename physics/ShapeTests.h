@@ -322,6 +322,13 @@ bool LocalBox(const CollisionGeometry& g, Vector3& lo, Vector3& hi);
 // transform, widened by a hair for the rounding of the sums: never smaller
 // than the box of the corners transformed in float.
 void AddTransformedBox(float box[6], const Vector3& lo, const Vector3& hi, const Matrix4& m);
+// Whether two boxes (low x y z, high x y z) overlap; boxes that touch do.
+inline bool BoxesMeet(const float* a, const float* b) {
+  for (int i = 0; i < 3; ++i) {
+    if (a[i] > b[3 + i] || a[3 + i] < b[i]) return false;
+  }
+  return true;
+}
 
 // ---- The swept tests on timed points.
 // A point moving from start to end against a triangle; on a hit the
