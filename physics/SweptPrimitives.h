@@ -4,6 +4,8 @@
 // is known and its time follows from the vertex times.
 #pragma once
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "core/math/Vector3.h"
 #include "physics/DebugRecords.h"
@@ -30,7 +32,13 @@ Plane TrianglePlane(const Vector3& a, const Vector3& b, const Vector3& c);
 // where it stored them waits for both stores to finish.
 void TrianglePlaneInto(const Vector3& a, const Vector3& b, const Vector3& c, Plane& out);
 // Whether the triangle has no area to speak of (its points on one line).
-inline bool Degenerate(const Plane& plane) { return plane.n.x == 0.0f && plane.n.y == 0.0f && plane.n.z == 0.0f; }
+// (One test of the three coordinates' bits, signs aside: a face's normal
+// often has a zero part, so a test for each would often be mispredicted.)
+inline bool Degenerate(const Plane& plane) {
+  uint32_t x, y, z;
+  std::memcpy(&x, &plane.n.x, 4), std::memcpy(&y, &plane.n.y, 4), std::memcpy(&z, &plane.n.z, 4);
+  return ((x | y | z) & 0x7fffffffu) == 0;
+}
 
 }  // namespace swept
 
