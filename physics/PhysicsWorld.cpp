@@ -179,15 +179,6 @@ void KeepEarliestFive(std::vector<PairContacts::Handed>& contacts) {
   contacts.resize(out);
 }
 
-// A body's contact lists gathered over the groups it stepped in.
-struct GatheredContacts {
-  RigidBody* body;
-  ContactRecord committed[kMaxContacts];
-  int committedCount = 0;
-  ContactRecord pending[kMaxContacts];
-  int pendingCount = 0;
-};
-
 // Adds a list sorted by time to another as the records would go in one by
 // one (a record before those of its time): backwards, so that a list added
 // to an empty one comes out as it was.
@@ -230,7 +221,8 @@ void PhysicsWorld::Step(float dt) {
   // Bodies standing still take part in several groups: each group steps
   // with them as they stood at the start, and the contacts they make in all
   // groups are gathered.
-  std::vector<GatheredContacts> gathered;
+  std::vector<GatheredContacts>& gathered = gathered_;
+  gathered.clear();
   if (skipStillPairs_) {
     for (RigidBody* top : bodies_) {
       if (!top->stepStill) continue;

@@ -366,6 +366,24 @@ class PhysicsWorld : private ShapeDebugSink {
   // The bodies the step operations work on: every body, or one group's.
   const std::vector<RigidBody*>* active_ = &bodies_;
   std::vector<std::vector<RigidBody*>> groups_;
+  // The grouping's working lists, kept from step to step so that their
+  // room is made once.
+  struct Grouping {
+    std::vector<float> boxes;
+    std::vector<uint8_t> still;
+    std::vector<int> parent, groupOf;
+  };
+  Grouping grouping_;
+  // A still body's contact lists gathered over the groups it stepped in
+  // (kept from step to step as the grouping's lists are).
+  struct GatheredContacts {
+    RigidBody* body;
+    ContactRecord committed[kMaxContacts];
+    int committedCount = 0;
+    ContactRecord pending[kMaxContacts];
+    int pendingCount = 0;
+  };
+  std::vector<GatheredContacts> gathered_;
   // Set while stepping in groups: pairs of bodies that do not move are left out.
   bool skipStillPairs_ = false;
   uint64_t stepCounter_ = 0;

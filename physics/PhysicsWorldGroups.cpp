@@ -25,8 +25,10 @@ bool PhysicsWorld::FormGroups(float dt) {
   // pair tests off nothing may move anyway.
   if (!groupedStep_ || !ownPairTest_ || !pairTestsEnabled_ || bodies_.size() < 2) return false;
   const size_t n = bodies_.size();
-  std::vector<float> boxes(6 * n);
-  std::vector<uint8_t> still(n);
+  std::vector<float>& boxes = grouping_.boxes;
+  boxes.assign(6 * n, 0.0f);
+  std::vector<uint8_t>& still = grouping_.still;
+  still.assign(n, 0);
   // The moving bodies' boxes first: when they make one group the whole world
   // steps together, whatever the still bodies' boxes.
   for (size_t i = 0; i < n; ++i) still[i] = StepStill(bodies_[i]) ? 1 : 0;
@@ -46,7 +48,8 @@ bool PhysicsWorld::FormGroups(float dt) {
   auto meet = [&](size_t i, size_t k) {
     return (bodies_[i]->mask & bodies_[k]->category) != 0 && collide::BoxesMeet(&boxes[6 * i], &boxes[6 * k]);
   };
-  std::vector<int> parent(n);
+  std::vector<int>& parent = grouping_.parent;
+  parent.resize(n);
   std::iota(parent.begin(), parent.end(), 0);
   auto join = [&](size_t i, size_t k) {
     parent[static_cast<size_t>(Root(parent, static_cast<int>(k)))] = Root(parent, static_cast<int>(i));
@@ -76,7 +79,8 @@ bool PhysicsWorld::FormGroups(float dt) {
   }
   // One group per set of moving bodies, in the order of its first body;
   // every still body near one of its members joins it, in world order.
-  std::vector<int> groupOf(n, -1);
+  std::vector<int>& groupOf = grouping_.groupOf;
+  groupOf.assign(n, -1);
   std::vector<std::vector<size_t>> members;
   for (size_t i = 0; i < n; ++i) {
     if (still[i]) continue;
