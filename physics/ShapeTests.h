@@ -195,6 +195,9 @@ struct ShapeTestContext {
     double base = 0.0, slack = 0.0;
     float lowest = 0.0f, highest = 0.0f;
     bool linear = false;
+    // Whether the rest past lowest is worked out: most faces never need it,
+    // so it waits until first asked for.
+    bool complete = false;
     // TimeAtPoint's own working on the face.
     TimeBasis basis;
   };

@@ -622,6 +622,7 @@ using FaceTime = ShapeTestContext::FaceTime;
 // linear form's at points as far from the origin as reach, many times over.
 // (Filled in place: the face's record is large.)
 void FaceTimeOf(const TimedPoint* const u[3], double reach, FaceTime& f) {
+  f.complete = true;
   f.linear = false;
   TimeBasisOf(*u[0], *u[1], *u[2], f.basis);
   f.lowest = f.basis.lowest;
@@ -653,6 +654,12 @@ void FaceTimeOf(const TimedPoint* const u[3], double reach, FaceTime& f) {
   f.linear = std::isfinite(f.base) && std::isfinite(f.slack) && std::isfinite(sum);
 }
 
+// The face's earliest time alone; FaceTimeOf works out the rest when asked.
+void FaceTimeLater(const TimedPoint* const u[3], FaceTime& f) {
+  f.complete = false;
+  f.lowest = std::min({u[0]->t, u[1]->t, u[2]->t});
+}
+
 // No less than the time TimeAtPoint gives at the point.
 double TimeBelow(const FaceTime& f, const Vector3& p) {
   if (!f.linear) return f.lowest;
@@ -677,7 +684,7 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
                                                     const int32_t* corner, const SideMasks& m,
                                                     const TimedPoint* const face[3], const swept::Plane& plane,
                                                     TriangleInside& inside, bool& prepared, const float* grown,
-                                                    const FaceTime& faceTime, float settled,
+                                                    FaceTime& faceTime, double reachOfPoints, float settled,
                                                     const Vector3* otherNormal, const ContactSides& sides,
                                                     bool backward, bool& hit, float& best,
                                                     uint64_t* nothing = nullptr) {
@@ -708,6 +715,7 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
         if (edgeTime >= settled) {
           bool passed = edgeTime <= faceTime.lowest;
           if (!passed) {
+            if (!faceTime.complete) FaceTimeOf(face, reachOfPoints, faceTime);
             const double below = TimeBelow(faceTime, at);
             // Within the slack of it (a crossing at the face's latest
             // corner, say): the time the crossing would have, to the bit.
@@ -727,7 +735,7 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
       if (!inside.Contains(at)) break;
       met = true;
       const float t = Crossing(context, *face[0], *face[1], *face[2], plane, start, end, at, f, otherNormal, sides,
-                               backward ? &faceTime.basis : nullptr);
+                               backward && faceTime.complete ? &faceTime.basis : nullptr);
       hit = true;
       best = std::min(best, t);
     } while (false);
@@ -923,7 +931,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
         if (faceA) {
           std::fill(nothingB, nothingB + b.pointCount, uint64_t{0});
           sidesOfB = MasksOf(planeA, lanesOfB, farOff);
-          if (backward) FaceTimeOf(pa, reachOfPoints, timeA);
+          if (backward) FaceTimeLater(pa, timeA);
         }
         planeKnown = true;
       }
@@ -940,7 +948,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
           sidesOfA = MasksOf(planeB, lanesOfA, farOff);
           projectsOf[c] = 2;  // not yet known
           std::fill_n(meetingNothing + c * pointsOfA, pointsOfA, uint64_t{0});
-          if (backward) FaceTimeOf(pb, reachOfPoints, timesOf[c]);
+          if (backward) FaceTimeLater(pb, timesOf[c]);
           sidesKnown[c] = 1;
         }
         aCrosses = !AllOneSide(sidesOfA, cornersA);
@@ -969,24 +977,24 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       const Vector3* nb = faceB ? &planeB.n : nullptr;
       bool found = false;
       float t = kInfinity;
-      const FaceTime& timeB = timesOf[c];
+      FaceTime& timeB = timesOf[c];
       if (!backward) {
         if (bCrosses) {
-          EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, timeA, kInfinity, nb,
-                           sides, false, found, t, nothingB);
+          EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, timeA, reachOfPoints,
+                           kInfinity, nb, sides, false, found, t, nothingB);
         }
         if (aCrosses) {
-          EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, timeB, kInfinity, na,
-                           swapped, false, found, t, meetingNothing + c * pointsOfA);
+          EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, timeB, reachOfPoints,
+                           kInfinity, na, swapped, false, found, t, meetingNothing + c * pointsOfA);
         }
       } else {
         if (aCrosses) {
-          EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, timeB, settledFrom, na,
-                           swapped, true, found, t, meetingNothing + c * pointsOfA);
+          EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, timeB, reachOfPoints,
+                           settledFrom, na, swapped, true, found, t, meetingNothing + c * pointsOfA);
         }
         if (bCrosses) {
-          EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, timeA, settledFrom, nb,
-                           sides, true, found, t, nothingB);
+          EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, timeA, reachOfPoints,
+                           settledFrom, nb, sides, true, found, t, nothingB);
         }
       }
       insidePrepared[c] = preparedB ? 1 : 0;
