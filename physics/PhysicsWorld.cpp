@@ -143,10 +143,7 @@ void PhysicsWorld::BeginStepAll(float dt) {
     body->BeginStep(2.0f * dt);
     body->PrepareMotion(dt);
   }
-  for (RigidBody* body : *active_) {
-    body->SaveState(0);
-    body->SaveState(1);
-  }
+  for (RigidBody* body : *active_) body->SaveState(RigidBody::kBothSnapshots);
 }
 
 bool PhysicsWorld::PairStepped(const RigidBody* a, const RigidBody* b) const {

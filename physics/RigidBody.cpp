@@ -397,6 +397,7 @@ void RigidBody::SaveState(int snapshot) {
   if (outMatrix) s.outMatrix = *outMatrix;
   if (outPosition) s.outPosition = *outPosition;
   if (outAngles) s.outAngles = *outAngles;
+  if (snapshot == kBothSnapshots) snapshots_[1] = s;
   if (partTree) {
     partTree->SaveState(snapshot);
   } else {

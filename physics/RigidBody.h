@@ -116,6 +116,9 @@ class RigidBody {
   // top: the body stands at the top of the world's list (its parts are then
   // carried in its own frame).
   void Advance(float span, int from, bool top);
+  // snapshot: 0, 1, or kBothSnapshots (a step's start, where both begin
+  // alike: one walk of the hierarchy writes both).
+  static constexpr int kBothSnapshots = 2;
   void SaveState(int snapshot);
   void RestoreState(int snapshot, bool freeze, float time, bool& changed);
   void Freeze(float time, bool& changed);
