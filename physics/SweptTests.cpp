@@ -519,7 +519,7 @@ bool ShapeNearHull(ShapeTestContext& context, const TimedShape& shape, const Vec
 
 namespace {
 
-float EarliestOf(const TimedPoint* p[3]) { return std::min({p[0]->t, p[1]->t, p[2]->t}); }
+float EarliestOf(const TimedPoint* const p[3]) { return std::min({p[0]->t, p[1]->t, p[2]->t}); }
 
 // Whether contacts no earlier than time could still matter to either side.
 bool Settled(const ShapeTestContext& context, const ContactSides& sides, float time) {
@@ -657,7 +657,7 @@ void FaceTimeOf(const TimedPoint* const u[3], double reach, FaceTime& f) {
 // The face's earliest time alone; FaceTimeOf works out the rest when asked.
 void FaceTimeLater(const TimedPoint* const u[3], FaceTime& f) {
   f.complete = false;
-  f.lowest = std::min({u[0]->t, u[1]->t, u[2]->t});
+  f.lowest = EarliestOf(u);
 }
 
 // No less than the time TimeAtPoint gives at the point.
