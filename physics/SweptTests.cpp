@@ -229,7 +229,13 @@ bool Apart(const int side[3], int i, int j) { return side[i] != 0 && side[i] == 
   std::memcpy(&lo, grown, sizeof lo);
   std::memcpy(&hi, grown + 4, sizeof hi);
   const FourMasks out = ((b < a ? b : a) > hi) | ((a < b ? b : a) < lo);
+#if defined(__SSE__)
+  // (The lanes' signs in one instruction: or-ing them lane by lane costs
+  // many more on this, the edges' hottest cull.)
+  return _mm_movemask_ps(reinterpret_cast<__m128>(out)) != 0;
+#else
   return (out[0] | out[1] | out[2] | out[3]) != 0;
+#endif
 }
 
 // The reach for points no farther than magnitude from the origin: the
@@ -1053,7 +1059,11 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
     const Box box = BoxOf(b, t);
     if (!boxA.Overlaps(box)) continue;
     context.candidates.push_back(t);
-    context.triangleBoxes.insert(context.triangleBoxes.end(), {box.lo[0], box.lo[1], box.lo[2], box.hi[0], box.hi[1], box.hi[2]});
+    // (Grown in place: a range insert costs several times the copy.)
+    const size_t at = context.triangleBoxes.size();
+    context.triangleBoxes.resize(at + 6);
+    float* kept = context.triangleBoxes.data() + at;
+    for (int i = 0; i < 3; ++i) kept[i] = box.lo[i], kept[3 + i] = box.hi[i];
     PlaneInto(b, t, context.planes.emplace_back());
     for (int i = 0; i < 3; ++i) {
       reach.lo[i] = std::min(reach.lo[i], box.lo[i]);
