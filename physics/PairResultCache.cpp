@@ -47,12 +47,15 @@ KeptResult& Fresh(KeptResult& r) {
 
 // ---- Geometry pairs.
 
-bool PairResultCache::Shape::operator==(const Shape& o) const {
-  return kind == o.kind && std::memcmp(params, o.params, sizeof(params)) == 0 &&
-         std::memcmp(transform, o.transform, sizeof(transform)) == 0 && category == o.category && mask == o.mask &&
-         vertices == o.vertices && sweptTriangles == o.sweptTriangles && vertexCount == o.vertexCount &&
-         triangleCount == o.triangleCount && sweptTriangleCount == o.sweptTriangleCount &&
-         sourceIndex == o.sourceIndex;
+// (Read from the geometry itself: a Shape made for each look-up costs more
+// than the comparison.)
+bool PairResultCache::Shape::Matches(const RigidBody* body, int index) const {
+  const CollisionGeometry& g = body->geometries[static_cast<size_t>(index)];
+  return kind == g.shape && std::memcmp(params, g.params, sizeof(params)) == 0 &&
+         std::memcmp(transform, g.transform.m, sizeof(transform)) == 0 && category == g.category &&
+         mask == g.mask && vertices == g.vertices && sweptTriangles == g.sweptTriangles.get() &&
+         vertexCount == g.vertexCount && triangleCount == g.triangleCount &&
+         sweptTriangleCount == g.sweptTriangleCount && sourceIndex == g.sourceIndex;
 }
 
 size_t PairResultCache::KeyHash::operator()(const Key& k) const {
@@ -85,8 +88,6 @@ void PairResultCache::Span(const Inputs& in, float& t0, float& t1) {
 const KeptResult* PairResultCache::Find(const Inputs& in, uint64_t now) {
   float t0 = 0.0f, t1 = 0.0f;
   Span(in, t0, t1);
-  bool shapesKnown = false;
-  Shape a, b;
   Variant* v = table_.Find(
       Key{in.a, in.ia, in.b, in.ib},
       [&](const Variant& v) {
@@ -95,8 +96,7 @@ const KeptResult* PairResultCache::Find(const Inputs& in, uint64_t now) {
             !SameMatrix(v.transforms[3], *in.bEnd)) {
           return false;
         }
-        if (!shapesKnown) a = ShapeOf(in.a, in.ia), b = ShapeOf(in.b, in.ib), shapesKnown = true;
-        return v.a == a && v.b == b;
+        return v.a.Matches(in.a, in.ia) && v.b.Matches(in.b, in.ib);
       },
       now);
   return v ? &v->result : nullptr;

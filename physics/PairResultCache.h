@@ -111,7 +111,8 @@ class PairResultCache {
     const void* vertices = nullptr;
     const void* sweptTriangles = nullptr;
     int32_t vertexCount = 0, triangleCount = 0, sweptTriangleCount = 0, sourceIndex = 0;
-    bool operator==(const Shape& o) const;
+    // Whether the body's geometry brings the same as this.
+    bool Matches(const RigidBody* body, int index) const;
   };
   struct Variant {
     Shape a, b;
