@@ -45,10 +45,36 @@ struct Box {
   }
 };
 
-// Box::Add of the three corners, all coordinates at once (the time rides
-// along unused).
-[[gnu::always_inline]] inline Box TriangleBox(const TimedShape& s, int t) {
+// A box as two four-lane vectors, x, y and z in the first three lanes (the
+// fourth rides along unused), so that a triangle's box is made and tested
+// without taking it apart.
+struct BoxLanes {
   using Four = float __attribute__((vector_size(16)));
+  using FourMasks = int32_t __attribute__((vector_size(16)));
+  Four lo, hi;
+
+  static BoxLanes Of(const Box& b) {
+    return BoxLanes{Four{b.lo[0], b.lo[1], b.lo[2], 0.0f}, Four{b.hi[0], b.hi[1], b.hi[2], 0.0f}};
+  }
+  // As Box::Overlaps: apart only where an ordered comparison says so.
+  bool Overlaps(const BoxLanes& o) const {
+    const FourMasks apart = (lo > o.hi) | (hi < o.lo);
+#if defined(__SSE__)
+    return (_mm_movemask_ps(reinterpret_cast<__m128>(apart)) & 7) == 0;
+#else
+    return (apart[0] | apart[1] | apart[2]) == 0;
+#endif
+  }
+  Box ToBox() const {
+    Box box;
+    for (int i = 0; i < 3; ++i) box.lo[i] = lo[i], box.hi[i] = hi[i];
+    return box;
+  }
+};
+
+// Box::Add of the three corners, all coordinates at once.
+[[gnu::always_inline]] inline BoxLanes TriangleLanes(const TimedShape& s, int t) {
+  using Four = BoxLanes::Four;
   static_assert(sizeof(TimedPoint) == sizeof(Four));
   Four lo = {kInfinity, kInfinity, kInfinity, kInfinity}, hi = -lo;
   for (int c = 0; c < 3; ++c) {
@@ -57,10 +83,10 @@ struct Box {
     lo = p < lo ? p : lo;
     hi = hi < p ? p : hi;
   }
-  Box box;
-  for (int i = 0; i < 3; ++i) box.lo[i] = lo[i], box.hi[i] = hi[i];
-  return box;
+  return BoxLanes{lo, hi};
 }
+
+[[gnu::always_inline]] inline Box TriangleBox(const TimedShape& s, int t) { return TriangleLanes(s, t).ToBox(); }
 
 Box SegmentBox(const TimedPoint& a, const TimedPoint& b) {
   Box box;
@@ -271,13 +297,13 @@ swept::Plane PlaneOf(const TimedShape& s, int t) {
   return plane;
 }
 
-[[gnu::always_inline]] inline Box BoxOf(const TimedShape& s, int t) {
-  if (!s.triangleBoxes) return TriangleBox(s, t);
-  Box box;
+[[gnu::always_inline]] inline BoxLanes BoxLanesOf(const TimedShape& s, int t) {
+  if (!s.triangleBoxes) return TriangleLanes(s, t);
   const float* b = s.triangleBoxes + 6 * t;
-  for (int i = 0; i < 3; ++i) box.lo[i] = b[i], box.hi[i] = b[3 + i];
-  return box;
+  return BoxLanes{BoxLanes::Four{b[0], b[1], b[2], 0.0f}, BoxLanes::Four{b[3], b[4], b[5], 0.0f}};
 }
+
+[[gnu::always_inline]] inline Box BoxOf(const TimedShape& s, int t) { return BoxLanesOf(s, t).ToBox(); }
 
 Box BoundsOf(const TimedShape& s) {
   if (!s.bounds) return ShapeBox(s);
@@ -900,14 +926,16 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   float settledFrom = kInfinity;
   const ContactSides swapped = sides.Swapped();
   const TriangleRange rangeA = Near(context, a, reach);
+  const BoxLanes reachLanes = BoxLanes::Of(reach);
   // The face time of a's triangle under test (filled with its plane).
   FaceTime timeA;
   for (int n = 0; n < rangeA.count; ++n) {
     if (backward && earliestOfAll >= settledFrom) break;
     const int ta = rangeA.At(backward ? rangeA.count - 1 - n : n);
     if (!ValidTriangle(a, ta)) continue;
-    const Box boxT = BoxOf(a, ta);
-    if (!boxT.Overlaps(reach)) continue;
+    const BoxLanes lanesT = BoxLanesOf(a, ta);
+    if (!lanesT.Overlaps(reachLanes)) continue;
+    const Box boxT = lanesT.ToBox();
     const float boxOfA[6] = {boxT.lo[0], boxT.lo[1], boxT.lo[2], boxT.hi[0], boxT.hi[1], boxT.hi[2]};
     float grownA[kGrownFloats];
     GrowBox(boxOfA, reachOfInside, grownA);
@@ -1052,12 +1080,14 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
   context.triangleBoxes.clear();
   context.planes.clear();
   Box reach;
+  BoxLanes reachLanes = BoxLanes::Of(reach);
+  const BoxLanes lanesA = BoxLanes::Of(boxA);
   const TriangleRange rangeB = Near(context, b, boxA);
   for (int i = 0; i < rangeB.count; ++i) {
     const int t = rangeB.At(i);
     if (!ValidTriangle(b, t)) continue;
-    const Box box = BoxOf(b, t);
-    if (!boxA.Overlaps(box)) continue;
+    const BoxLanes box = BoxLanesOf(b, t);
+    if (!lanesA.Overlaps(box)) continue;
     context.candidates.push_back(t);
     // (Grown in place: a range insert costs several times the copy.)
     const size_t at = context.triangleBoxes.size();
@@ -1065,11 +1095,11 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
     float* kept = context.triangleBoxes.data() + at;
     for (int i = 0; i < 3; ++i) kept[i] = box.lo[i], kept[3 + i] = box.hi[i];
     PlaneInto(b, t, context.planes.emplace_back());
-    for (int i = 0; i < 3; ++i) {
-      reach.lo[i] = std::min(reach.lo[i], box.lo[i]);
-      reach.hi[i] = std::max(reach.hi[i], box.hi[i]);
-    }
+    // (std::min and std::max of each coordinate.)
+    reachLanes.lo = box.lo < reachLanes.lo ? box.lo : reachLanes.lo;
+    reachLanes.hi = reachLanes.hi < box.hi ? box.hi : reachLanes.hi;
   }
+  reach = reachLanes.ToBox();
   if (context.candidates.empty()) return false;
   // The inside tests of b's candidates, prepared when first needed.
   const size_t candidateCount = context.candidates.size();
