@@ -71,11 +71,22 @@ bool LinePlane(const Vector3& start, const Vector3& direction, const swept::Plan
   return false;
 }
 
-int TriangleInside::DroppedAxis(const Vector3& u1, const Vector3& u2, const Vector3& u3) {
-  const Vector3* u[3] = {&u1, &u2, &u3};
+namespace {
+
+// A triangle's corners by coordinate, [corner][axis]: an axis chosen at run
+// time is then an index, not a choice among the members.
+struct CornerTable {
+  double c[3][3];
+  CornerTable(const Vector3& u1, const Vector3& u2, const Vector3& u3) {
+    const Vector3* u[3] = {&u1, &u2, &u3};
+    for (int i = 0; i < 3; ++i) c[i][0] = u[i]->x, c[i][1] = u[i]->y, c[i][2] = u[i]->z;
+  }
+};
+
+int DropOf(const CornerTable& t) {
   double extent[3];
   for (int axis = 0; axis < 3; ++axis) {
-    const double c1 = Coord(u1, axis), c2 = Coord(u2, axis), c3 = Coord(u3, axis);
+    const double c1 = t.c[0][axis], c2 = t.c[1][axis], c3 = t.c[2][axis];
     extent[axis] = std::max({std::fabs(c1 - c2), std::fabs(c2 - c3), std::fabs(c3 - c1)});
   }
 
@@ -89,10 +100,9 @@ int TriangleInside::DroppedAxis(const Vector3& u1, const Vector3& u2, const Vect
   // ... unless an edge would collapse to a point in that projection.
   const int keep1 = drop == 0 ? 1 : 0, keep2 = drop == 2 ? 1 : 2;
   for (int e = 0; e < 3; ++e) {
-    const Vector3& a = *u[e];
-    const Vector3& b = *u[(e + 1) % 3];
-    if (std::fabs(Coord(a, keep1) - Coord(b, keep1)) <= kEpsilon &&
-        std::fabs(Coord(a, keep2) - Coord(b, keep2)) <= kEpsilon) {
+    const double* a = t.c[e];
+    const double* b = t.c[(e + 1) % 3];
+    if (std::fabs(a[keep1] - b[keep1]) <= kEpsilon && std::fabs(a[keep2] - b[keep2]) <= kEpsilon) {
       drop = extent[keep1] < extent[keep2] ? keep1 : keep2;
       break;
     }
@@ -100,33 +110,39 @@ int TriangleInside::DroppedAxis(const Vector3& u1, const Vector3& u2, const Vect
   return drop;
 }
 
+}  // namespace
+
+int TriangleInside::DroppedAxis(const Vector3& u1, const Vector3& u2, const Vector3& u3) {
+  return DropOf(CornerTable(u1, u2, u3));
+}
+
 void TriangleInside::Prepare(const Vector3& u1, const Vector3& u2, const Vector3& u3) {
-  const Vector3* u[3] = {&u1, &u2, &u3};
-  for (int i = 0; i < 3; ++i) corners[i] = *u[i];
+  corners[0] = u1, corners[1] = u2, corners[2] = u3;
+  const CornerTable t(u1, u2, u3);
   // Outside the triangle's box (by more than the tolerance) is outside.
   for (int axis = 0; axis < 3; ++axis) {
-    const double lo = std::min({Coord(u1, axis), Coord(u2, axis), Coord(u3, axis)});
-    const double hi = std::max({Coord(u1, axis), Coord(u2, axis), Coord(u3, axis)});
+    const double lo = std::min({t.c[0][axis], t.c[1][axis], t.c[2][axis]});
+    const double hi = std::max({t.c[0][axis], t.c[1][axis], t.c[2][axis]});
     high[axis] = hi + kEpsilon;
     low[axis] = lo - kEpsilon;
   }
-  const int drop = DroppedAxis(u1, u2, u3);
+  const int drop = DropOf(t);
   // The crossing ray runs along +y in the x-y projection, +x in x-z and +z
   // in y-z; cu is the coordinate across it.
   cu = drop == 2 ? 0 : drop == 1 ? 2 : 1;
   cv = drop == 2 ? 1 : drop == 1 ? 0 : 2;
   for (int e = 0; e < 3; ++e) {
-    const Vector3* a = u[e];
-    const Vector3* b = u[(e + 1) % 3];
+    const double* a = t.c[e];
+    const double* b = t.c[(e + 1) % 3];
     // The same edge of two neighbouring triangles is always taken in the same
     // direction, so that a point on it is decided alike for both.
-    if (Coord(*a, cu) > Coord(*b, cu)) std::swap(a, b);
+    if (a[cu] > b[cu]) std::swap(a, b);
     Edge& edge = edges[e];
-    edge.au = Coord(*a, cu);
-    edge.bu = Coord(*b, cu);
-    edge.av = Coord(*a, cv);
+    edge.au = a[cu];
+    edge.bu = b[cu];
+    edge.av = a[cv];
     edge.du = edge.bu - edge.au;
-    edge.dv = Coord(*b, cv) - edge.av;
+    edge.dv = b[cv] - edge.av;
   }
 }
 
