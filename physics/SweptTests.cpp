@@ -299,8 +299,13 @@ swept::Plane PlaneOf(const TimedShape& s, int t) {
 
 [[gnu::always_inline]] inline BoxLanes BoxLanesOf(const TimedShape& s, int t) {
   if (!s.triangleBoxes) return TriangleLanes(s, t);
+  // Two loads within the box's six floats, the high corner's shifted down a
+  // lane (the fourth lanes are left over).
   const float* b = s.triangleBoxes + 6 * t;
-  return BoxLanes{BoxLanes::Four{b[0], b[1], b[2], 0.0f}, BoxLanes::Four{b[3], b[4], b[5], 0.0f}};
+  BoxLanes::Four lo, shifted;
+  std::memcpy(&lo, b, sizeof lo);
+  std::memcpy(&shifted, b + 2, sizeof shifted);
+  return BoxLanes{lo, __builtin_shufflevector(shifted, shifted, 1, 2, 3, 3)};
 }
 
 [[gnu::always_inline]] inline Box BoxOf(const TimedShape& s, int t) { return BoxLanesOf(s, t).ToBox(); }
