@@ -5,16 +5,32 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#if defined(__SSE__)
+#include <immintrin.h>
+#endif
 
 #include "physics/RigidBody.h"
 
 namespace {
 
+using Four = float __attribute__((vector_size(16)));
+using FourMasks = int32_t __attribute__((vector_size(16)));
+
+// Whether any lane of a comparison's answer is set.
+bool AnyLane(FourMasks m) {
+#if defined(__SSE__)
+  return _mm_movemask_ps(reinterpret_cast<__m128>(m)) != 0;
+#else
+  return (m[0] | m[1] | m[2] | m[3]) != 0;
+#endif
+}
+
+// Any of the sixteen floats unequal, four at a time.
 bool Moves(const GeometryRef& g) {
-  for (int i = 0; i < 16; ++i) {
-    if (g.start->m[i] != g.end->m[i]) return true;
-  }
-  return false;
+  Four s[4], e[4];
+  std::memcpy(s, g.start->m, sizeof s);
+  std::memcpy(e, g.end->m, sizeof e);
+  return AnyLane((s[0] != e[0]) | (s[1] != e[1]) | (s[2] != e[2]) | (s[3] != e[3]));
 }
 
 // The 12 triangles of a box over its points 0-7, and the 96 a moving box
@@ -303,10 +319,23 @@ void AxisBox(const GeometryRef& g, float out[6]) {
 
 // A margin far above the rounding of the tests behind a cull, for
 // coordinates up to the largest magnitude in the boxes.
+// (The largest magnitude taken four floats at a time: the float's and the
+// double's are the same number. A NaN is passed over, as std::max from 0
+// passes it over.)
 double CullSlack(const float* a, const float* b) {
-  double magnitude = 0.0;
-  for (int i = 0; i < 6; ++i) magnitude = std::max({magnitude, std::fabs(double(a[i])), std::fabs(double(b[i]))});
-  return 1e-3 + 1e-5 * magnitude;
+  Four v[4];
+  std::memcpy(&v[0], a, sizeof v[0]);
+  std::memcpy(&v[1], a + 2, sizeof v[1]);
+  std::memcpy(&v[2], b, sizeof v[2]);
+  std::memcpy(&v[3], b + 2, sizeof v[3]);
+  Four top = {0.0f, 0.0f, 0.0f, 0.0f};
+  for (const Four& x : v) {
+    const Four size = reinterpret_cast<Four>(reinterpret_cast<FourMasks>(x) & 0x7fffffff);
+    top = size > top ? size : top;
+  }
+  float magnitude = 0.0f;
+  for (int i = 0; i < 4; ++i) magnitude = top[i] > magnitude ? top[i] : magnitude;
+  return 1e-3 + 1e-5 * double(magnitude);
 }
 
 // Whether the boxes lie more than margin apart on some axis.
