@@ -5,32 +5,19 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#if defined(__SSE__)
-#include <immintrin.h>
-#endif
 
 #include "physics/RigidBody.h"
 
 namespace {
 
-using Four = float __attribute__((vector_size(16)));
-using FourMasks = int32_t __attribute__((vector_size(16)));
-
-// Whether any lane of a comparison's answer is set.
-bool AnyLane(FourMasks m) {
-#if defined(__SSE__)
-  return _mm_movemask_ps(reinterpret_cast<__m128>(m)) != 0;
-#else
-  return (m[0] | m[1] | m[2] | m[3]) != 0;
-#endif
-}
+using Four = FourFloats;
 
 // Any of the sixteen floats unequal, four at a time.
 bool Moves(const GeometryRef& g) {
   Four s[4], e[4];
   std::memcpy(s, g.start->m, sizeof s);
   std::memcpy(e, g.end->m, sizeof e);
-  return AnyLane((s[0] != e[0]) | (s[1] != e[1]) | (s[2] != e[2]) | (s[3] != e[3]));
+  return LanesSet((s[0] != e[0]) | (s[1] != e[1]) | (s[2] != e[2]) | (s[3] != e[3])) != 0;
 }
 
 // The 12 triangles of a box over its points 0-7, and the 96 a moving box

@@ -4,9 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#if defined(__SSE__)
-#include <immintrin.h>
-#endif
 
 #include "physics/RigidBody.h"
 #include "physics/ShapeTests.h"
@@ -49,8 +46,7 @@ struct Box {
 // fourth rides along unused), so that a triangle's box is made and tested
 // without taking it apart.
 struct BoxLanes {
-  using Four = float __attribute__((vector_size(16)));
-  using FourMasks = int32_t __attribute__((vector_size(16)));
+  using Four = FourFloats;
   Four lo, hi;
 
   static BoxLanes Of(const Box& b) {
@@ -58,12 +54,7 @@ struct BoxLanes {
   }
   // As Box::Overlaps: apart only where an ordered comparison says so.
   bool Overlaps(const BoxLanes& o) const {
-    const FourMasks apart = (lo > o.hi) | (hi < o.lo);
-#if defined(__SSE__)
-    return (_mm_movemask_ps(reinterpret_cast<__m128>(apart)) & 7) == 0;
-#else
-    return (apart[0] | apart[1] | apart[2]) == 0;
-#endif
+    return (LanesSet((lo > o.hi) | (hi < o.lo)) & 7) == 0;
   }
   Box ToBox() const {
     Box box;
@@ -246,22 +237,14 @@ bool Apart(const int side[3], int i, int j) { return side[i] != 0 && side[i] == 
 // (All coordinates at once: the grown box's fourth lanes, infinite, let
 // the times pass.)
 [[gnu::always_inline]] inline bool EdgeMissesBox(const TimedPoint& p, const TimedPoint& q, const float* grown) {
-  using Four = float __attribute__((vector_size(16)));
-  using FourMasks = int32_t __attribute__((vector_size(16)));
+  using Four = FourFloats;
   static_assert(sizeof(TimedPoint) == sizeof(Four));
   Four a, b, lo, hi;
   std::memcpy(&a, &p, sizeof a);
   std::memcpy(&b, &q, sizeof b);
   std::memcpy(&lo, grown, sizeof lo);
   std::memcpy(&hi, grown + 4, sizeof hi);
-  const FourMasks out = ((b < a ? b : a) > hi) | ((a < b ? b : a) < lo);
-#if defined(__SSE__)
-  // (The lanes' signs in one instruction: or-ing them lane by lane costs
-  // many more on this, the edges' hottest cull.)
-  return _mm_movemask_ps(reinterpret_cast<__m128>(out)) != 0;
-#else
-  return (out[0] | out[1] | out[2] | out[3]) != 0;
-#endif
+  return LanesSet(((b < a ? b : a) > hi) | ((a < b ? b : a) < lo)) != 0;
 }
 
 // The reach for points no farther than magnitude from the origin: the
@@ -807,8 +790,7 @@ struct BoxColumns {
   size_t Words() const { return (count + 63) / 64; }
   // The candidates of one word (64 of them) whose boxes overlap the box.
   uint64_t Overlapping(const Box& box, size_t w) const {
-    using Four = float __attribute__((vector_size(16)));
-    using FourMasks = int32_t __attribute__((vector_size(16)));
+    using Four = FourFloats;
     const Four lo[3] = {Four{} + box.lo[0], Four{} + box.lo[1], Four{} + box.lo[2]};
     const Four hi[3] = {Four{} + box.hi[0], Four{} + box.hi[1], Four{} + box.hi[2]};
     const size_t first = 16 * w, last = std::min((count + 3) / 4, first + 16);
@@ -816,14 +798,8 @@ struct BoxColumns {
     for (size_t g = first; g < last; ++g) {
       Four c[6];
       std::memcpy(c, columns + g * kGroupFloats, sizeof c);
-      const FourMasks apart = (lo[0] > c[3]) | (hi[0] < c[0]) | (lo[1] > c[4]) | (hi[1] < c[1]) |
-                              (lo[2] > c[5]) | (hi[2] < c[2]);
-#if defined(__SSE__)
-      const int missed = _mm_movemask_ps(reinterpret_cast<__m128>(apart));
-#else
-      int missed = 0;
-      for (int i = 0; i < 4; ++i) missed |= (apart[i] != 0 ? 1 : 0) << i;
-#endif
+      const int missed = LanesSet((lo[0] > c[3]) | (hi[0] < c[0]) | (lo[1] > c[4]) | (hi[1] < c[1]) |
+                                  (lo[2] > c[5]) | (hi[2] < c[2]));
       bits |= static_cast<uint64_t>(~missed & 15) << (4 * (g - first));
     }
     const size_t inWord = count - 64 * w;
