@@ -25,13 +25,6 @@ bool SameHead(const std::vector<float>& x, const std::vector<float>& y) {
   return true;
 }
 
-bool Still(const Matrix4& start, const Matrix4& end) {
-  for (int i = 0; i < 16; ++i) {
-    if (start.m[i] != end.m[i]) return false;
-  }
-  return true;
-}
-
 size_t HashPair(size_t h1, size_t h2) { return h1 ^ (h2 + 0x9E3779B9u + (h1 << 6) + (h1 >> 2)); }
 
 // A kept result, refilled for a new test.
@@ -82,7 +75,7 @@ PairResultCache::Shape PairResultCache::ShapeOf(const RigidBody* body, int index
 
 void PairResultCache::Span(const Inputs& in, float& t0, float& t1) {
   t0 = in.t0;
-  t1 = Still(*in.aStart, *in.aEnd) && Still(*in.bStart, *in.bEnd) ? in.t0 : in.t1;
+  t1 = SameValues(*in.aStart, *in.aEnd) && SameValues(*in.bStart, *in.bEnd) ? in.t0 : in.t1;
 }
 
 const KeptResult* PairResultCache::Find(const Inputs& in, uint64_t now) {

@@ -12,13 +12,7 @@ namespace {
 
 using Four = FourFloats;
 
-// Any of the sixteen floats unequal, four at a time.
-bool Moves(const GeometryRef& g) {
-  Four s[4], e[4];
-  std::memcpy(s, g.start->m, sizeof s);
-  std::memcpy(e, g.end->m, sizeof e);
-  return LanesSet((s[0] != e[0]) | (s[1] != e[1]) | (s[2] != e[2]) | (s[3] != e[3])) != 0;
-}
+bool Moves(const GeometryRef& g) { return !SameValues(*g.start, *g.end); }
 
 // The 12 triangles of a box over its points 0-7, and the 96 a moving box
 // sweeps over its points at the start (0-7) and at the end (8-15).
