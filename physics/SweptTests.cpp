@@ -1060,8 +1060,8 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
   context.candidates.clear();
   context.triangleBoxes.clear();
   context.planes.clear();
-  Box reach;
-  BoxLanes reachLanes = BoxLanes::Of(reach);
+  // (The candidates' reach, empty to begin with.)
+  BoxLanes reachLanes = BoxLanes::Of(Box{});
   const BoxLanes lanesA = BoxLanes::Of(boxA);
   const TriangleRange rangeB = Near(context, b, boxA);
   for (int i = 0; i < rangeB.count; ++i) {
@@ -1080,7 +1080,7 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
     reachLanes.lo = box.lo < reachLanes.lo ? box.lo : reachLanes.lo;
     reachLanes.hi = reachLanes.hi < box.hi ? box.hi : reachLanes.hi;
   }
-  reach = reachLanes.ToBox();
+  const Box reach = reachLanes.ToBox();
   if (context.candidates.empty()) return false;
   // The inside tests of b's candidates, prepared when first needed.
   const size_t candidateCount = context.candidates.size();
