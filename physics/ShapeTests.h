@@ -18,16 +18,6 @@
 
 class RigidBody;
 
-// Whether two transforms hold equal values (as float comparison has it: a
-// NaN equals nothing), four floats at a time: the tests ask it of every
-// geometry's start and end.
-inline bool SameValues(const Matrix4& a, const Matrix4& b) {
-  FourFloats x[4], y[4];
-  std::memcpy(x, a.m, sizeof x);
-  std::memcpy(y, b.m, sizeof y);
-  return LanesSet((x[0] != y[0]) | (x[1] != y[1]) | (x[2] != y[2]) | (x[3] != y[3])) == 0;
-}
-
 // One geometry under test: its body, its index there and its world
 // transforms at the start and at the end of the span.
 struct GeometryRef {

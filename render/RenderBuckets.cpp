@@ -14,12 +14,6 @@ namespace gl = platform::gl;
 
 namespace {
 
-bool SameMatrix(const Matrix4& a, const Matrix4& b) {
-  for (int i = 0; i < 16; ++i)
-    if (a.m[i] != b.m[i]) return false;
-  return true;
-}
-
 // The vertex colour tinted by a skin colour (its alpha kept).
 uint32_t Tint(uint32_t color, uint32_t skin) {
   if (skin == ModelInstance::kNoSkin) return color;
@@ -64,7 +58,7 @@ RenderBucket* SceneRenderer::GetBucket(const TextureRecord* record, const Matrix
   RenderBucket* found = nullptr;
   for (size_t i = 0; i < untouched_ && !found; ++i) {
     RenderBucket* b = buckets_[i].get();
-    if (!b->used || (b->texture == record && b->HasRoom(n, m) && SameMatrix(b->world, *world))) found = b;
+    if (!b->used || (b->texture == record && b->HasRoom(n, m) && SameValues(b->world, *world))) found = b;
   }
   if (!found) {
     if (untouched_ < buckets_.size()) {

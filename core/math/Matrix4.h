@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/math/FourLanes.h"
 #include "core/math/Vector3.h"
 
 // Result codes of the math functions that can refuse their input.
@@ -67,8 +68,8 @@ class Matrix4 {
   // (A row at a time, its four columns side by side: each element is summed
   // in the same order as one at a time would, so the results are the same.)
   Matrix4& MultiplyRotation(const Matrix4& a, const Matrix4& b) {
-    using Row = float __attribute__((vector_size(16)));
-    using Bits = int32_t __attribute__((vector_size(16)));
+    using Row = FourFloats;
+    using Bits = FourMasks;
     Row rows[4];
     std::memcpy(rows, b.m, sizeof rows);
     // The last column: cleared (and 1 in the last row) by its bits.
@@ -93,6 +94,16 @@ class Matrix4 {
 
   float m[16];
 };
+
+// Whether two matrices hold equal values (as float comparison has it: a NaN
+// equals nothing, and 0 equals -0), four floats at a time: the physics asks
+// it of every geometry's start and end, the renderer of every bucket.
+inline bool SameValues(const Matrix4& a, const Matrix4& b) {
+  FourFloats x[4], y[4];
+  std::memcpy(x, a.m, sizeof x);
+  std::memcpy(y, b.m, sizeof y);
+  return LanesSet((x[0] != y[0]) | (x[1] != y[1]) | (x[2] != y[2]) | (x[3] != y[3])) == 0;
+}
 
 // destination = a x b, through a temporary, so destination may be a or b.
 float* MatrixMultiply(float* destination, const float* a, const float* b);

@@ -202,6 +202,26 @@ TEST(Matrix4Test, TransformPoint4x3IgnoresW) {
   EXPECT_NEAR(e.z, out.z, 1e-4f);
 }
 
+// Equal values as float comparison has them, element by element: every
+// element is looked at (each lane group of four), a NaN equals nothing and
+// -0 equals 0.
+TEST(Matrix4Test, SameValuesComparesEveryElementAsFloats) {
+  const Matrix4 base = FromGlm(kAffines[1]);
+  EXPECT_TRUE(SameValues(base, base));
+  for (int i = 0; i < 16; ++i) {
+    Matrix4 other = base;
+    other.m[i] = std::nextafter(other.m[i], 1e9f);
+    EXPECT_FALSE(SameValues(base, other)) << "element " << i;
+    EXPECT_FALSE(SameValues(other, base)) << "element " << i;
+  }
+  Matrix4 zero, negativeZero;
+  negativeZero.m[6] = -0.0f;
+  EXPECT_TRUE(SameValues(zero, negativeZero));
+  Matrix4 withNaN = base;
+  withNaN.m[15] = std::nanf("");
+  EXPECT_FALSE(SameValues(withNaN, withNaN));
+}
+
 TEST(Matrix4Test, ToEulerRecoversAnglesOfXyzRotations) {
   // For R = Rx(a) Ry(b) Rz(c) in the column-vector sense, written row by row,
   // the angles come back as (a, -b, c).
