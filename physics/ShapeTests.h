@@ -6,7 +6,6 @@
 // tests for a pair are one row of that table.
 #pragma once
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "core/math/Matrix4.h"

@@ -1074,7 +1074,7 @@ bool TriangleSets(ShapeTestContext& context, const TimedShape& a, const TimedSha
     const size_t at = context.triangleBoxes.size();
     context.triangleBoxes.resize(at + 6);
     float* kept = context.triangleBoxes.data() + at;
-    for (int i = 0; i < 3; ++i) kept[i] = box.lo[i], kept[3 + i] = box.hi[i];
+    for (int k = 0; k < 3; ++k) kept[k] = box.lo[k], kept[3 + k] = box.hi[k];
     PlaneInto(b, t, context.planes.emplace_back());
     // (std::min and std::max of each coordinate.)
     reachLanes.lo = box.lo < reachLanes.lo ? box.lo : reachLanes.lo;
