@@ -26,7 +26,7 @@ namespace swept {
 
 void TrianglePlaneInto(const Vector3& a, const Vector3& b, const Vector3& c, Plane& out) {
   static_assert(sizeof(Plane) == 4 * sizeof(float));
-  using Four = float __attribute__((vector_size(16)));
+  using Four = FourFloats;
   const D3 e1 = Sub(ToD(b), ToD(a));
   const D3 e2 = Sub(ToD(c), ToD(a));
   const D3 n = CrossD(e1, e2);
