@@ -7,8 +7,6 @@
 
 namespace {
 
-bool SameMatrix(const Matrix4& x, const Matrix4& y) { return std::memcmp(x.m, y.m, sizeof(x.m)) == 0; }
-
 bool SameFloat(float x, float y) { return std::memcmp(&x, &y, sizeof(float)) == 0; }
 
 bool SameFloats(const std::vector<float>& x, const std::vector<float>& y) {
@@ -84,9 +82,9 @@ const KeptResult* PairResultCache::Find(const Inputs& in, uint64_t now) {
   Variant* v = table_.Find(
       Key{in.a, in.ia, in.b, in.ib},
       [&](const Variant& v) {
-        if (!SameFloat(v.t0, t0) || !SameFloat(v.t1, t1) || !SameMatrix(v.transforms[0], *in.aStart) ||
-            !SameMatrix(v.transforms[1], *in.aEnd) || !SameMatrix(v.transforms[2], *in.bStart) ||
-            !SameMatrix(v.transforms[3], *in.bEnd)) {
+        if (!SameFloat(v.t0, t0) || !SameFloat(v.t1, t1) || !SameBits(v.transforms[0], *in.aStart) ||
+            !SameBits(v.transforms[1], *in.aEnd) || !SameBits(v.transforms[2], *in.bStart) ||
+            !SameBits(v.transforms[3], *in.bEnd)) {
           return false;
         }
         return v.a.Matches(in.a, in.ia) && v.b.Matches(in.b, in.ib);

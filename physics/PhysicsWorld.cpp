@@ -483,7 +483,7 @@ int PhysicsWorld::CollideBodies(RigidBody* a, const Matrix4& aStart, const Matri
   walked_ = true;
   if (!a || !b || !pairTest_) return 0;
   const Matrix4 identity = Matrix4::Identity();
-  auto isIdentity = [&](const Matrix4& m) { return std::memcmp(m.m, identity.m, sizeof(m.m)) == 0; };
+  auto isIdentity = [&](const Matrix4& m) { return SameBits(m, identity); };
   if (!ownPairTest_ || !ReusingResults() || handedLog_ || !isIdentity(aStart) || !isIdentity(aEnd) ||
       !isIdentity(bStart) || !isIdentity(bEnd)) {
     return pairTest_->CollideBodies(*this, a, aStart, aEnd, b, bStart, bEnd, t0, t1);

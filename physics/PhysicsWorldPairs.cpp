@@ -19,8 +19,6 @@ constexpr uint32_t kNotSolid = collision::kRayProbe | collision::kFlameParticle;
 // Hierarchies deeper than this are cut off rather than walked without end.
 constexpr int kMaxDepth = 64;
 
-bool Same(const Matrix4& a, const Matrix4& b) { return std::memcmp(a.m, b.m, sizeof(a.m)) == 0; }
-
 // The same time to the bit (a pose at 0 and at -0 may differ in a zero's sign).
 bool SameTime(float a, float b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
 
@@ -85,7 +83,7 @@ bool KnownPose(RigidBody* body, const Matrix4& parentStart, const Matrix4& paren
   RigidBody::SpanPose& p = body->spanPose;
   if (!p.valid || p.still != still || p.t0 != t0 || (p.t1 != t1 && !p.anySpan)) return false;
   if (parentSerial == 0 || p.parentSerial != parentSerial) {
-    if (!Same(p.parentStart, parentStart) || !Same(p.parentEnd, parentEnd)) return false;
+    if (!SameBits(p.parentStart, parentStart) || !SameBits(p.parentEnd, parentEnd)) return false;
     p.parentSerial = parentSerial;
   }
   start = p.start;
@@ -124,7 +122,7 @@ PhysicsWorld::Piece PhysicsWorld::BodyPiece(RigidBody* body, const Matrix4& pare
     // the span (its parts move over it); so is every body during a query.
     const Matrix4 pose = body->PoseAt(t0);
     piece.start = Compose(pose, parentStart);
-    piece.end = Same(parentStart, parentEnd) ? piece.start : Compose(pose, parentEnd);
+    piece.end = SameBits(parentStart, parentEnd) ? piece.start : Compose(pose, parentEnd);
   } else {
     body->SpanTransforms(t0, t1, parentStart, parentEnd, piece.start, piece.end);
   }
@@ -150,7 +148,7 @@ PhysicsWorld::Piece PhysicsWorld::NodePiece(BodyPartNode* node, const Matrix4& p
   // (Over an empty span the pose at its end is the one at its start.)
   const bool moves = piece.body->moving && !queryProbe_ && !SameTime(t0, t1);
   piece.start = Compose(s, parentStart);
-  piece.end = !moves && Same(parentStart, parentEnd)
+  piece.end = !moves && SameBits(parentStart, parentEnd)
                   ? piece.start
                   : Compose(moves ? NodePoseAt(*piece.body, node->Offset(), t1) : s, parentEnd);
   piece.serial = ++poseSerial_;
@@ -161,8 +159,8 @@ PhysicsWorld::Piece PhysicsWorld::NodePiece(BodyPartNode* node, const Matrix4& p
 void PhysicsWorld::GeometryTransforms(const Piece& piece) const {
   RigidBody* body = piece.body;
   RigidBody::SpanPose& p = body->spanPose;
-  const bool same =
-      p.valid && ((piece.serial != 0 && piece.serial == p.serial) || (Same(p.start, piece.start) && Same(p.end, piece.end)));
+  const bool same = p.valid && ((piece.serial != 0 && piece.serial == p.serial) ||
+                                (SameBits(p.start, piece.start) && SameBits(p.end, piece.end)));
   if (same && p.geometriesKnown) return;
   if (!same) {
     // The body was last placed for another request: this piece's transforms
@@ -173,7 +171,7 @@ void PhysicsWorld::GeometryTransforms(const Piece& piece) const {
   const size_t n = body->geometries.size();
   p.geometryStart.resize(n);
   p.geometryEnd.resize(n);
-  const bool still = Same(piece.start, piece.end);
+  const bool still = SameBits(piece.start, piece.end);
   for (size_t i = 0; i < n; ++i) {
     p.geometryStart[i] = Compose(body->geometries[i].transform, piece.start);
     p.geometryEnd[i] = still ? p.geometryStart[i] : Compose(body->geometries[i].transform, piece.end);

@@ -292,7 +292,7 @@ bool PhysicsWorld::MeetPlaced(RigidBody& probe, size_t index, const Vector3& fro
     probe.SpanTransforms(0.0f, 1.0f, Matrix4::Identity(), Matrix4::Identity(), start, end);
     const Matrix4& local = probe.geometries[0].transform;
     probePose[0].MultiplyRotation(local, start);
-    if (std::memcmp(start.m, end.m, sizeof start.m) == 0) {
+    if (SameBits(start, end)) {
       probePose[1] = probePose[0];
     } else {
       probePose[1].MultiplyRotation(local, end);

@@ -250,7 +250,7 @@ void RigidBody::SpanTransforms(float t0, float t1, const Matrix4& parentStart, c
   // Over an empty span (the same time to the bit) the pose at its end is the
   // one at its start.
   const bool moves = moving && std::memcmp(&t0, &t1, sizeof(t0)) != 0;
-  if (!moves && std::memcmp(parentStart.m, parentEnd.m, sizeof(parentStart.m)) == 0) {
+  if (!moves && SameBits(parentStart, parentEnd)) {
     end = start;
     return;
   }

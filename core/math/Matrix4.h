@@ -105,6 +105,10 @@ inline bool SameValues(const Matrix4& a, const Matrix4& b) {
   return LanesSet((x[0] != y[0]) | (x[1] != y[1]) | (x[2] != y[2]) | (x[3] != y[3])) == 0;
 }
 
+// Whether two matrices hold the same bits: what a result kept for exact
+// inputs must be asked (a NaN equals itself, and 0 differs from -0).
+inline bool SameBits(const Matrix4& a, const Matrix4& b) { return std::memcmp(a.m, b.m, sizeof(a.m)) == 0; }
+
 // destination = a x b, through a temporary, so destination may be a or b.
 float* MatrixMultiply(float* destination, const float* a, const float* b);
 

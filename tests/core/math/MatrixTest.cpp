@@ -222,6 +222,24 @@ TEST(Matrix4Test, SameValuesComparesEveryElementAsFloats) {
   EXPECT_FALSE(SameValues(withNaN, withNaN));
 }
 
+// Kept results are asked for the same bits instead: there -0 is not 0, and a
+// NaN is itself.
+TEST(Matrix4Test, SameBitsComparesEveryElementsBits) {
+  const Matrix4 base = FromGlm(kAffines[1]);
+  EXPECT_TRUE(SameBits(base, base));
+  for (int i = 0; i < 16; ++i) {
+    Matrix4 other = base;
+    other.m[i] = std::nextafter(other.m[i], 1e9f);
+    EXPECT_FALSE(SameBits(base, other)) << "element " << i;
+  }
+  Matrix4 zero, negativeZero;
+  negativeZero.m[6] = -0.0f;
+  EXPECT_FALSE(SameBits(zero, negativeZero));
+  Matrix4 withNaN = base;
+  withNaN.m[15] = std::nanf("");
+  EXPECT_TRUE(SameBits(withNaN, withNaN));
+}
+
 TEST(Matrix4Test, ToEulerRecoversAnglesOfXyzRotations) {
   // For R = Rx(a) Ry(b) Rz(c) in the column-vector sense, written row by row,
   // the angles come back as (a, -b, c).
