@@ -202,42 +202,34 @@ TEST(Matrix4Test, TransformPoint4x3IgnoresW) {
   EXPECT_NEAR(e.z, out.z, 1e-4f);
 }
 
-// Equal values as float comparison has them, element by element: every
-// element is looked at (each lane group of four), a NaN equals nothing and
-// -0 equals 0.
-TEST(Matrix4Test, SameValuesComparesEveryElementAsFloats) {
+// The two matrix checks look at every element (each lane group of four).
+// Equal values, as float comparison has them: -0 equals 0 and a NaN equals
+// nothing. The same bits, as kept results ask: -0 is not 0 and a NaN is
+// itself.
+TEST(Matrix4Test, SameValuesAndSameBitsCompareEveryElement) {
+  struct Check {
+    const char* name;
+    bool (*same)(const Matrix4&, const Matrix4&);
+    bool zeroIsNegativeZero, nanIsItself;
+  };
+  const Check checks[] = {{"SameValues", SameValues, true, false}, {"SameBits", SameBits, false, true}};
   const Matrix4 base = FromGlm(kAffines[1]);
-  EXPECT_TRUE(SameValues(base, base));
-  for (int i = 0; i < 16; ++i) {
-    Matrix4 other = base;
-    other.m[i] = std::nextafter(other.m[i], 1e9f);
-    EXPECT_FALSE(SameValues(base, other)) << "element " << i;
-    EXPECT_FALSE(SameValues(other, base)) << "element " << i;
+  for (const Check& check : checks) {
+    SCOPED_TRACE(check.name);
+    EXPECT_TRUE(check.same(base, base));
+    for (int i = 0; i < 16; ++i) {
+      Matrix4 other = base;
+      other.m[i] = std::nextafter(other.m[i], 1e9f);
+      EXPECT_FALSE(check.same(base, other)) << "element " << i;
+      EXPECT_FALSE(check.same(other, base)) << "element " << i;
+    }
+    Matrix4 zero, negativeZero;
+    negativeZero.m[6] = -0.0f;
+    EXPECT_EQ(check.same(zero, negativeZero), check.zeroIsNegativeZero);
+    Matrix4 withNaN = base;
+    withNaN.m[15] = std::nanf("");
+    EXPECT_EQ(check.same(withNaN, withNaN), check.nanIsItself);
   }
-  Matrix4 zero, negativeZero;
-  negativeZero.m[6] = -0.0f;
-  EXPECT_TRUE(SameValues(zero, negativeZero));
-  Matrix4 withNaN = base;
-  withNaN.m[15] = std::nanf("");
-  EXPECT_FALSE(SameValues(withNaN, withNaN));
-}
-
-// Kept results are asked for the same bits instead: there -0 is not 0, and a
-// NaN is itself.
-TEST(Matrix4Test, SameBitsComparesEveryElementsBits) {
-  const Matrix4 base = FromGlm(kAffines[1]);
-  EXPECT_TRUE(SameBits(base, base));
-  for (int i = 0; i < 16; ++i) {
-    Matrix4 other = base;
-    other.m[i] = std::nextafter(other.m[i], 1e9f);
-    EXPECT_FALSE(SameBits(base, other)) << "element " << i;
-  }
-  Matrix4 zero, negativeZero;
-  negativeZero.m[6] = -0.0f;
-  EXPECT_FALSE(SameBits(zero, negativeZero));
-  Matrix4 withNaN = base;
-  withNaN.m[15] = std::nanf("");
-  EXPECT_TRUE(SameBits(withNaN, withNaN));
 }
 
 TEST(Matrix4Test, ToEulerRecoversAnglesOfXyzRotations) {
