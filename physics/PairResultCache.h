@@ -23,6 +23,10 @@ struct KeptResult {
 
 // A few kept variants of inputs and result for each key; the longest unused
 // goes when a key has too many, and variants unused for a few steps go.
+// Each variant's last use is kept beside the key, and a variant that goes
+// stays in its place, unseen, until a new one takes it: the aging reads the
+// keys' own records and moves nothing, and the variants, which lie apart and
+// are large, are touched only when they are asked for.
 template <class Key, class Hash, class Variant>
 class VariantTable {
  public:
@@ -36,44 +40,58 @@ class VariantTable {
   Variant* Find(const Key& key, Match&& match, uint64_t now) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return nullptr;
-    for (Variant& v : it->second) {
-      if (match(v)) {
-        v.used = now;
-        return &v;
+    Entry& e = it->second;
+    for (size_t i = 0; i < e.variants.size(); ++i) {
+      if (Live(e.used[i], now) && match(e.variants[i])) {
+        e.used[i] = now;
+        return &e.variants[i];
       }
     }
     return nullptr;
   }
-  // A place for a new variant of the key, used now.
+  // A place for a new variant of the key, used now: a gone one's, else a new
+  // one, else the longest unused.
   Variant& Store(const Key& key, uint64_t now) {
-    std::vector<Variant>& variants = entries_[key];
-    Variant* v = nullptr;
-    if (variants.size() < kVariantsPerKey) {
-      v = &variants.emplace_back();
-    } else {
-      v = &variants[0];
-      for (Variant& other : variants) {
-        if (other.used < v->used) v = &other;
-      }
+    Entry& e = entries_[key];
+    size_t slot = 0;
+    for (size_t i = 1; i < e.variants.size(); ++i) {
+      if (e.used[i] < e.used[slot]) slot = i;
     }
-    v->used = now;
-    return *v;
+    if (e.variants.empty() || (Live(e.used[slot], now) && e.variants.size() < kVariantsPerKey)) {
+      slot = e.variants.size();
+      e.variants.emplace_back();
+    }
+    e.used[slot] = now;
+    return e.variants[slot];
   }
   void Age(uint64_t now) {
+    aged_ = now;
     for (auto it = entries_.begin(); it != entries_.end();) {
-      std::erase_if(it->second, [now](const Variant& v) { return v.used + kStepsKept < now; });
-      it = it->second.empty() ? entries_.erase(it) : std::next(it);
+      const Entry& e = it->second;
+      bool live = false;
+      for (size_t i = 0; i < e.variants.size(); ++i) live = live || Live(e.used[i], now);
+      it = live ? std::next(it) : entries_.erase(it);
     }
   }
   void Forget() { entries_.clear(); }
+  // The variants kept at the last aging.
   size_t Size() const {
     size_t n = 0;
-    for (const auto& entry : entries_) n += entry.second.size();
+    for (const auto& entry : entries_) {
+      for (size_t i = 0; i < entry.second.variants.size(); ++i) n += Live(entry.second.used[i], aged_) ? 1 : 0;
+    }
     return n;
   }
 
  private:
-  std::unordered_map<Key, std::vector<Variant>, Hash> entries_;
+  struct Entry {
+    uint64_t used[kVariantsPerKey] = {};
+    std::vector<Variant> variants;
+  };
+  static bool Live(uint64_t used, uint64_t now) { return used + kStepsKept >= now; }
+
+  std::unordered_map<Key, Entry, Hash> entries_;
+  uint64_t aged_ = 0;
 };
 
 // Geometry pair tests, given again for the same two geometries with the
@@ -114,11 +132,11 @@ class PairResultCache {
     // Whether the body's geometry brings the same as this.
     bool Matches(const RigidBody* body, int index) const;
   };
+  // (What a look-up compares first comes first.)
   struct Variant {
-    Shape a, b;
-    Matrix4 transforms[4];
     float t0 = 0.0f, t1 = 0.0f;
-    uint64_t used = 0;
+    Matrix4 transforms[4];
+    Shape a, b;
     KeptResult result;
   };
   struct Key {
@@ -169,7 +187,6 @@ class BodyPairResultCache {
     float t0 = 0.0f, t1 = 0.0f;
     uint64_t serial = 0;
     std::vector<float> aSignature, bSignature;
-    uint64_t used = 0;
     KeptResult result;
   };
   struct Key {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RobotFixtures.h"
+#include "physics/PairResultCache.h"
 
 using namespace phystest;
 
@@ -91,6 +92,53 @@ TEST(Reuse, QueriesFollowTheBodiesBetweenThem) {
   const Vector3 newFrom(-50, 7, z), newTo(50, 7, z);
   EXPECT_NEAR(w.world.CreatePointBody(newFrom, newTo, nullptr, 0xFFFFFFFFu), 0.37f, 1e-4f);
   EXPECT_EQ(w.world.CreatePointBody(from, to, nullptr, 0xFFFFFFFFu), 1.0f);
+}
+
+TEST(Reuse, KeptVariantsAgeAndMakeRoom) {
+  // A key's variants: found while fresh, unseen once unused for too long,
+  // their places taken before new ones are made; with every place fresh the
+  // longest unused goes; a key with nothing fresh goes.
+  struct Variant {
+    int inputs = 0;
+  };
+  using Table = VariantTable<int, std::hash<int>, Variant>;
+  constexpr uint64_t kept = Table::kStepsKept;
+  Table table;
+  auto find = [&](int key, int inputs, uint64_t now) {
+    const Variant* v = table.Find(
+        key, [&](const Variant& x) { return x.inputs == inputs; }, now);
+    return v != nullptr;
+  };
+  auto store = [&](int key, int inputs, uint64_t now) { table.Store(key, now).inputs = inputs; };
+
+  store(1, 10, 1);
+  store(1, 11, 2);
+  store(2, 20, 2);
+  EXPECT_TRUE(find(1, 10, 1 + kept));  // used again: fresh for longer
+  table.Age(2 + kept + 1);
+  EXPECT_EQ(table.Size(), 1u);  // 1/11 and 2/20 gone, 1/10 kept
+  EXPECT_TRUE(find(1, 10, 2 + kept + 1));
+  EXPECT_FALSE(find(1, 11, 2 + kept + 1));
+  EXPECT_FALSE(find(2, 20, 2 + kept + 1));
+  // 1/11's place is taken: nothing else of key 1 is lost.
+  const uint64_t now = 2 + kept + 1;
+  store(1, 12, now);
+  EXPECT_TRUE(find(1, 10, now));
+  EXPECT_TRUE(find(1, 12, now));
+  EXPECT_EQ(table.Size(), 2u);
+  // Filled up, the longest unused makes room.
+  for (int i = 0; i < static_cast<int>(Table::kVariantsPerKey) - 2; ++i) store(1, 100 + i, now + 1);
+  find(1, 10, now + 2);
+  store(1, 200, now + 2);
+  EXPECT_TRUE(find(1, 10, now + 2));
+  EXPECT_FALSE(find(1, 12, now + 2));
+  EXPECT_TRUE(find(1, 200, now + 2));
+  for (int i = 0; i < static_cast<int>(Table::kVariantsPerKey) - 2; ++i) EXPECT_TRUE(find(1, 100 + i, now + 2));
+  table.Age(now + 2);
+  EXPECT_EQ(table.Size(), Table::kVariantsPerKey);
+  table.Age(now + 2 + kept + 1);
+  EXPECT_EQ(table.Size(), 0u);
+  EXPECT_FALSE(find(1, 10, now + 2 + kept + 1));
 }
 
 }  // namespace
