@@ -25,6 +25,15 @@ bool SameHead(const std::vector<float>& x, const std::vector<float>& y) {
 
 size_t HashPair(size_t h1, size_t h2) { return h1 ^ (h2 + 0x9E3779B9u + (h1 << 6) + (h1 >> 2)); }
 
+// Bits of two floats as one word.
+uint64_t Word(const float* two) {
+  uint64_t w = 0;
+  std::memcpy(&w, two, sizeof w);
+  return w;
+}
+
+uint64_t Turned(uint64_t w, int by) { return (w << by) | (w >> (64 - by)); }
+
 // A kept result, refilled for a new test.
 KeptResult& Fresh(KeptResult& r) {
   r.result = 0;
@@ -76,11 +85,19 @@ void PairResultCache::Span(const Inputs& in, float& t0, float& t1) {
   t1 = SameValues(*in.aStart, *in.aEnd) && SameValues(*in.bStart, *in.bEnd) ? in.t0 : in.t1;
 }
 
+// The span and where each transform puts the origin (its x and y): equal
+// inputs give equal tags, and inputs from other passes and steps mostly not.
+uint64_t PairResultCache::Tag(const Inputs& in, float t0, float t1) {
+  const float span[2] = {t0, t1};
+  return Word(span) ^ Turned(Word(in.aStart->m + 12), 13) ^ Turned(Word(in.aEnd->m + 12), 26) ^
+         Turned(Word(in.bStart->m + 12), 39) ^ Turned(Word(in.bEnd->m + 12), 52);
+}
+
 const KeptResult* PairResultCache::Find(const Inputs& in, uint64_t now) {
   float t0 = 0.0f, t1 = 0.0f;
   Span(in, t0, t1);
   Variant* v = table_.Find(
-      Key{in.a, in.ia, in.b, in.ib},
+      Key{in.a, in.ia, in.b, in.ib}, Tag(in, t0, t1),
       [&](const Variant& v) {
         if (!SameFloat(v.t0, t0) || !SameFloat(v.t1, t1) || !SameBits(v.transforms[0], *in.aStart) ||
             !SameBits(v.transforms[1], *in.aEnd) || !SameBits(v.transforms[2], *in.bStart) ||
@@ -94,14 +111,17 @@ const KeptResult* PairResultCache::Find(const Inputs& in, uint64_t now) {
 }
 
 KeptResult& PairResultCache::Store(const Inputs& in, uint64_t now) {
-  Variant& v = table_.Store(Key{in.a, in.ia, in.b, in.ib}, now);
+  float t0 = 0.0f, t1 = 0.0f;
+  Span(in, t0, t1);
+  Variant& v = table_.Store(Key{in.a, in.ia, in.b, in.ib}, Tag(in, t0, t1), now);
   v.a = ShapeOf(in.a, in.ia);
   v.b = ShapeOf(in.b, in.ib);
   v.transforms[0] = *in.aStart;
   v.transforms[1] = *in.aEnd;
   v.transforms[2] = *in.bStart;
   v.transforms[3] = *in.bEnd;
-  Span(in, v.t0, v.t1);
+  v.t0 = t0;
+  v.t1 = t1;
   return Fresh(v.result);
 }
 
@@ -111,9 +131,18 @@ size_t BodyPairResultCache::KeyHash::operator()(const Key& k) const {
   return HashPair(std::hash<const void*>()(k.a), std::hash<const void*>()(k.b));
 }
 
+// The span and the first two values of each side (where its top body is).
+uint64_t BodyPairResultCache::Tag(const Inputs& in) {
+  const float span[2] = {in.t0, in.t1};
+  const std::vector<float>& a = *in.aSignature;
+  const std::vector<float>& b = *in.bSignature;
+  return Word(span) ^ (a.size() >= 2 ? Turned(Word(a.data()), 21) : a.size()) ^
+         (b.size() >= 2 ? Turned(Word(b.data()), 42) : b.size() << 8);
+}
+
 const KeptResult* BodyPairResultCache::Find(const Inputs& in, uint64_t now) {
   Variant* v = table_.Find(
-      Key{in.a, in.b},
+      Key{in.a, in.b}, Tag(in),
       [&](const Variant& v) {
         // A body that moved differs in its first values (its top body's
         // pose): those of both sides are looked at before the rest.
@@ -126,7 +155,7 @@ const KeptResult* BodyPairResultCache::Find(const Inputs& in, uint64_t now) {
 }
 
 KeptResult& BodyPairResultCache::Store(const Inputs& in, uint64_t now) {
-  Variant& v = table_.Store(Key{in.a, in.b}, now);
+  Variant& v = table_.Store(Key{in.a, in.b}, Tag(in), now);
   v.t0 = in.t0;
   v.t1 = in.t1;
   v.serial = in.serial;

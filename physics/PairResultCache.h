@@ -23,10 +23,11 @@ struct KeptResult {
 
 // A few kept variants of inputs and result for each key; the longest unused
 // goes when a key has too many, and variants unused for a few steps go.
-// Each variant's last use is kept beside the key, and a variant that goes
-// stays in its place, unseen, until a new one takes it: the aging reads the
-// keys' own records and moves nothing, and the variants, which lie apart and
-// are large, are touched only when they are asked for.
+// Each variant's last use and a tag (a few of its inputs folded together)
+// are kept beside the key, and a variant that goes stays in its place,
+// unseen, until a new one takes it: the aging and most look-ups that miss
+// read the keys' own records and move nothing, and the variants, which lie
+// apart and are large, are touched only when they are likely asked for.
 template <class Key, class Hash, class Variant>
 class VariantTable {
  public:
@@ -36,13 +37,14 @@ class VariantTable {
   static constexpr size_t kVariantsPerKey = 6;
   static constexpr uint64_t kStepsKept = 4;
 
+  // match is asked only of variants with the same tag.
   template <class Match>
-  Variant* Find(const Key& key, Match&& match, uint64_t now) {
+  Variant* Find(const Key& key, uint64_t tag, Match&& match, uint64_t now) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return nullptr;
     Entry& e = it->second;
     for (size_t i = 0; i < e.variants.size(); ++i) {
-      if (Live(e.used[i], now) && match(e.variants[i])) {
+      if (e.tags[i] == tag && Live(e.used[i], now) && match(e.variants[i])) {
         e.used[i] = now;
         return &e.variants[i];
       }
@@ -51,7 +53,7 @@ class VariantTable {
   }
   // A place for a new variant of the key, used now: a gone one's, else a new
   // one, else the longest unused.
-  Variant& Store(const Key& key, uint64_t now) {
+  Variant& Store(const Key& key, uint64_t tag, uint64_t now) {
     Entry& e = entries_[key];
     size_t slot = 0;
     for (size_t i = 1; i < e.variants.size(); ++i) {
@@ -62,6 +64,7 @@ class VariantTable {
       e.variants.emplace_back();
     }
     e.used[slot] = now;
+    e.tags[slot] = tag;
     return e.variants[slot];
   }
   void Age(uint64_t now) {
@@ -86,6 +89,7 @@ class VariantTable {
  private:
   struct Entry {
     uint64_t used[kVariantsPerKey] = {};
+    uint64_t tags[kVariantsPerKey] = {};
     std::vector<Variant> variants;
   };
   static bool Live(uint64_t used, uint64_t now) { return used + kStepsKept >= now; }
@@ -154,6 +158,7 @@ class PairResultCache {
   // The span a test sees: with neither geometry moving the end of the span
   // changes nothing in it.
   static void Span(const Inputs& in, float& t0, float& t1);
+  static uint64_t Tag(const Inputs& in, float t0, float t1);
 
   VariantTable<Key, KeyHash, Variant> table_;
 };
@@ -197,6 +202,7 @@ class BodyPairResultCache {
   struct KeyHash {
     size_t operator()(const Key& k) const;
   };
+  static uint64_t Tag(const Inputs& in);
 
   VariantTable<Key, KeyHash, Variant> table_;
 };

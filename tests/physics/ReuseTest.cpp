@@ -97,7 +97,8 @@ TEST(Reuse, QueriesFollowTheBodiesBetweenThem) {
 TEST(Reuse, KeptVariantsAgeAndMakeRoom) {
   // A key's variants: found while fresh, unseen once unused for too long,
   // their places taken before new ones are made; with every place fresh the
-  // longest unused goes; a key with nothing fresh goes.
+  // longest unused goes; a key with nothing fresh goes. (The tags here are
+  // coarse: variants that share one are told apart by the match.)
   struct Variant {
     int inputs = 0;
   };
@@ -106,10 +107,10 @@ TEST(Reuse, KeptVariantsAgeAndMakeRoom) {
   Table table;
   auto find = [&](int key, int inputs, uint64_t now) {
     const Variant* v = table.Find(
-        key, [&](const Variant& x) { return x.inputs == inputs; }, now);
+        key, inputs / 100, [&](const Variant& x) { return x.inputs == inputs; }, now);
     return v != nullptr;
   };
-  auto store = [&](int key, int inputs, uint64_t now) { table.Store(key, now).inputs = inputs; };
+  auto store = [&](int key, int inputs, uint64_t now) { table.Store(key, inputs / 100, now).inputs = inputs; };
 
   store(1, 10, 1);
   store(1, 11, 2);
