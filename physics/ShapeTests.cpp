@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "core/math/FourLanes.h"
 #include "physics/RigidBody.h"
 
 namespace {
@@ -167,7 +169,30 @@ const CollisionGeometry& GeometryRef::Geometry() const { return body->geometries
 void ShapeTestContext::ForgetLaidOut() {
   for (LaidOut& l : laidOut) l.geometry = nullptr;
   for (Recent& r : recent) r.key.geometry = nullptr;
+  for (uint32_t& g : recentGeometry) g = 0;
 }
+
+namespace {
+
+// The low half of a geometry's address.
+uint32_t AddressLow(const CollisionGeometry* g) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(g)); }
+
+// The recent slots whose geometry's address has that low half, slot i in
+// bit i.
+uint64_t SlotsOf(const ShapeTestContext& context, uint32_t low) {
+  static_assert(ShapeTestContext::kRecentSlots == 64);
+  const FourMasks wanted = {static_cast<int32_t>(low), static_cast<int32_t>(low), static_cast<int32_t>(low),
+                            static_cast<int32_t>(low)};
+  uint64_t slots = 0;
+  for (int i = 0; i < ShapeTestContext::kRecentSlots; i += 4) {
+    FourMasks held;
+    std::memcpy(&held, context.recentGeometry + i, sizeof held);
+    slots |= static_cast<uint64_t>(LanesSet(held == wanted)) << i;
+  }
+  return slots;
+}
+
+}  // namespace
 
 bool ShapeTestContext::Recent::Key::SameAs(const Key& other) const {
   const int floats = moving ? 32 : 16;
@@ -493,9 +518,11 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
     std::copy(g.params, g.params + 3, key.params);
     std::copy(ref.start->m, ref.start->m + 16, key.transforms);
     if (moving) std::copy(ref.end->m, ref.end->m + 16, key.transforms + 16);
-    for (ShapeTestContext::Recent& r : context.recent) {
+    for (uint64_t slots = SlotsOf(context, AddressLow(&g)); slots != 0; slots &= slots - 1) {
+      const int i = std::countr_zero(slots);
+      ShapeTestContext::Recent& r = context.recent[i];
       if (r.key.SameAs(key)) {
-        r.lastUse = ++context.recentUses;
+        context.recentLastUse[i] = ++context.recentUses;
         // Met again: its triangles' boxes and planes are kept from now on,
         // for every test that meets it.
         TimedShape& shape = r.laidOut;
@@ -513,13 +540,15 @@ TimedShape LayOut(ShapeTestContext& context, const GeometryRef& ref, float t0, f
         return shape;
       }
     }
-    recent = &context.recent[0];
-    for (ShapeTestContext::Recent& r : context.recent) {
-      if (r.lastUse < recent->lastUse) recent = &r;
+    int oldest = 0;
+    for (int i = 1; i < ShapeTestContext::kRecentSlots; ++i) {
+      if (context.recentLastUse[i] < context.recentLastUse[oldest]) oldest = i;
     }
+    recent = &context.recent[oldest];
+    context.recentGeometry[oldest] = AddressLow(&g);
+    context.recentLastUse[oldest] = ++context.recentUses;
     // (Its vectors keep their room for the new layout; laidOut is set below.)
     recent->key = key;
-    recent->lastUse = ++context.recentUses;
   }
   std::vector<TimedPoint>& out = recent ? recent->points : points;
   switch (g.shape) {

@@ -239,7 +239,7 @@ struct ShapeTestContext {
     float bounds[6] = {};
     TriangleTree tree;
   };
-  // Small shapes as last laid out (the few most recent): what a layout
+  // Small shapes as last laid out (the most recent): what a layout
   // depends on, and its points.
   struct Recent {
     struct Key {
@@ -253,7 +253,6 @@ struct ShapeTestContext {
       bool SameAs(const Key& other) const;
     };
     Key key;
-    uint64_t lastUse = 0;
     std::vector<TimedPoint> points;
     // Kept once the shape is met again (see TimedShape): its triangles'
     // boxes and the box of its points, and its planes as they are worked out.
@@ -263,8 +262,14 @@ struct ShapeTestContext {
     float bounds[6] = {};
     TimedShape laidOut;
   };
-  static constexpr int kRecentSlots = 8;
+  static constexpr int kRecentSlots = 64;
   Recent recent[kRecentSlots];
+  // Each slot's geometry (the low half of its address, four compared at
+  // once) and last use, side by side: a look-up reads these and only the
+  // slots of its own geometry. The slots are large, and there are enough of
+  // them for every shape of eight robots' steps.
+  alignas(16) uint32_t recentGeometry[kRecentSlots] = {};
+  uint64_t recentLastUse[kRecentSlots] = {};
   uint64_t recentUses = 0;
   static constexpr int kLaidOutSlots = 4;
   LaidOut laidOut[kLaidOutSlots];
