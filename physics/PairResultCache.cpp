@@ -1,5 +1,6 @@
 #include "physics/PairResultCache.h"
 
+#include <bit>
 #include <cstring>
 #include <functional>
 
@@ -31,8 +32,6 @@ uint64_t Word(const float* two) {
   std::memcpy(&w, two, sizeof w);
   return w;
 }
-
-uint64_t Turned(uint64_t w, int by) { return (w << by) | (w >> (64 - by)); }
 
 // A kept result, refilled for a new test.
 KeptResult& Fresh(KeptResult& r) {
@@ -89,8 +88,8 @@ void PairResultCache::Span(const Inputs& in, float& t0, float& t1) {
 // inputs give equal tags, and inputs from other passes and steps mostly not.
 uint64_t PairResultCache::Tag(const Inputs& in, float t0, float t1) {
   const float span[2] = {t0, t1};
-  return Word(span) ^ Turned(Word(in.aStart->m + 12), 13) ^ Turned(Word(in.aEnd->m + 12), 26) ^
-         Turned(Word(in.bStart->m + 12), 39) ^ Turned(Word(in.bEnd->m + 12), 52);
+  return Word(span) ^ std::rotl(Word(in.aStart->m + 12), 13) ^ std::rotl(Word(in.aEnd->m + 12), 26) ^
+         std::rotl(Word(in.bStart->m + 12), 39) ^ std::rotl(Word(in.bEnd->m + 12), 52);
 }
 
 const KeptResult* PairResultCache::Find(const Inputs& in, uint64_t now) {
@@ -136,8 +135,8 @@ uint64_t BodyPairResultCache::Tag(const Inputs& in) {
   const float span[2] = {in.t0, in.t1};
   const std::vector<float>& a = *in.aSignature;
   const std::vector<float>& b = *in.bSignature;
-  return Word(span) ^ (a.size() >= 2 ? Turned(Word(a.data()), 21) : a.size()) ^
-         (b.size() >= 2 ? Turned(Word(b.data()), 42) : b.size() << 8);
+  return Word(span) ^ (a.size() >= 2 ? std::rotl(Word(a.data()), 21) : a.size()) ^
+         (b.size() >= 2 ? std::rotl(Word(b.data()), 42) : b.size() << 8);
 }
 
 const KeptResult* BodyPairResultCache::Find(const Inputs& in, uint64_t now) {
