@@ -346,11 +346,6 @@ bool VxfStream::SeekTo(uint64_t position) {
   return Seek(static_cast<long long>(position), SEEK_SET) != 0;
 }
 
-uint64_t VxfStream::DeclaredRemaining() const {
-  if (limits_.empty()) return UINT64_MAX;
-  return position_ < limits_.back() ? limits_.back() - position_ : 0;
-}
-
 void VxfStream::PushLimit(uint64_t end) { limits_.push_back(limits_.empty() ? end : std::min(end, limits_.back())); }
 
 void VxfStream::PopLimit() {

@@ -93,9 +93,6 @@ class VxfStream {
   // comes first; what a count may ask for.
   uint64_t Remaining() const;
   uint64_t Limit() const;
-  // Bytes left before the innermost limit as it was pushed (unbounded
-  // without one), even where the file ends earlier.
-  uint64_t DeclaredRemaining() const;
   bool ReadBytes(void* buffer, size_t bytes);
   bool ReadInt(int32_t& value);
   bool ReadUInt(uint32_t& value);

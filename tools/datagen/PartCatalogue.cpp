@@ -145,13 +145,6 @@ const std::vector<CatalogueRecord>& CatalogueRecords() {
   return records;
 }
 
-const CatalogueRecord& RecordNamed(const std::string& name) {
-  for (const CatalogueRecord& r : CatalogueRecords()) {
-    if (name == r.name) return r;
-  }
-  throw std::runtime_error("no catalogue record " + name);
-}
-
 std::string CatalogueText() {
   std::string text;
   for (const CatalogueRecord& r : CatalogueRecords()) {

@@ -43,7 +43,6 @@ struct CatalogueRecord {
   float resistPierce, resistSlash, resistBatter;
 };
 const std::vector<CatalogueRecord>& CatalogueRecords();
-const CatalogueRecord& RecordNamed(const std::string& name);
 // "Components.txt": one line of thirteen fields per record.
 std::string CatalogueText();
 

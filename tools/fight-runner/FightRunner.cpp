@@ -495,7 +495,6 @@ std::string FightRunner::FormatResult(const FightResult& r) {
 
 void FightRunner::SetProfiling(bool on) { impl_->profiling = on; }
 const FrameProfile& FightRunner::Profile() const { return impl_->profile; }
-void FightRunner::ResetProfile() { impl_->profile = FrameProfile(); }
 const std::vector<std::string>& FightRunner::Arenas() const { return impl_->arenas; }
 const std::vector<std::string>& FightRunner::Robots() const { return impl_->robotFiles; }
 int FightRunner::ModelCount() const { return impl_->models.Count(); }

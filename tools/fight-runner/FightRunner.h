@@ -75,7 +75,6 @@ class FightRunner {
   // Profiling costs two clock reads per part of a frame; off by default.
   void SetProfiling(bool on);
   const FrameProfile& Profile() const;
-  void ResetProfile();
 
   const std::vector<std::string>& Arenas() const;
   const std::vector<std::string>& Robots() const;
