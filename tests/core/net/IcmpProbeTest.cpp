@@ -147,7 +147,6 @@ TEST(IcmpProbeTest, MeasuresLoopbackAndReleasesItsSocket) {
 
   pn::LatencyProbe probe;
   ASSERT_TRUE(probe.Start("127.0.0.1", 10000));
-  EXPECT_FALSE(probe.Start("127.0.0.1"));  // one at a time
   EXPECT_TRUE(bwtest::WaitFor([&] { return !probe.Running(); }, 30000));
   const std::optional<int> result = probe.TakeResult();
   ASSERT_TRUE(result);
@@ -166,6 +165,14 @@ TEST(IcmpProbeTest, NoReplyTimesOutWithoutBlockingTheCaller) {
     ran = true;
     for (auto kind : {pn::IcmpSocketKind::Raw, pn::IcmpSocketKind::Auto})
       EXPECT_EQ(pn::kPingTimedOut, pn::PingHostBlocking("127.0.0.1", 300, kind));
+
+    // One probe at a time. (Here no answer comes, so the first is still
+    // waiting when the second is asked for; loopback may answer in between.)
+    pn::LatencyProbe probe;
+    ASSERT_TRUE(probe.Start("127.0.0.1", 2000));
+    EXPECT_FALSE(probe.Start("127.0.0.1"));
+    EXPECT_TRUE(bwtest::WaitFor([&] { return !probe.Running(); }, 30000));
+    EXPECT_EQ(std::optional<int>(pn::kPingTimedOut), probe.TakeResult());
 
     // The session's probe answers at once and reports the time-out later: a
     // call that waited for the probe would take the whole time-out.
