@@ -8,8 +8,9 @@
 # (BRAWLWORKS_NET). The host's robot drives at the others and swings its axe
 # (BRAWLWORKS_CONTROL_SCRIPT); the others stand. Every program prints the
 # result it agreed on (BRAWLWORKS_EXIT_AFTER_MATCH) and quits: all must name
-# the same winner (or all a tie). Fails at once without the optimised
-# program.
+# the same winner (or all a tie). Last, two again, and the joining one is
+# killed mid-fight: the host, left alone, must win and quit well before the
+# time limit. Fails at once without the optimised program.
 set -u
 . "$(dirname "$0")/play-lib.sh"
 program=$(cd "$1" 2>/dev/null && pwd) || { echo "FAILED: net-fight: no program folder $1 (scripts/build.sh release)"; exit 1; }
@@ -91,6 +92,40 @@ fight() {
   [ -n "$first" ] && echo "ok: $count programs agree: $first ($((SECONDS - began)) s)"
 }
 
+# A peer that vanishes mid-fight (killed: it says no goodbye) leaves the
+# host alone: the host must see it go once the link times out, name its own
+# robot the winner and quit, long before the fight's own time limit.
+vanished() {
+  local began=$SECONDS status result own long=60  # seconds of fight
+  pids=()
+  rm -rf "$work/p1" "$work/p2"
+  program_folder "$program" "$work/p1"
+  program_folder "$program" "$work/p2"
+  start p1 "MULTIPLAY_HOST:robot=Practice3.bot,game=NetGone,seconds=$long,players=2"
+  start p2 "MULTIPLAY_JOIN:robot=Practice2.bot,host=127.0.0.1,seconds=$long"
+  # Well into the fight (the lobby and the countdown take a few seconds;
+  # a machine under load may take several times as long).
+  sleep 25
+  pkill -KILL -P "${pids[1]}" 2>/dev/null
+  wait "${pids[1]}" 2>/dev/null
+  wait "${pids[0]}"; status=$?
+  result=$(grep -m 1 '^MATCH RESULT ' "$work/p1.out")
+  own=${result#MATCH RESULT winner=}
+  echo "vanished peer, p1: ${result:-no result} (exit status $status, $((SECONDS - began)) s)"
+  if [ "$status" != 0 ] || [ -z "$result" ] || [ "$own" = "$result" ]; then
+    echo "FAILED: the host did not win when its peer vanished"
+    tail -n 20 "$work/p1.err"
+    fail=1
+  elif [ $((SECONDS - began)) -ge "$long" ]; then
+    echo "FAILED: the host ended only with the time limit"
+    fail=1
+  else
+    echo "ok: the host won when its peer vanished"
+  fi
+  pids=()
+}
+
 fight 2
 fight 3
+vanished
 exit $fail
