@@ -106,7 +106,8 @@ vanished() {
   # Well into the fight (the lobby and the countdown take a few seconds;
   # a machine under load may take several times as long).
   sleep 25
-  pkill -KILL -P "${pids[1]}" 2>/dev/null
+  # (The program itself, not the timeout that runs it.)
+  kill -KILL $(cat "/proc/${pids[1]}/task/${pids[1]}/children" 2>/dev/null) 2>/dev/null
   wait "${pids[1]}" 2>/dev/null
   wait "${pids[0]}"; status=$?
   result=$(grep -m 1 '^MATCH RESULT ' "$work/p1.out")
