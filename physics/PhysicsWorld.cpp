@@ -212,7 +212,10 @@ void PhysicsWorld::Step(float dt) {
   if (!stuckPairs_.empty()) ++stuckSerial_;
   stuckPairs_.clear();
   skipStillPairs_ = FormGroups(dt);
-  if (!skipStillPairs_) groups_.assign(1, bodies_);
+  if (!skipStillPairs_) {
+    ReleaseGroups();
+    AddGroup() = bodies_;
+  }
   lastGroups_ = static_cast<int>(groups_.size());
 
   // Bodies standing still take part in several groups: each group steps

@@ -293,7 +293,16 @@ class PhysicsWorld : private ShapeDebugSink {
   // While not empty, StepBounds gives up (false) once its box meets one of
   // these boxes.
   std::vector<const float*> stepBoundsStops_;
-  struct Link;
+  // One piece of a hierarchy on the way from its top to a geometry: where its
+  // origin stands at the start, and how far its own pose shifts and turns (in
+  // radians) over the step.
+  struct Link {
+    Vector3 origin;
+    double shift = 0.0;
+    double turn = 0.0;
+  };
+  // StepBounds's chain, kept so that its room is made once.
+  std::vector<Link> stepBoundsChain_;
   void WalkStepBounds(const Piece& piece, const Matrix4& end, bool prepared, std::vector<Link>& chain, float dt,
                       float box[6], bool& still, bool& ok, int depth);
   // Whether a geometry of a still body (standing where it stands now) comes
@@ -366,12 +375,18 @@ class PhysicsWorld : private ShapeDebugSink {
   // The bodies the step operations work on: every body, or one group's.
   const std::vector<RigidBody*>* active_ = &bodies_;
   std::vector<std::vector<RigidBody*>> groups_;
+  // Lists groups_ held before, kept with their room for the next step's.
+  std::vector<std::vector<RigidBody*>> spareGroups_;
+  void ReleaseGroups();
+  std::vector<RigidBody*>& AddGroup();
   // The grouping's working lists, kept from step to step so that their
   // room is made once.
   struct Grouping {
     std::vector<float> boxes;
     std::vector<uint8_t> still;
     std::vector<int> parent, groupOf;
+    std::vector<std::vector<size_t>> members;  // the first memberCount in use
+    size_t memberCount = 0;
   };
   Grouping grouping_;
   // A still body's contact lists gathered over the groups it stepped in

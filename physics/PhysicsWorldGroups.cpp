@@ -18,8 +18,23 @@ int Root(std::vector<int>& parent, int i) {
 
 }  // namespace
 
+void PhysicsWorld::ReleaseGroups() {
+  while (!groups_.empty()) {
+    spareGroups_.push_back(std::move(groups_.back()));
+    groups_.pop_back();
+  }
+}
+
+std::vector<RigidBody*>& PhysicsWorld::AddGroup() {
+  if (spareGroups_.empty()) return groups_.emplace_back();
+  std::vector<RigidBody*>& list = groups_.emplace_back(std::move(spareGroups_.back()));
+  spareGroups_.pop_back();
+  list.clear();
+  return list;
+}
+
 bool PhysicsWorld::FormGroups(float dt) {
-  groups_.clear();
+  ReleaseGroups();
   for (RigidBody* body : bodies_) body->stepStill = false;
   // Only the world's own pair test says where bodies can meet; with the
   // pair tests off nothing may move anyway.
@@ -81,22 +96,26 @@ bool PhysicsWorld::FormGroups(float dt) {
   // every still body near one of its members joins it, in world order.
   std::vector<int>& groupOf = grouping_.groupOf;
   groupOf.assign(n, -1);
-  std::vector<std::vector<size_t>> members;
+  std::vector<std::vector<size_t>>& members = grouping_.members;
+  size_t& memberCount = grouping_.memberCount;
+  memberCount = 0;
   for (size_t i = 0; i < n; ++i) {
     if (still[i]) continue;
     const int root = Root(parent, static_cast<int>(i));
     if (groupOf[static_cast<size_t>(root)] < 0) {
-      groupOf[static_cast<size_t>(root)] = static_cast<int>(members.size());
-      members.emplace_back();
+      groupOf[static_cast<size_t>(root)] = static_cast<int>(memberCount);
+      if (memberCount == members.size()) members.emplace_back();
+      members[memberCount++].clear();
     }
     members[static_cast<size_t>(groupOf[static_cast<size_t>(root)])].push_back(i);
   }
-  if (members.size() < 2) return false;
+  if (memberCount < 2) return false;
   for (size_t i = 0; i < n; ++i) {
     if (still[i] && !box(i)) return false;
   }
-  for (const std::vector<size_t>& group : members) {
-    std::vector<RigidBody*>& list = groups_.emplace_back();
+  for (size_t g = 0; g < memberCount; ++g) {
+    const std::vector<size_t>& group = members[g];
+    std::vector<RigidBody*>& list = AddGroup();
     size_t next = 0;
     for (size_t i = 0; i < n; ++i) {
       if (next < group.size() && group[next] == i) {

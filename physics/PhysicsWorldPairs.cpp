@@ -490,15 +490,6 @@ void PhysicsWorld::ScanStuckPairs() {
 
 // ---- How far a body's hierarchy can reach within a step.
 
-// One piece of a hierarchy on the way from its top to a geometry: where its
-// origin stands at the start, and how far its own pose shifts and turns (in
-// radians) over the step.
-struct PhysicsWorld::Link {
-  Vector3 origin;
-  double shift = 0.0;
-  double turn = 0.0;
-};
-
 namespace {
 
 double Norm(const Quaternion& q) {
@@ -572,7 +563,8 @@ bool PhysicsWorld::StepBounds(RigidBody* top, float dt, float box[6], bool& stil
   for (int i = 0; i < 3; ++i) box[i] = INFINITY, box[3 + i] = -INFINITY;
   still = true;
   bool ok = true;
-  std::vector<Link> chain;
+  std::vector<Link>& chain = stepBoundsChain_;
+  chain.clear();
   const Matrix4 identity = Matrix4::Identity();
   const Piece piece = BodyPiece(top, identity, identity, 0.0f, 0.0f);
   WalkStepBounds(piece, OwnPoseAt(*top, nullptr, true, dt), true, chain, dt, box, still, ok, 0);

@@ -103,9 +103,22 @@ void RigidBody::SetTargetPose(const Matrix4& rotation, const Vector3& position, 
     copy.m[12] = copy.m[13] = copy.m[14] = 0.0f;
     copy.m[15] = 1.0f;
   }
+  if (targetMadeKnown_ && std::memcmp(targetMadeFrom_, copy.m, sizeof targetMadeFrom_) == 0) {
+    targetOrientation = targetMadeOrientation_;
+    targetPosition = position;
+    targetRotation = targetMadeRotation_;
+    duration = seconds;
+    moving = true;
+    partFrozen = false;
+    return;
+  }
   Quaternion q;
   q.FromMatrix(copy);
   SetTargetPoseQuaternion(q, position, seconds, flag);
+  std::memcpy(targetMadeFrom_, copy.m, sizeof targetMadeFrom_);
+  targetMadeOrientation_ = targetOrientation;
+  targetMadeRotation_ = targetRotation;
+  targetMadeKnown_ = true;
 }
 
 void RigidBody::OffsetTargetPosition(const Vector3& offset) { targetPosition += offset; }

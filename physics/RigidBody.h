@@ -318,6 +318,12 @@ class RigidBody {
   bool eulerKnown_ = false;
   Quaternion eulerOf_;
   Vector3 euler_;
+  // The rotation last given to SetTargetPose and the orientation and matrix
+  // made of it: a robot's drive sets the same one for each of its wheels.
+  bool targetMadeKnown_ = false;
+  float targetMadeFrom_[16];
+  Quaternion targetMadeOrientation_;
+  Matrix4 targetMadeRotation_{Matrix4::Unset{}};
 
   friend class BodyPartNode;
 };
