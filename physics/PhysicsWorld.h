@@ -454,14 +454,36 @@ class PhysicsWorld : private ShapeDebugSink {
     int levelBefore = 3;
     int cylinderLevel = 3;
   };
-  // (At most kAnswersKept, each question once; a new one takes the place of
-  // the oldest, next.)
-  std::vector<QueryAnswer> queryAnswers_;
-  // Each answer's question folded into a number, side by side for the search.
-  std::vector<uint64_t> queryKeys_;
-  size_t oldestAnswer_ = 0;
-  std::vector<RigidBody*> answeredBodies_;
-  std::vector<uint32_t> answeredMasks_, maskScratch_;
+  // The answers to one kind of query (the body it leaves out and its mask),
+  // kept apart from other kinds': the opponents' probes and the weapons'
+  // reach come in turns, and walk different bodies.
+  struct QueryKind {
+    const BodyOwner* excluded = nullptr;
+    uint32_t mask = 0;
+    bool known = false;
+    uint64_t lastUse = 0;
+    // What the answers hold for: the structure, the bodies walked and their
+    // geometries' categories and masks, all standing as they stood when
+    // moveClock_ read checkedAt.
+    uint64_t serial = 0;
+    uint64_t checkedAt = 0;
+    std::vector<RigidBody*> bodies;
+    std::vector<uint32_t> masks;
+    // (At most kAnswersKept, each question once; a new one takes the place
+    // of the oldest, next.)
+    std::vector<QueryAnswer> answers;
+    // Each answer's question folded into a number, side by side for the search.
+    std::vector<uint64_t> keys;
+    size_t oldest = 0;
+  };
+  std::vector<QueryKind> queryKinds_;
+  size_t activeKind_ = 0;
+  uint64_t queryUses_ = 0;
+  // Counts the hierarchies found moved by the queries' checks: each one
+  // found so is stamped with the count (RigidBody::stillMovedAt).
+  uint64_t moveClock_ = 0;
+  QueryKind& KindOfQuery(const BodyOwner* excluded, uint32_t mask);
+  std::vector<uint32_t> maskScratch_;
   uint64_t answeredStep_ = 0;
   uint64_t answeredSerial_ = 0;
   bool holdingStill_ = false;

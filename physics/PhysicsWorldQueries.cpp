@@ -112,9 +112,10 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   const int levelBefore = shapes_.lastCylinderLevel;
   const uint64_t key = fast ? QueryKey(from, to, excluded, mask, levelBefore) : 0;
   if (StandingAsBefore(excluded, mask) && fast) {
-    for (size_t i = 0; i < queryKeys_.size(); ++i) {
-      if (queryKeys_[i] != key) continue;
-      const QueryAnswer& a = queryAnswers_[i];
+    const QueryKind& kind = queryKinds_[activeKind_];
+    for (size_t i = 0; i < kind.keys.size(); ++i) {
+      if (kind.keys[i] != key) continue;
+      const QueryAnswer& a = kind.answers[i];
       if (a.excluded == excluded && a.mask == mask && a.levelBefore == levelBefore &&
           std::memcmp(&a.from, &from, sizeof from) == 0 && std::memcmp(&a.to, &to, sizeof to) == 0) {
         hitFlag_ = 0;
@@ -175,13 +176,14 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
   constexpr size_t kAnswersKept = 64;
   if (fast) {
     const QueryAnswer answer{from, to, excluded, mask, shapes_.hitTime, levelBefore, shapes_.lastCylinderLevel};
-    if (queryAnswers_.size() < kAnswersKept) {
-      queryAnswers_.push_back(answer);
-      queryKeys_.push_back(key);
+    QueryKind& kind = queryKinds_[activeKind_];
+    if (kind.answers.size() < kAnswersKept) {
+      kind.answers.push_back(answer);
+      kind.keys.push_back(key);
     } else {
-      queryAnswers_[oldestAnswer_] = answer;
-      queryKeys_[oldestAnswer_] = key;
-      oldestAnswer_ = (oldestAnswer_ + 1) % kAnswersKept;
+      kind.answers[kind.oldest] = answer;
+      kind.keys[kind.oldest] = key;
+      kind.oldest = (kind.oldest + 1) % kAnswersKept;
     }
   }
   // The spheres stay those of the standing bodies; every pass of a step
@@ -209,11 +211,10 @@ bool PhysicsWorld::StandingAsBefore(const BodyOwner* excluded, uint32_t mask) {
   }
   // Bounds worked out for a hierarchy standing as it stands now serve again
   // (queries come many to a frame); any other are worked out anew.
-  bool moved = false;
   for (RigidBody* body : queryBodies_) {
     const bool same = StandsAsSigned(body, body->stillSignature, body->stillSerial);
     if (same && body->stillBounds) continue;
-    if (!same) moved = true;
+    if (!same) body->stillMovedAt = ++moveClock_;
     body->InvalidateBounds(-1.0f);
     body->stillSignature.swap(signatureScratch_);
     body->stillSerial = structureSerial_;
@@ -230,19 +231,52 @@ bool PhysicsWorld::StandingAsBefore(const BodyOwner* excluded, uint32_t mask) {
       for (const CollisionGeometry& g : b->geometries) maskScratch_.insert(maskScratch_.end(), {g.category, g.mask});
     });
   }
-  if (!moved && answeredSerial_ == structureSerial_ && answeredBodies_ == queryBodies_ &&
-      answeredMasks_ == maskScratch_) {
-    answeredStep_ = stepCounter_;
-    return true;
-  }
-  queryAnswers_.clear();
-  queryKeys_.clear();
-  oldestAnswer_ = 0;
   answeredStep_ = stepCounter_;
   answeredSerial_ = structureSerial_;
-  answeredBodies_ = queryBodies_;
-  answeredMasks_.swap(maskScratch_);
+  QueryKind& kind = KindOfQuery(excluded, mask);
+  bool stands = kind.known && kind.serial == structureSerial_ && kind.bodies == queryBodies_ && kind.masks == maskScratch_;
+  for (size_t i = 0; i < queryBodies_.size() && stands; ++i) stands = queryBodies_[i]->stillMovedAt <= kind.checkedAt;
+  kind.checkedAt = moveClock_;
+  if (stands) return true;
+  kind.answers.clear();
+  kind.keys.clear();
+  kind.oldest = 0;
+  kind.known = true;
+  kind.serial = structureSerial_;
+  kind.bodies = queryBodies_;
+  kind.masks.swap(maskScratch_);
   return false;
+}
+
+PhysicsWorld::QueryKind& PhysicsWorld::KindOfQuery(const BodyOwner* excluded, uint32_t mask) {
+  // (Enough for the kinds a fight asks in turns: the opponents' probes, the
+  // weapons' reach, the shadows.)
+  constexpr size_t kKindsKept = 4;
+  size_t pick = queryKinds_.size();
+  for (size_t i = 0; i < queryKinds_.size(); ++i) {
+    if (queryKinds_[i].excluded == excluded && queryKinds_[i].mask == mask) {
+      pick = i;
+      break;
+    }
+  }
+  if (pick == queryKinds_.size()) {
+    if (queryKinds_.size() < kKindsKept) {
+      queryKinds_.emplace_back();
+    } else {
+      // The least recently asked kind gives its place.
+      pick = 0;
+      for (size_t i = 1; i < queryKinds_.size(); ++i) {
+        if (queryKinds_[i].lastUse < queryKinds_[pick].lastUse) pick = i;
+      }
+    }
+    QueryKind& fresh = queryKinds_[pick];
+    fresh.excluded = excluded;
+    fresh.mask = mask;
+    fresh.known = false;
+  }
+  activeKind_ = pick;
+  queryKinds_[pick].lastUse = ++queryUses_;
+  return queryKinds_[pick];
 }
 
 bool PhysicsWorld::MeetPlaced(RigidBody& probe, size_t index, const Vector3& from, const Vector3& to,

@@ -251,6 +251,8 @@ class RigidBody {
   bool stillBounds = false;
   uint64_t stillSerial = 0;
   std::vector<float> stillSignature;
+  // When the queries last found it moved (PhysicsWorld's move clock).
+  uint64_t stillMovedAt = 0;
   // A top-level body: the box its hierarchy took standing still when the
   // steps last grouped the bodies (see PhysicsWorld::StillStepBounds).
   struct StillStepBox {

@@ -94,6 +94,29 @@ TEST(Reuse, QueriesFollowTheBodiesBetweenThem) {
   EXPECT_EQ(w.world.CreatePointBody(from, to, nullptr, 0xFFFFFFFFu), 1.0f);
 }
 
+TEST(Reuse, QueriesOfEachKindFollowTheBodies) {
+  // Two kinds of query in turns (each keeps its own answers): a robot both
+  // walk moves while one is asked, and the other, asked next, finds it
+  // moved too, though the first has looked at it since.
+  RobotModels models;
+  RobotWorld w(models, false);
+  GameObject* robot = w.AddRobot(Vector3(0, 1, 0));
+  GameObject* other = w.AddRobot(Vector3(0, 1, 300));
+  const Vector3 from(-50, 7, 0), to(50, 7, 0);
+  const uint32_t all = 0xFFFFFFFFu;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_NEAR(w.world.CreatePointBody(from, to, other, all), 0.37f, 1e-4f);
+    EXPECT_NEAR(w.world.CreatePointBody(from, to, nullptr, all), 0.37f, 1e-4f);
+  }
+  robot->Body()->SetTransformQuaternion(Quaternion(), Vector3(0, 1, 100));
+  EXPECT_EQ(w.world.CreatePointBody(from, to, nullptr, all), 1.0f);
+  EXPECT_EQ(w.world.CreatePointBody(from, to, other, all), 1.0f);
+  // And back where it stood: met again by both.
+  robot->Body()->SetTransformQuaternion(Quaternion(), Vector3(0, 1, 0));
+  EXPECT_NEAR(w.world.CreatePointBody(from, to, other, all), 0.37f, 1e-4f);
+  EXPECT_NEAR(w.world.CreatePointBody(from, to, nullptr, all), 0.37f, 1e-4f);
+}
+
 TEST(Reuse, KeptVariantsAgeAndMakeRoom) {
   // A key's variants: found while fresh, unseen once unused for too long,
   // their places taken before new ones are made; with every place fresh the
