@@ -89,36 +89,32 @@ void RigidBody::SetTransform(const Matrix4& rotation, const Vector3& position) {
 
 void RigidBody::SetTargetPoseQuaternion(const Quaternion& orientation, const Vector3& position, float seconds,
                                         bool) {
+  orientation.ToMatrix(targetRotation);
+  AimAt(orientation, position, seconds);
+}
+
+void RigidBody::AimAt(const Quaternion& orientation, const Vector3& position, float seconds) {
   targetOrientation = orientation;
   targetPosition = position;
-  orientation.ToMatrix(targetRotation);
   duration = seconds;
   moving = true;
   partFrozen = false;
 }
 
-void RigidBody::SetTargetPose(const Matrix4& rotation, const Vector3& position, float seconds, bool flag) {
+void RigidBody::SetTargetPose(const Matrix4& rotation, const Vector3& position, float seconds, bool) {
   Matrix4 copy = rotation;
   if (copy.m[12] != 0.0f || copy.m[13] != 0.0f || copy.m[14] != 0.0f || copy.m[15] != 1.0f) {
     copy.m[12] = copy.m[13] = copy.m[14] = 0.0f;
     copy.m[15] = 1.0f;
   }
-  if (targetMadeKnown_ && std::memcmp(targetMadeFrom_, copy.m, sizeof targetMadeFrom_) == 0) {
-    targetOrientation = targetMadeOrientation_;
-    targetPosition = position;
-    targetRotation = targetMadeRotation_;
-    duration = seconds;
-    moving = true;
-    partFrozen = false;
-    return;
+  if (!targetMadeKnown_ || std::memcmp(targetMadeFrom_, copy.m, sizeof targetMadeFrom_) != 0) {
+    targetMadeOrientation_.FromMatrix(copy);
+    targetMadeOrientation_.ToMatrix(targetMadeRotation_);
+    std::memcpy(targetMadeFrom_, copy.m, sizeof targetMadeFrom_);
+    targetMadeKnown_ = true;
   }
-  Quaternion q;
-  q.FromMatrix(copy);
-  SetTargetPoseQuaternion(q, position, seconds, flag);
-  std::memcpy(targetMadeFrom_, copy.m, sizeof targetMadeFrom_);
-  targetMadeOrientation_ = targetOrientation;
-  targetMadeRotation_ = targetRotation;
-  targetMadeKnown_ = true;
+  targetRotation = targetMadeRotation_;
+  AimAt(targetMadeOrientation_, position, seconds);
 }
 
 void RigidBody::OffsetTargetPosition(const Vector3& offset) { targetPosition += offset; }
