@@ -320,10 +320,10 @@ class RigidBody {
   bool eulerKnown_ = false;
   Quaternion eulerOf_;
   Vector3 euler_;
-  // The rotation last given to SetTargetPose and the orientation and matrix
-  // made of it: a robot's drive sets the same one for each of its wheels.
   // The target's orientation (its matrix written already), position and time.
   void AimAt(const Quaternion& orientation, const Vector3& position, float seconds);
+  // The rotation last given to SetTargetPose and the orientation and matrix
+  // made of it: a robot's drive sets the same one for each of its wheels.
   bool targetMadeKnown_ = false;
   float targetMadeFrom_[16];
   Quaternion targetMadeOrientation_;
