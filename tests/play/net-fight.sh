@@ -93,10 +93,11 @@ fight() {
 }
 
 # A peer that vanishes mid-fight (killed: it says no goodbye) leaves the
-# host alone: the host must see it go once the link times out, name its own
-# robot the winner and quit, long before the fight's own time limit.
+# host alone: the host must see it go once the link times out, end the fight
+# with a winner rather than a tie (its own robot: neither robot fights here)
+# and quit, long before the fight's own time limit.
 vanished() {
-  local began=$SECONDS status result own long=60  # seconds of fight
+  local began=$SECONDS status result winner long=60  # seconds of fight
   pids=()
   rm -rf "$work/p1" "$work/p2"
   program_folder "$program" "$work/p1"
@@ -111,9 +112,9 @@ vanished() {
   wait "${pids[1]}" 2>/dev/null
   wait "${pids[0]}"; status=$?
   result=$(grep -m 1 '^MATCH RESULT ' "$work/p1.out")
-  own=${result#MATCH RESULT winner=}
+  winner=${result#MATCH RESULT winner=}
   echo "vanished peer, p1: ${result:-no result} (exit status $status, $((SECONDS - began)) s)"
-  if [ "$status" != 0 ] || [ -z "$result" ] || [ "$own" = "$result" ]; then
+  if [ "$status" != 0 ] || [ -z "$result" ] || [ "$winner" = "$result" ]; then
     echo "FAILED: the host did not win when its peer vanished"
     tail -n 20 "$work/p1.err"
     fail=1
