@@ -303,7 +303,9 @@ class PhysicsWorld : private ShapeDebugSink {
   };
   // StepBounds's chain, kept so that its room is made once.
   std::vector<Link> stepBoundsChain_;
-  void WalkStepBounds(const Piece& piece, const Matrix4& end, bool prepared, std::vector<Link>& chain, float dt,
+  // parentEnd: the parent piece's pose at the end of the step (null for the
+  // top body).
+  void WalkStepBounds(const Piece& piece, const Matrix4* parentEnd, bool prepared, std::vector<Link>& chain, float dt,
                       float box[6], bool& still, bool& ok, int depth);
   // Whether a geometry of a still body (standing where it stands now) comes
   // into the box.

@@ -567,7 +567,7 @@ bool PhysicsWorld::StepBounds(RigidBody* top, float dt, float box[6], bool& stil
   chain.clear();
   const Matrix4 identity = Matrix4::Identity();
   const Piece piece = BodyPiece(top, identity, identity, 0.0f, 0.0f);
-  WalkStepBounds(piece, OwnPoseAt(*top, nullptr, true, dt), true, chain, dt, box, still, ok, 0);
+  WalkStepBounds(piece, nullptr, true, chain, dt, box, still, ok, 0);
   return ok;
 }
 
@@ -615,7 +615,7 @@ bool HasMotionLeft(RigidBody* body, BodyPartNode* node, int depth) {
 
 bool PhysicsWorld::StepStill(RigidBody* top) { return !HasMotionLeft(top, nullptr, 0); }
 
-void PhysicsWorld::WalkStepBounds(const Piece& piece, const Matrix4& end, bool prepared, std::vector<Link>& chain,
+void PhysicsWorld::WalkStepBounds(const Piece& piece, const Matrix4* parentEnd, bool prepared, std::vector<Link>& chain,
                                   float dt, float box[6], bool& still, bool& ok, int depth) {
   if (depth > kMaxDepth || !ok) return;
   RigidBody* body = piece.body;
@@ -643,6 +643,19 @@ void PhysicsWorld::WalkStepBounds(const Piece& piece, const Matrix4& end, bool p
   chain.push_back(own);
   bool turns = false;
   for (const Link& link : chain) turns = turns || link.turn != 0.0;
+  // The piece's pose at the end of the step (where it heads, below its
+  // parent's), which only a piece with nothing turning along its chain, and
+  // so only the pieces below such a one, make use of.
+  Matrix4 end;
+  if (!turns) {
+    if (!parentEnd) {
+      end = OwnPoseAt(*body, nullptr, true, dt);
+    } else if (body) {
+      end = Compose(OwnPoseAt(*body, piece.node, prepared, dt), *parentEnd);
+    } else {
+      end = *parentEnd;
+    }
+  }
   if (body) {
     for (size_t i = 0; i < body->geometries.size(); ++i) {
       if (!body->enabled[i]) continue;
@@ -687,12 +700,10 @@ void PhysicsWorld::WalkStepBounds(const Piece& piece, const Matrix4& end, bool p
     }
   }
   ForEachChildPiece(piece, 0.0f, 0.0f, [&](const Piece& child) {
-    Matrix4 childEnd = end;
     // The step takes its goal from its target down the part tree, or (a body
     // without one) down the child bodies.
     const bool childPrepared = prepared && (child.node || !body || !body->partTree);
-    if (child.body) childEnd = Compose(OwnPoseAt(*child.body, child.node, childPrepared, dt), end);
-    WalkStepBounds(child, childEnd, childPrepared, chain, dt, box, still, ok, depth + 1);
+    WalkStepBounds(child, &end, childPrepared, chain, dt, box, still, ok, depth + 1);
   });
   chain.pop_back();
 }
