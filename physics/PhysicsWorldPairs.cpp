@@ -504,6 +504,18 @@ double TurnBetween(const Quaternion& a, const Quaternion& b) {
   return 2.0 * std::acos(std::min(1.0, d));
 }
 
+// TurnBetween, given again for the same two orientations as last time.
+double KeptTurn(RigidBody::StepTurn& kept, const Quaternion& a, const Quaternion& b) {
+  const float from[4] = {a.x, a.y, a.z, a.w}, to[4] = {b.x, b.y, b.z, b.w};
+  if (!kept.known || std::memcmp(kept.from, from, sizeof from) != 0 || std::memcmp(kept.to, to, sizeof to) != 0) {
+    std::memcpy(kept.from, from, sizeof from);
+    std::memcpy(kept.to, to, sizeof to);
+    kept.turn = TurnBetween(a, b);
+    kept.known = true;
+  }
+  return kept.turn;
+}
+
 // Whether the matrix's 3 x 3 part keeps lengths (a rotation, perhaps mirrored).
 bool Rigid(const Matrix4& m) {
   for (int i = 0; i < 3; ++i) {
@@ -632,7 +644,7 @@ void PhysicsWorld::WalkStepBounds(const Piece& piece, const Matrix4* parentEnd, 
     InterpolatePosition(p, s.position, 0.0f, toPosition, body->duration, dt);
     InterpolateOrientation(q, s.orientation, 0.0f, toOrientation, body->duration, dt);
     own.shift = Length(p - s.position);
-    own.turn = TurnBetween(s.orientation, q);
+    own.turn = KeptTurn(body->stepTurn, s.orientation, q);
     // Only a pose that keeps lengths moves its points no farther than this.
     if (own.turn < 0.0 || !std::isfinite(own.shift)) ok = false;
     if (!body->node && body->owner) {

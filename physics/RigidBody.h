@@ -262,6 +262,14 @@ class RigidBody {
     float box[6] = {};
     std::vector<float> signature;
   } stillStepBox;
+  // The turn the step bounds last found between the body's orientation and
+  // the one it heads for over the step: the same two, bit for bit, turn as
+  // far (a part that holds still keeps them from step to step).
+  struct StepTurn {
+    bool known = false;
+    float from[4] = {}, to[4] = {};
+    double turn = 0.0;
+  } stepTurn;
 
   // World transforms of the geometry under test at the start and end of the span.
   Matrix4 subStepStart = Matrix4::Identity();
