@@ -390,7 +390,15 @@ void RigidBody::Advance(float span, int from, bool top) {
   }
 }
 
+void RigidBody::SeparateSnapshots() {
+  if (!oneHoldsZero_) return;
+  snapshots_[1] = snapshots_[0];
+  oneHoldsZero_ = false;
+}
+
 void RigidBody::SaveState(int snapshot) {
+  if (snapshot == 0) SeparateSnapshots();
+  oneHoldsZero_ = snapshot == kBothSnapshots;
   Snapshot& s = snapshots_[snapshot & 1];
   s.budget = budget;
   s.duration = duration;
@@ -406,7 +414,6 @@ void RigidBody::SaveState(int snapshot) {
   if (outMatrix) s.outMatrix = *outMatrix;
   if (outPosition) s.outPosition = *outPosition;
   if (outAngles) s.outAngles = *outAngles;
-  if (snapshot == kBothSnapshots) snapshots_[1] = s;
   if (partTree) {
     partTree->SaveState(snapshot);
   } else {
@@ -415,8 +422,11 @@ void RigidBody::SaveState(int snapshot) {
 }
 
 void RigidBody::RestoreState(int snapshot, bool freeze, float time, bool& changed) {
-  Snapshot& s = snapshots_[snapshot & 1];
-  if (freeze && (pendingCount > 0 || partFrozen)) {
+  const bool freezes = freeze && (pendingCount > 0 || partFrozen);
+  // (A freeze writes the snapshot's budget: the other keeps its own.)
+  if (freezes) SeparateSnapshots();
+  Snapshot& s = snapshots_[oneHoldsZero_ ? 0 : snapshot & 1];
+  if (freezes) {
     Freeze(time, changed);
     s.budget = 0.0f;
   } else {

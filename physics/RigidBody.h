@@ -324,6 +324,12 @@ class RigidBody {
   void FillContactSide(ContactRecord& c, const Vector3& point, float time, int geometry) const;
 
   Snapshot snapshots_[2];
+  // Snapshot 1 is what snapshot 0 holds (saved as both) and is copied only
+  // before one of the two changes: most steps save snapshot 1 anew before
+  // they read it.
+  bool oneHoldsZero_ = false;
+  // Gives snapshot 1 its own copy of snapshot 0, where it shares it.
+  void SeparateSnapshots();
   // The angles last written to outAngles and the orientation they are of.
   bool eulerKnown_ = false;
   Quaternion eulerOf_;

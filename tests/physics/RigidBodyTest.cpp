@@ -112,6 +112,37 @@ TEST_F(MovingBox, SaveAndRestoreBringBackStatesAndTheObjectsPose) {
   EXPECT_EQ(body->budget, 1.0f);
 }
 
+// Saved as both at a step's start, the two snapshots part as soon as either
+// is written: a new snapshot 0, or a freeze's budget in one of them, leaves
+// the other as it was saved.
+TEST_F(MovingBox, BothSnapshotsPartWhenEitherChanges) {
+  body->SetTransformQuaternion(Quaternion(), Vector3(1, 0, 0));
+  body->SetTargetPoseQuaternion(Quaternion(), Vector3(5, 0, 0), 1.0f);
+  body->BeginStep(1.0f);
+  body->PrepareMotion(0.5f);
+  body->SaveState(RigidBody::kBothSnapshots);
+  body->Advance(0.5f, 0, true);
+  body->SaveState(0);
+  bool changed = false;
+  body->RestoreState(1, false, 0.0f, changed);
+  EXPECT_EQ(object->PositionX(), 1.0f) << "snapshot 1 keeps the start";
+  body->RestoreState(0, false, 0.0f, changed);
+  EXPECT_EQ(object->PositionX(), 3.0f) << "snapshot 0 holds the advance";
+
+  // A freeze at a pending contact zeroes the restored snapshot's budget only.
+  const float saved = body->budget;
+  ASSERT_GT(saved, 0.2f);
+  body->SaveState(RigidBody::kBothSnapshots);
+  body->pendingCount = 1;
+  body->RestoreState(1, true, 0.1f, changed);
+  EXPECT_EQ(body->budget, 0.1f);
+  body->pendingCount = 0;
+  body->RestoreState(0, false, 0.0f, changed);
+  EXPECT_EQ(body->budget, saved) << "snapshot 0 keeps its budget";
+  body->RestoreState(1, false, 0.0f, changed);
+  EXPECT_EQ(body->budget, 0.0f);
+}
+
 TEST(RigidBody, FreezeRules) {
   struct Case {
     float time, budget;
