@@ -400,7 +400,11 @@ int PhysicsWorld::RunPasses(float dt) {
         lastGood = tryTime;
         end = dt;
         tryTime = dt;
-        for (RigidBody* body : *active_) body->SaveState(1);
+        // (Snapshot 1 is what a later pass of this step falls back to: once
+        // the step is done nothing reads it before the next step saves anew.)
+        if (done != dt) {
+          for (RigidBody* body : *active_) body->SaveState(1);
+        }
         divisor = kFirstDivisor;
         passesEndedClear_ = true;
       }
