@@ -660,12 +660,11 @@ void PhysicsWorld::WalkStepBounds(const Piece& piece, const Matrix4* parentEnd, 
   // so only the pieces below such a one, make use of.
   Matrix4 end;
   if (!turns) {
-    if (!parentEnd) {
-      end = OwnPoseAt(*body, nullptr, true, dt);
-    } else if (body) {
-      end = Compose(OwnPoseAt(*body, piece.node, prepared, dt), *parentEnd);
-    } else {
+    if (!body) {
       end = *parentEnd;
+    } else {
+      const Matrix4 own = OwnPoseAt(*body, piece.node, prepared, dt);
+      end = parentEnd ? Compose(own, *parentEnd) : own;
     }
   }
   if (body) {
