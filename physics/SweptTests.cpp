@@ -708,18 +708,21 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
                                                     const Vector3* otherNormal, const ContactSides& sides,
                                                     bool backward, bool& hit, float& best,
                                                     uint64_t* nothing = nullptr) {
+#pragma GCC unroll 3
   for (int k = 0; k < 3; ++k) {
     const int e = backward ? 2 - k : k;
     const int next = e == 2 ? 0 : e + 1;
     const int32_t p = corner[e], q = corner[next];
     // Both ends clearly on one side of the face (Apart).
     const uint64_t ends = (uint64_t{1} << p) | (uint64_t{1} << q);
-    if ((m.above & ends) == ends || (m.below & ends) == ends) continue;
+    const bool apart = ((m.above & ends) == ends) | ((m.below & ends) == ends);
     // The same edge of a neighbouring triangle, taken the same way, meets
     // nothing where it met nothing before: what it meets depends on the edge
     // and the face alone, and one passed over for its time stays so (the
     // contacts that stay only get earlier).
-    if (nothing && (nothing[p] >> q & 1) != 0) continue;
+    const bool metNothing = nothing && (nothing[p] >> q & 1) != 0;
+    // (One branch for both: each alone is poorly foreseen.)
+    if (apart | metNothing) continue;
     const TimedPoint& start = *edge[e];
     const TimedPoint& end = *edge[next];
     bool met = false;
