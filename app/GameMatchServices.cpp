@@ -18,6 +18,7 @@ namespace {
 // switches on when it goes off.
 class ExplosionParticles : public ParticleEffect, public EffectSwitch {
  public:
+  EffectSwitch* Switch() override { return this; }
   void SetEmitting(bool on) override { ParticleEffect::SetEmitting(on); }
   void SetRate(float perSecond) override {}
   bool Emitting() const override { return ParticleEffect::Emitting(); }

@@ -13,6 +13,7 @@ namespace {
 // jammer's waves are switched and paced through it.
 class ComponentParticleEffect : public ParticleEffect, public EffectSwitch {
  public:
+  EffectSwitch* Switch() override { return this; }
   void SetEmitting(bool on) override { ParticleEffect::SetEmitting(on); }
   void SetRate(float perSecond) override { ParticleEffect::SetRate(perSecond); }
   bool Emitting() const override { return ParticleEffect::Emitting(); }

@@ -60,6 +60,7 @@ class StandInEffect : public AttachedEffect, public EffectSwitch {
  public:
   explicit StandInEffect(const EmitterSettings& s) : settings(s) {}
   bool Update(float dt) override { return true; }
+  EffectSwitch* Switch() override { return this; }
   void SetEmitting(bool on) override { emitting = on; }
   void SetRate(float perSecond) override { settings.rate = perSecond; }
   bool Emitting() const override { return emitting; }

@@ -22,7 +22,7 @@ SoundManager* Sounds() { return SoundManager::Current(); }
 EffectSwitch* FindKeptEffect(GameObject* object, const void* keeper) {
   if (!object || !keeper) return nullptr;
   for (int i = 0; i < object->EffectCount(); ++i) {
-    auto* s = dynamic_cast<EffectSwitch*>(object->Effect(i));
+    EffectSwitch* s = object->Effect(i)->Switch();
     if (s && s->keeper == keeper) return s;
   }
   return nullptr;

@@ -18,6 +18,7 @@
 #include "world/Damage.h"
 
 class BotComponent;
+class EffectSwitch;
 class GameObject;
 class Model;
 class ModelInstance;
@@ -62,6 +63,9 @@ class AttachedEffect {
   // Moves the effect on; false once it has finished.
   virtual bool Update(float dt) = 0;
   virtual void LoadTextures() {}
+  // The effect's on-off switch, where it has one (looked for every frame,
+  // where a cross-cast would cost many times the call).
+  virtual EffectSwitch* Switch() { return nullptr; }
 
   // A finished effect is deleted when set, otherwise kept with running cleared.
   bool deleteWhenFinished = false;

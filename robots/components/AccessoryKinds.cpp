@@ -205,7 +205,7 @@ void RadioJammer::ShowDamageEffect(GameObject* object) {
   // nothing dangles when the object deletes its effects after a fight.
   if (!object || FindKeptEffect(object, this)) return;
   std::unique_ptr<AttachedEffect> effect = RobotServices::Current().MakeEffect(WaveSettings(), object);
-  auto* control = dynamic_cast<EffectSwitch*>(effect.get());
+  EffectSwitch* control = effect ? effect->Switch() : nullptr;
   if (!control) return;
   control->keeper = this;
   control->SetEmitting(false);

@@ -55,7 +55,7 @@ void Chassis::ShowDamageEffect(GameObject* body) {
   s.duration = -1.0f;
   s.streakPoints = 0;
   std::unique_ptr<AttachedEffect> effect = RobotServices::Current().MakeEffect(s, body);
-  auto* control = dynamic_cast<EffectSwitch*>(effect.get());
+  EffectSwitch* control = effect ? effect->Switch() : nullptr;
   if (!control) return;
   control->keeper = this;
   effect->deleteWhenFinished = false;
