@@ -122,11 +122,17 @@ struct OwnDecisionState {
 // The profile times only every kSampleEvery-th frame in its parts (a read
 // of the processor-time clock costs microseconds, a good part of a frame);
 // the fight's whole processor time is shared out as those frames share it.
+// That clock is read from the start of the frame before a timed one to the
+// end of the timed one: the read is a system call, and the work right after
+// one runs slow for a while (on a timed frame's start it would pass for its
+// first parts, the opponents' robots and the match, well over their share).
 constexpr int kSampleEvery = 16;
 struct ProfileSample {
   FrameProfile times;     // the parts of the frames kept
   FrameProfile frame;     // the parts of the frame being timed
   bool on = false;
+  double cpuStart = 0.0, wallStart = 0.0;  // at the start of the frame before
+  int64_t cpuReads = 0;
   int64_t frames = 0;     // frames kept
   int64_t opponents = 0;  // opponents' updates timed in them
   int64_t frameOpponents = 0;
@@ -145,14 +151,23 @@ struct ProfileSample {
     p.match = std::max(0.0, p.match - c * static_cast<double>(frames + opponents));
     return p;
   }
-  // What the reads of the frames timed cost: three of the parts' clock for
-  // the frame and three an opponent, two of the processor-time clock.
+  // What the profile's reads cost: four of the parts' clock for a frame
+  // timed and three an opponent, and those of the processor-time clock.
   double ReadsCost() const {
-    return ClockReadCost() * static_cast<double>(3 * (sampled + sampledOpponents)) +
-           CpuReadCost() * static_cast<double>(2 * sampled);
+    return ClockReadCost() * static_cast<double>(4 * sampled + 3 * sampledOpponents) +
+           CpuReadCost() * static_cast<double>(cpuReads);
   }
-  // A frame timed: kept unless the machine took the processor meanwhile.
-  void EndFrame(double wall, double cpu) {
+  void StartBefore() {
+    cpuStart = CpuSeconds();
+    wallStart = PartSeconds();
+    ++cpuReads;
+  }
+  // A frame timed, ended at wallEnd: kept unless the machine took the
+  // processor meanwhile (since the start of the frame before).
+  void EndFrame(double wallEnd) {
+    const double wall = wallEnd - wallStart;
+    const double cpu = CpuSeconds() - cpuStart;
+    ++cpuReads;
     ++sampled;
     sampledOpponents += frameOpponents;
     if (wall <= cpu + 0.1 * cpu + 5e-6) {
@@ -429,19 +444,19 @@ bool FightRunner::RunFight(int index, FightResult& result, std::string& error) {
   const double fightStart = f.profiling ? CpuSeconds() : 0.0;
   while (frames < frameLimit) {
     f.clock.Advance(kFrameSeconds);
-    f.sample.on = f.profiling && frames % kSampleEvery == 0;
+    const int phase = frames % kSampleEvery;
+    if (f.profiling && phase == kSampleEvery - 2) f.sample.StartBefore();
+    f.sample.on = f.profiling && phase == kSampleEvery - 1;
     if (f.sample.on) {
       FrameProfile& p = f.sample.frame;
-      const double cpu0 = CpuSeconds();
       const double t0 = PartSeconds();
       f.match.Update(false, kFrameSeconds);
       const double t1 = PartSeconds();
       f.physics.Step(kFrameSeconds);
       const double t2 = PartSeconds();
-      const double cpu = CpuSeconds() - cpu0;
       p.physics = t2 - t1;
       p.match = (t1 - t0) - (p.robots + p.ai);
-      f.sample.EndFrame(t2 - t0, cpu);
+      f.sample.EndFrame(t2);
     } else {
       f.match.Update(false, kFrameSeconds);
       f.physics.Step(kFrameSeconds);
