@@ -300,42 +300,74 @@ void PrintTable(const std::map<std::string, double>& us) {
   std::printf("(every run on core %d)\n", sched_getcpu());
 }
 
-// Processor time of this thread.
+// Processor time of this thread. A read is a system call here, over a
+// microsecond, and the work right after one runs slow for a while.
 double ThreadSeconds() {
   timespec t;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// What a timed stretch with nothing in it measures: a read of the processor
-// clock is a system call here, over a microsecond, which is much of a short
-// step timed a frame at a time (the reference's, or pushing's).
+// The wall clock: a read costs tens of nanoseconds and leaves the kernel out.
+double WallSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// What a stretch timed with nothing in it measures.
 double EmptyStretchSeconds() {
   constexpr int kReads = 2000;
   double sum = 0.0;
   for (int i = 0; i < kReads; ++i) {
-    const double start = ThreadSeconds();
-    sum += ThreadSeconds() - start;
+    const double start = WallSeconds();
+    sum += WallSeconds() - start;
   }
   return sum / kReads;
 }
 
 // Steps each run block frames in turn, round after round, the order within
-// a round rotating; the processor seconds each took over every round, less
-// the clock's own share.
+// a round rotating; the seconds each took over every round, less the
+// clock's own share. Each block is timed on the wall clock. The processor
+// clock is read only between stretches of whole rounds at least this long,
+// to leave out the stretches in which the machine took the processor: read
+// around every block, its slow start would pass for part of the next
+// block's work, the same for every run, and so flatten a short step against
+// a long one a frame at a time.
+constexpr double kCheckedStretchSeconds = 0.01;
+
 std::vector<double> TakeTurns(const std::vector<std::function<void()>>& runs, int rounds, int block) {
   const int count = static_cast<int>(runs.size());
   const double empty = EmptyStretchSeconds();
-  std::vector<double> seconds(runs.size(), 0.0);
+  std::vector<double> kept(runs.size(), 0.0), all(runs.size(), 0.0), stretch(runs.size(), 0.0);
+  int keptRounds = 0, stretchRounds = 0;
+  double cpuStart = ThreadSeconds(), wallStart = WallSeconds();
   for (int round = 0; round < rounds; ++round) {
     for (int k = 0; k < count; ++k) {
       const int run = (round + k) % count;
-      const double start = ThreadSeconds();
+      const double start = WallSeconds();
       for (int f = 0; f < block; ++f) runs[run]();
-      seconds[run] += ThreadSeconds() - start - empty;
+      stretch[run] += WallSeconds() - start - empty;
     }
+    ++stretchRounds;
+    const double wallEnd = WallSeconds();
+    if (wallEnd - wallStart < kCheckedStretchSeconds && round + 1 < rounds) continue;
+    const double cpu = ThreadSeconds() - cpuStart, wall = wallEnd - wallStart;
+    const bool whole = wall <= cpu + 0.1 * cpu + 5e-6;
+    for (int run = 0; run < count; ++run) {
+      all[run] += stretch[run];
+      if (whole) kept[run] += stretch[run];
+      stretch[run] = 0.0;
+    }
+    if (whole) keptRounds += stretchRounds;
+    stretchRounds = 0;
+    cpuStart = ThreadSeconds(), wallStart = WallSeconds();
   }
-  return seconds;
+  // The kept stretches, scaled to every round (all of them, should none be
+  // kept).
+  if (keptRounds == 0) return all;
+  for (double& s : kept) s *= static_cast<double>(rounds) / keptRounds;
+  return kept;
 }
 
 // Turning with 8 robots costs more than four times 2 while its instructions
@@ -357,8 +389,10 @@ void PrintLanesAlike(int rounds, int block) {
 // project's step with 2 and with 8 robots and the reference's with 2 and 8
 // step a few frames each in turn, round after round, so that all four see
 // the same states of the machine (the runs above come one after another, and
-// a shared machine's speed can change between them). Each figure is
-// processor time over every round; the order within a round rotates.
+// a shared machine's speed can change between them). Each figure is the
+// time of every round, taken from the stretches in which the machine left
+// the processor to the benchmark (TakeTurns); the order within a round
+// rotates.
 // Stepped 30 frames in a row, a scene whose branches the processor's
 // predictor holds is foreseen from the frame before (2 robots gain from it,
 // 8 hardly); a frame at a time, each step follows other work, as in a game
@@ -398,7 +432,8 @@ void PrintInterleaved(int rounds, int block) {
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*CountedFrames*'
 //       bench_physics --frames SCENE ROBOTS FRAMES
 // SCENE: pushing, turning, turning-alike (every lane turning as the first),
-// noreplay, free, or bullet-pushing, bullet-turning, bullet-free. The frames
+// noreplay, turning-noreplay (nothing given again in either), free, or
+// bullet-pushing, bullet-turning, bullet-free. The frames
 // follow the same warm-up as the timed runs.
 [[gnu::noinline]] void CountedFrames(Arena* arena, BulletScene* scene, int frames) {
   for (int i = 0; i < frames; ++i) {
@@ -411,15 +446,19 @@ int RunFrames(const std::string& name, int robots, int frames) {
   const bool bullet = name.rfind("bullet-", 0) == 0;
   const std::string kind = bullet ? name.substr(7) : name;
   const bool alike = kind == "turning-alike";
-  const bool headOn = kind != "free", turning = kind == "turning" || alike;
-  if (kind != "pushing" && kind != "turning" && kind != "free" && ((kind != "noreplay" && !alike) || bullet)) return 2;
+  const bool turningNoReplay = kind == "turning-noreplay";
+  const bool headOn = kind != "free", turning = kind == "turning" || alike || turningNoReplay;
+  if (kind != "pushing" && kind != "turning" && kind != "free" &&
+      ((kind != "noreplay" && !alike && !turningNoReplay) || bullet)) {
+    return 2;
+  }
   std::unique_ptr<Arena> arena;
   std::unique_ptr<BulletScene> scene;
   if (bullet) {
     scene = std::make_unique<BulletScene>(robots, headOn, turning);
   } else {
     arena = std::make_unique<Arena>(robots, headOn, turning, alike);
-    arena->world.SetReuseTestResults(kind != "noreplay");
+    arena->world.SetReuseTestResults(kind != "noreplay" && !turningNoReplay);
   }
   for (int i = 0; i < (headOn ? kWarmUpFrames : 2); ++i) {
     if (arena) arena->Frame();
