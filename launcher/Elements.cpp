@@ -16,7 +16,6 @@ namespace gui = platform::gui;
 
 namespace {
 constexpr uint32_t kMagenta = 0xFF00FF;
-constexpr int kIconSide = 32;
 }  // namespace
 
 FontSpec ReadFontSpec(std::string_view section, const Profile& file, int defaultPitch) {

@@ -146,7 +146,7 @@ void RigidBody::WriteOutputs(const Quaternion& orientation, const Matrix4& rotat
   if (outAngles) {
     // (Most advances leave the orientation as it was, a robot driving
     // straight or standing: the angles worked out for it then serve again.)
-    if (!eulerKnown_ || std::memcmp(&orientation, &eulerOf_, sizeof orientation) != 0) {
+    if (!eulerKnown_ || !SameBits(orientation, eulerOf_)) {
       orientation.ToEuler(euler_.x, euler_.y, euler_.z);
       eulerOf_ = orientation;
       eulerKnown_ = true;

@@ -7,6 +7,8 @@
 // Each caller uses the one its code was written for; never mix them.
 #pragma once
 
+#include <cstring>
+
 #include "core/math/Matrix4.h"
 #include "core/math/Vector3.h"
 
@@ -64,6 +66,12 @@ class Quaternion {
   float z = 0.0f;
   float w = 1.0f;
 };
+
+// The four values alike to the bit (-0 and 0 differ, a NaN matches itself).
+inline bool SameBits(const Quaternion& a, const Quaternion& b) {
+  const float p[4] = {a.x, a.y, a.z, a.w}, q[4] = {b.x, b.y, b.z, b.w};
+  return std::memcmp(p, q, sizeof p) == 0;
+}
 
 // Spherical interpolation along the shorter arc; linear weights when the
 // inputs are within 1 - dot <= 0.001; the result is not normalised.

@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         });
         break;
       }
-      case kCreate: Quietly([&] { session.CreatePlayer(host ? "Extra" : "Member", {2}); }); break;
+      case kCreate: Quietly([&] { (void)session.CreatePlayer(host ? "Extra" : "Member", {2}); }); break;
       case kReply: Testing::Reply(transport, net::EncodePacket(ReadPacket(r))); break;
       case kRefuse: {
         const uint8_t which = r.U8();

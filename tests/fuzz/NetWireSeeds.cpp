@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     net::Packet p;
     p.kind = static_cast<net::PacketKind>(kind);
     p.desc = Description();
-    p.players.push_back({7, 0, "Ann"});
-    p.player = {9, 1, "Bob"};
+    p.players.push_back({7, 0, "Ann", {}});
+    p.player = {9, 1, "Bob", {}};
     p.token = 3;
     p.id = 9;
     p.from = 7;

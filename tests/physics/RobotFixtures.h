@@ -139,7 +139,7 @@ inline void ExpectSameBodies(GameObject* a, GameObject* b) {
     const BodyState& sa = ba[i]->CurrentState();
     const BodyState& sb = bb[i]->CurrentState();
     EXPECT_TRUE(SameBits(&sa.position, &sb.position, sizeof(Vector3))) << "body " << i;
-    EXPECT_TRUE(SameBits(&sa.orientation, &sb.orientation, sizeof(Quaternion))) << "body " << i;
+    EXPECT_TRUE(SameBits(sa.orientation, sb.orientation)) << "body " << i;
     ASSERT_EQ(ba[i]->committedCount, bb[i]->committedCount) << "body " << i;
     for (int c = 0; c < ba[i]->committedCount; ++c) {
       EXPECT_TRUE(SameContact(ba[i]->committed[c], bb[i]->committed[c]))

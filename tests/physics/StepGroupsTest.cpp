@@ -46,7 +46,7 @@ void ExpectSameRobot(GameObject* a, GameObject* b) {
   EXPECT_TRUE(SameBits(&sa.position, &sb.position, sizeof(Vector3)))
       << sa.position.x << " " << sa.position.y << " " << sa.position.z << " against " << sb.position.x << " "
       << sb.position.y << " " << sb.position.z;
-  EXPECT_TRUE(SameBits(&sa.orientation, &sb.orientation, sizeof(Quaternion)));
+  EXPECT_TRUE(SameBits(sa.orientation, sb.orientation));
   EXPECT_EQ(*a->Position(), *b->Position());
   const std::vector<RigidBody*> ba = BodiesOf(a), bb = BodiesOf(b);
   for (size_t i = 0; i < ba.size(); ++i) {
