@@ -247,6 +247,18 @@ bool Apart(const int side[3], int i, int j) { return side[i] != 0 && side[i] == 
   return LanesSet(((b < a ? b : a) > hi) | ((a < b ? b : a) < lo)) != 0;
 }
 
+// Whether a crossing point lies beyond the triangle's grown box: then it
+// lies beyond the inside test's box (the reach holds that test's tolerance
+// and more), which turns it away.
+[[gnu::always_inline]] inline bool PointMissesBox(const Vector3& p, const float* grown) {
+  using Four = FourFloats;
+  const Four at = {p.x, p.y, p.z, 0.0f};
+  Four lo, hi;
+  std::memcpy(&lo, grown, sizeof lo);
+  std::memcpy(&hi, grown + 4, sizeof hi);
+  return LanesSet((at < lo) | (at > hi)) != 0;
+}
+
 // The reach for points no farther than magnitude from the origin: the
 // inside test's tolerance and more than the rounding of a crossing point.
 float ReachFor(float magnitude) { return 4e-5f + 8e-6f * magnitude; }
@@ -733,6 +745,10 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
       Vector3 at;
       float f = 0.0f;
       if (!SegmentPlane(s, swept::Position(end) - s, plane, at, f)) break;
+      // Most crossing points the edge's box let through lie off the face's
+      // own: turned away before their times are looked at. (An edge from a
+      // start on the plane crosses it there: each such edge goes alike.)
+      if (PointMissesBox(at, grown)) break;
       if (settled != kInfinity) {
         const float edgeTime = start.t + (end.t - start.t) * f;
         if (edgeTime >= settled) {
