@@ -157,21 +157,32 @@ namespace {
 // would keep (the earliest; of equal times the later handed), in the order
 // handed. Handed to a list in that order they leave it as the whole run does.
 void KeepEarliestFive(std::vector<PairContacts::Handed>& contacts) {
-  if (contacts.size() <= static_cast<size_t>(kMaxContacts)) return;
-  std::vector<uint8_t> kept(contacts.size(), 0);
-  for (size_t i = 0; i < contacts.size(); ++i) {
-    // Handed later than i, or as early and later: the ones i would yield to.
-    int before = 0;
-    for (size_t k = 0; k < contacts.size() && before < kMaxContacts; ++k) {
-      if (k == i || contacts[k].body != contacts[i].body) continue;
-      const float tk = contacts[k].record.time, ti = contacts[i].record.time;
-      if (tk < ti || (tk == ti && k > i)) ++before;
-    }
-    kept[i] = before < kMaxContacts ? 1 : 0;
-  }
+  const size_t n = contacts.size();
+  if (n <= static_cast<size_t>(kMaxContacts)) return;
+  // Each one's body and time side by side (the records are large), counted
+  // without branches: which ones a contact yields to follows no pattern.
+  struct Entry {
+    const RigidBody* body;
+    float time;
+  };
+  std::vector<Entry> entries(n);
+  for (size_t i = 0; i < n; ++i) entries[i] = Entry{contacts[i].body, contacts[i].record.time};
   size_t out = 0;
-  for (size_t i = 0; i < contacts.size(); ++i) {
-    if (kept[i]) contacts[out++] = contacts[i];
+  for (size_t i = 0; i < n; ++i) {
+    // Handed later than i, or as early and later: the ones i would yield to
+    // (i itself is neither).
+    // (Eight at a time between looks at the count, which a long run soon
+    // fills.)
+    const Entry e = entries[i];
+    int before = 0;
+    for (size_t from = 0; from < n && before < kMaxContacts; from += 8) {
+      const size_t to = std::min(n, from + 8);
+      for (size_t k = from; k < to; ++k) {
+        const float tk = entries[k].time;
+        before += static_cast<int>((entries[k].body == e.body) & ((tk < e.time) | ((tk == e.time) & (k > i))));
+      }
+    }
+    if (before < kMaxContacts) contacts[out++] = contacts[i];
   }
   contacts.resize(out);
 }
