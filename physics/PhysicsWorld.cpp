@@ -170,9 +170,8 @@ void KeepEarliestFive(std::vector<PairContacts::Handed>& contacts) {
   size_t out = 0;
   for (size_t i = 0; i < n; ++i) {
     // Handed later than i, or as early and later: the ones i would yield to
-    // (i itself is neither).
-    // (Eight at a time between looks at the count, which a long run soon
-    // fills.)
+    // (i itself is neither); eight at a time between looks at the count,
+    // which a long run soon fills.
     const Entry e = entries[i];
     int before = 0;
     for (size_t from = 0; from < n && before < kMaxContacts; from += 8) {
