@@ -446,19 +446,18 @@ int RunFrames(const std::string& name, int robots, int frames) {
   const bool bullet = name.rfind("bullet-", 0) == 0;
   const std::string kind = bullet ? name.substr(7) : name;
   const bool alike = kind == "turning-alike";
-  const bool turningNoReplay = kind == "turning-noreplay";
-  const bool headOn = kind != "free", turning = kind == "turning" || alike || turningNoReplay;
-  if (kind != "pushing" && kind != "turning" && kind != "free" &&
-      ((kind != "noreplay" && !alike && !turningNoReplay) || bullet)) {
-    return 2;
-  }
+  const bool noReplay = kind == "noreplay" || kind == "turning-noreplay";
+  const bool headOn = kind != "free", turning = kind == "turning" || alike || kind == "turning-noreplay";
+  // (The reference has the plain scenes only.)
+  const bool known = kind == "pushing" || kind == "turning" || kind == "free" || (!bullet && (alike || noReplay));
+  if (!known) return 2;
   std::unique_ptr<Arena> arena;
   std::unique_ptr<BulletScene> scene;
   if (bullet) {
     scene = std::make_unique<BulletScene>(robots, headOn, turning);
   } else {
     arena = std::make_unique<Arena>(robots, headOn, turning, alike);
-    arena->world.SetReuseTestResults(kind != "noreplay" && !turningNoReplay);
+    arena->world.SetReuseTestResults(!noReplay);
   }
   for (int i = 0; i < (headOn ? kWarmUpFrames : 2); ++i) {
     if (arena) arena->Frame();
