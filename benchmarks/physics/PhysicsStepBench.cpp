@@ -103,9 +103,15 @@ Quaternion Heading(float angle) {
 
 struct Arena {
   // lanesAlike: every pair turns as the first does (the lanes then differ
-  // only in where they lie).
-  Arena(int robotCount, bool headOn, bool turning = false, bool lanesAlike = false)
+  // only in where they lie). lane (0 to 3): only that pair of the 8-robot
+  // scene, placed and turning as there (robotCount is then 2).
+  Arena(int robotCount, bool headOn, bool turning = false, bool lanesAlike = false, int lane = -1)
       : headOn(headOn || turning), turning(turning), lanesAlike(lanesAlike) {
+    std::vector<RobotStart> starts = RobotStarts(lane < 0 ? robotCount : 8, this->headOn);
+    if (lane >= 0) {
+      starts = {starts[2 * lane], starts[2 * lane + 1]};
+      firstTurner = 2 * lane;
+    }
     arenaModel = ArenaModel();
     chassisModel = ChassisModel();
     wheelModel = WheelModel();
@@ -115,7 +121,7 @@ struct Arena {
     arena->SetModel(arenaModel.get());
     world.AddTopBody(arena.get());
     arena->Body()->SetCollisionMasks(collision::kArena, collision::kArenaMask);
-    for (const RobotStart& start : RobotStarts(robotCount, this->headOn)) {
+    for (const RobotStart& start : starts) {
       auto robot = std::make_unique<GameObject>();
       robot->name = "robot";
       robot->SetModel(chassisModel.get());
@@ -144,7 +150,7 @@ struct Arena {
       const Vector3 at = body->CurrentState().position;
       // Turning robots aim at the heading one drive interval ahead.
       const int ahead = frames + static_cast<int>(kAimAhead / kFrame + 0.5f);
-      const int turner = static_cast<int>(lanesAlike ? i % 2 : i);
+      const int turner = static_cast<int>(lanesAlike ? i % 2 : i) + firstTurner;
       const Quaternion heading = turning ? Heading(TurnAngle(ahead, turner)) : Quaternion();
       body->SetTargetPoseQuaternion(heading, at + Vector3(0, 0, direction[i] * kSpeed * kAimAhead), kAimAhead);
     }
@@ -160,6 +166,7 @@ struct Arena {
   bool headOn = true;
   bool turning = false;
   bool lanesAlike = false;
+  int firstTurner = 0;  // the first robot's place in the 8-robot scene's turns
   int frames = 0;
 };
 
@@ -385,6 +392,27 @@ void PrintLanesAlike(int rounds, int block) {
               seconds[1] * us, seconds[1] / seconds[0], seconds[2] * us, seconds[2] / seconds[0], seconds[0] * us);
 }
 
+// The 8-robot turning scene against its four lanes, each stepped as a world
+// of two robots of its own (the first is the 2-robot scene), all taking
+// turns: their work adds up to its own, so the times show whether stepping
+// them in one world costs more than stepping them one after another.
+void PrintLanesAlone(int rounds, int block) {
+  std::vector<std::unique_ptr<Arena>> worlds;
+  worlds.push_back(std::make_unique<Arena>(8, true, true));
+  for (int lane = 0; lane < 4; ++lane) worlds.push_back(std::make_unique<Arena>(2, true, true, false, lane));
+  for (int i = 0; i < kWarmUpFrames; ++i) {
+    for (const auto& world : worlds) world->Frame();
+  }
+  std::vector<std::function<void()>> runs;
+  for (const auto& world : worlds) runs.push_back([arena = world.get()] { arena->Frame(); });
+  const std::vector<double> seconds = TakeTurns(runs, rounds, block);
+  const double us = 1e6 / (rounds * block);
+  const double lanes = seconds[1] + seconds[2] + seconds[3] + seconds[4];
+  std::printf("turning, 8 robots %.1f us, its lanes alone %.1f + %.1f + %.1f + %.1f = %.1f us: %.2fx their sum\n",
+              seconds[0] * us, seconds[1] * us, seconds[2] * us, seconds[3] * us, seconds[4] * us, lanes * us,
+              seconds[0] / lanes);
+}
+
 // The same scenes once more, their runs taking turns: for each scene this
 // project's step with 2 and with 8 robots and the reference's with 2 and 8
 // step a few frames each in turn, round after round, so that all four see
@@ -432,8 +460,9 @@ void PrintInterleaved(int rounds, int block) {
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*CountedFrames*'
 //       bench_physics --frames SCENE ROBOTS FRAMES
 // SCENE: pushing, turning, turning-alike (every lane turning as the first),
-// noreplay, turning-noreplay (nothing given again in either), free, or
-// bullet-pushing, bullet-turning, bullet-free. The frames
+// turning-lane1 to turning-lane4 (one lane of the 8-robot scene alone: give 2
+// robots), noreplay, turning-noreplay (nothing given again in either), free,
+// or bullet-pushing, bullet-turning, bullet-free. The frames
 // follow the same warm-up as the timed runs.
 [[gnu::noinline]] void CountedFrames(Arena* arena, BulletScene* scene, int frames) {
   for (int i = 0; i < frames; ++i) {
@@ -446,17 +475,20 @@ int RunFrames(const std::string& name, int robots, int frames) {
   const bool bullet = name.rfind("bullet-", 0) == 0;
   const std::string kind = bullet ? name.substr(7) : name;
   const bool alike = kind == "turning-alike";
+  const int lane = kind.size() == 13 && kind.rfind("turning-lane", 0) == 0 ? kind[12] - '1' : -1;
+  const bool alone = !bullet && lane >= 0 && lane < 4 && robots == 2;
   const bool noReplay = kind == "noreplay" || kind == "turning-noreplay";
-  const bool headOn = kind != "free", turning = kind == "turning" || alike || kind == "turning-noreplay";
+  const bool headOn = kind != "free", turning = kind == "turning" || alike || alone || kind == "turning-noreplay";
   // (The reference has the plain scenes only.)
-  const bool known = kind == "pushing" || kind == "turning" || kind == "free" || (!bullet && (alike || noReplay));
+  const bool known =
+      kind == "pushing" || kind == "turning" || kind == "free" || alone || (!bullet && (alike || noReplay));
   if (!known) return 2;
   std::unique_ptr<Arena> arena;
   std::unique_ptr<BulletScene> scene;
   if (bullet) {
     scene = std::make_unique<BulletScene>(robots, headOn, turning);
   } else {
-    arena = std::make_unique<Arena>(robots, headOn, turning, alike);
+    arena = std::make_unique<Arena>(robots, headOn, turning, alike, alone ? lane : -1);
     arena->world.SetReuseTestResults(!noReplay);
   }
   for (int i = 0; i < (headOn ? kWarmUpFrames : 2); ++i) {
@@ -502,7 +534,9 @@ int main(int argc, char** argv) {
   if (!chosen) {
     PrintInterleaved(20, 30);
     PrintLanesAlike(20, 30);
+    PrintLanesAlone(20, 30);
     PrintInterleaved(600, 1);
+    PrintLanesAlone(600, 1);
   }
   benchmark::Shutdown();
   return 0;
