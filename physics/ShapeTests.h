@@ -184,6 +184,10 @@ struct ShapeTestContext {
   };
   std::vector<SideBits> candidateSides;
   std::vector<uint8_t> candidateSidesKnown;
+  // With each candidate's sides, how far each of a's points lies above the
+  // face's plane (as an edge's crossing works it out), a row of lane groups
+  // for each candidate.
+  std::vector<double> candidateOffsets;
   // Whether each candidate's inside test projects it well (see
   // MaskedTriangleSets), when its sides are known.
   std::vector<uint8_t> candidateProjects;

@@ -49,14 +49,16 @@ inline bool Degenerate(const Plane& plane) {
   const double nx = plane.n.x, ny = plane.n.y, nz = plane.n.z;
   return (double(point.x) * nx + double(point.y) * ny + double(point.z) * nz) + plane.d;
 }
-// Where start + f direction (f in [0, 1]) meets the plane. A segment lying in
-// the plane meets it at its start (f = 0).
+// Where start + f direction (f in [0, 1]) meets the plane, the start lying
+// offset above it (its PlaneOffset). A segment lying in the plane meets it
+// at its start (f = 0).
 // (In line: the triangle tests call it for every edge that nears a face.)
-[[gnu::always_inline]] inline bool SegmentPlane(const Vector3& start, const Vector3& direction,
-                                                const swept::Plane& plane, Vector3& point, float& fraction) {
+[[gnu::always_inline]] inline bool SegmentPlaneFrom(const Vector3& start, const Vector3& direction,
+                                                    const swept::Plane& plane, double offset, Vector3& point,
+                                                    float& fraction) {
   const double nx = plane.n.x, ny = plane.n.y, nz = plane.n.z;
   const double a = double(direction.x) * nx + double(direction.y) * ny + double(direction.z) * nz;
-  const double b = -PlaneOffset(start, plane);
+  const double b = -offset;
   if (a != 0.0) {
     const double f = b / a;
     if (!(f >= 0.0 && f <= 1.0)) return false;
@@ -70,6 +72,10 @@ inline bool Degenerate(const Plane& plane) {
     return true;
   }
   return false;
+}
+[[gnu::always_inline]] inline bool SegmentPlane(const Vector3& start, const Vector3& direction,
+                                                const swept::Plane& plane, Vector3& point, float& fraction) {
+  return SegmentPlaneFrom(start, direction, plane, PlaneOffset(start, plane), point, fraction);
 }
 // The same for the whole line; a direction within the tolerance of parallel
 // meets the plane only when the point lies in it (then at the point).

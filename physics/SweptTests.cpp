@@ -601,18 +601,21 @@ struct PointLanes {
 };
 
 // Every point of the list against the plane, as SideOf tells; and which
-// lie farther than far above or below it. (Where the processor has wider
+// lie farther than far above or below it. Each point's offset from the
+// plane goes to offsets (PlaneOffset's, to the bit: the same sum in the same
+// order), four to a group. (Where the processor has wider
 // vector registers, a copy made for them takes the lanes in one go.)
 #if defined(__x86_64__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-SideMasks MasksOf(const swept::Plane& plane, const PointLanes& points, double far) {
+SideMasks MasksOf(const swept::Plane& plane, const PointLanes& points, double far, double* offsets) {
   Lanes nx, ny, nz, pd;
   for (int i = 0; i < kLanes; ++i) nx[i] = plane.n.x, ny[i] = plane.n.y, nz[i] = plane.n.z, pd[i] = plane.d;
   LaneBits above = {}, below = {}, farAbove = {}, farBelow = {};
   for (int k = 0; k < points.groups; ++k) {
     // (SideOf's sum, in its order.)
     const Lanes d = nx * points.x[k] + ny * points.y[k] + nz * points.z[k] + pd;
+    std::memcpy(offsets + kLanes * k, &d, sizeof d);
     const LaneBits bit = points.bit[k];
     above |= (d > kClear) & bit;
     below |= (d < -kClear) & bit;
@@ -710,8 +713,9 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
 // its crossing point is tested against the face. (The time of a crossing is
 // the edge's where that is no later than all the face's, else the earlier
 // of the two.)
-// nothing, when given, marks the edges (a row of bits for each start point)
-// found to meet nothing against this face.
+// offsets: how far each of the edges' points lies above the face's plane
+// (MasksOf). nothing, when given, marks the edges (a row of bits for each
+// start point) found to meet nothing against this face.
 [[gnu::always_inline]] inline void EdgesThroughFace(ShapeTestContext& context, const TimedPoint* const edge[3],
                                                     const int32_t* corner, const SideMasks& m,
                                                     const TimedPoint* const face[3], const swept::Plane& plane,
@@ -719,7 +723,7 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
                                                     FaceTime& faceTime, double reachOfPoints, float settled,
                                                     const Vector3* otherNormal, const ContactSides& sides,
                                                     bool backward, bool& hit, float& best,
-                                                    uint64_t* nothing = nullptr) {
+                                                    const double* offsets, uint64_t* nothing = nullptr) {
 #pragma GCC unroll 3
   for (int k = 0; k < 3; ++k) {
     const int e = backward ? 2 - k : k;
@@ -744,7 +748,7 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
       const Vector3 s = swept::Position(start);
       Vector3 at;
       float f = 0.0f;
-      if (!SegmentPlane(s, swept::Position(end) - s, plane, at, f)) break;
+      if (!SegmentPlaneFrom(s, swept::Position(end) - s, plane, offsets[p], at, f)) break;
       // Most crossing points the edge's box let through lie off the face's
       // own: turned away before their times are looked at. (An edge from a
       // start on the plane crosses it there: each such edge goes alike.)
@@ -765,7 +769,7 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
           if (passed) {
             // A start on the plane itself: every edge from it meets the
             // plane there, at the same times, and is passed over too.
-            if (nothing && PlaneOffset(s, plane) == 0.0) nothing[p] = ~uint64_t{0};
+            if (nothing && offsets[p] == 0.0) nothing[p] = ~uint64_t{0};
             break;
           }
         }
@@ -901,6 +905,11 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   PointLanes lanesOfA, lanesOfB;
   lanesOfA.Fill(a.points, a.pointCount);
   lanesOfB.Fill(b.points, b.pointCount);
+  // (Written with a candidate's sides, before they are read.)
+  const size_t offsetRow = kLanes * static_cast<size_t>(lanesOfA.groups);
+  if (context.candidateOffsets.size() < candidateCount * offsetRow) {
+    context.candidateOffsets.resize(candidateCount * offsetRow);
+  }
   // (The lists' data pointers held here: the compiler cannot tell that the
   // stores below leave them alone.)
   ShapeTestContext::Corners* const cornersOf = context.candidateCorners.data();
@@ -911,6 +920,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   uint8_t* const projectsOf = context.candidateProjects.data();
   FaceTime* const timesOf = context.candidateTimes.data();
   uint64_t* const meetingNothing = context.edgesMeetingNothing.data();
+  double* const offsetsOfA = context.candidateOffsets.data();
   TriangleInside* const insidesOf = context.insides.data();
   uint8_t* const insidePrepared = context.insidePrepared.data();
   BoxColumns near;
@@ -951,6 +961,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
     // the other end.
     uint64_t nothingB[kMaskedPoints];
     SideMasks sidesOfB;  // b's points against a's face
+    double offsetsOfB[kMaskedPoints];
     TriangleInside insideA;
     bool preparedA = false;
     auto pair = [&](size_t c) __attribute__((always_inline)) {
@@ -964,7 +975,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
         faceA = !swept::Degenerate(planeA);
         if (faceA) {
           std::fill(nothingB, nothingB + b.pointCount, uint64_t{0});
-          sidesOfB = MasksOf(planeA, lanesOfB, farOff);
+          sidesOfB = MasksOf(planeA, lanesOfB, farOff, offsetsOfB);
           if (backward) FaceTimeLater(pa, timeA);
         }
         planeKnown = true;
@@ -979,7 +990,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       if (faceB) {
         SideMasks& sidesOfA = sidesOf[c];
         if (!sidesKnown[c]) {
-          sidesOfA = MasksOf(planeB, lanesOfA, farOff);
+          sidesOfA = MasksOf(planeB, lanesOfA, farOff, offsetsOfA + c * offsetRow);
           projectsOf[c] = 2;  // not yet known
           std::fill_n(meetingNothing + c * pointsOfA, pointsOfA, uint64_t{0});
           if (backward) FaceTimeLater(pb, timesOf[c]);
@@ -1015,20 +1026,22 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       if (!backward) {
         if (bCrosses) {
           EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, timeA, reachOfPoints,
-                           kInfinity, nb, sides, false, found, t, nothingB);
+                           kInfinity, nb, sides, false, found, t, offsetsOfB, nothingB);
         }
         if (aCrosses) {
           EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, timeB, reachOfPoints,
-                           kInfinity, na, swapped, false, found, t, meetingNothing + c * pointsOfA);
+                           kInfinity, na, swapped, false, found, t, offsetsOfA + c * offsetRow,
+                           meetingNothing + c * pointsOfA);
         }
       } else {
         if (aCrosses) {
           EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, timeB, reachOfPoints,
-                           settledFrom, na, swapped, true, found, t, meetingNothing + c * pointsOfA);
+                           settledFrom, na, swapped, true, found, t, offsetsOfA + c * offsetRow,
+                           meetingNothing + c * pointsOfA);
         }
         if (bCrosses) {
           EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, timeA, reachOfPoints,
-                           settledFrom, nb, sides, true, found, t, nothingB);
+                           settledFrom, nb, sides, true, found, t, offsetsOfB, nothingB);
         }
       }
       insidePrepared[c] = preparedB ? 1 : 0;
