@@ -215,9 +215,10 @@ struct ShapeTestContext {
     float earliest;
   };
   std::vector<Corners> candidateCorners;
-  // a's edges found to meet nothing against each candidate face: a row of
-  // bits (the other end) for each point of a, candidate by candidate.
-  std::vector<uint64_t> edgesMeetingNothing;
+  // a's edges to pass over against each candidate face (clearly on one
+  // side of it, or found to meet nothing): a row of bits (the other end)
+  // for each point of a, four to a group, candidate by candidate.
+  std::vector<uint64_t> edgesPassedOver;
   // The candidates' boxes by coordinate, four candidates to a group.
   std::vector<float> boxColumns;
   std::vector<uint32_t> sideMarks;

@@ -603,22 +603,28 @@ struct PointLanes {
 // Every point of the list against the plane, as SideOf tells; and which
 // lie farther than far above or below it. Each point's offset from the
 // plane goes to offsets (PlaneOffset's, to the bit: the same sum in the same
-// order), four to a group. (Where the processor has wider
-// vector registers, a copy made for them takes the lanes in one go.)
+// order), four to a group. passOver gets a row of bits for each point (four
+// to a group): the points an edge from it can go to and stay clearly on one
+// side of the plane (Apart), which EdgesThroughFace passes over. (Where the
+// processor has wider vector registers, a copy made for them takes the
+// lanes in one go.)
 #if defined(__x86_64__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-SideMasks MasksOf(const swept::Plane& plane, const PointLanes& points, double far, double* offsets) {
+SideMasks
+MasksOf(const swept::Plane& plane, const PointLanes& points, double far, double* offsets, uint64_t* passOver) {
   Lanes nx, ny, nz, pd;
   for (int i = 0; i < kLanes; ++i) nx[i] = plane.n.x, ny[i] = plane.n.y, nz[i] = plane.n.z, pd[i] = plane.d;
   LaneBits above = {}, below = {}, farAbove = {}, farBelow = {};
+  LaneBits isAbove[kMaskedPoints / kLanes], isBelow[kMaskedPoints / kLanes];
   for (int k = 0; k < points.groups; ++k) {
     // (SideOf's sum, in its order.)
     const Lanes d = nx * points.x[k] + ny * points.y[k] + nz * points.z[k] + pd;
     std::memcpy(offsets + kLanes * k, &d, sizeof d);
     const LaneBits bit = points.bit[k];
-    above |= (d > kClear) & bit;
-    below |= (d < -kClear) & bit;
+    isAbove[k] = d > kClear, isBelow[k] = d < -kClear;
+    above |= isAbove[k] & bit;
+    below |= isBelow[k] & bit;
     farAbove |= (d > far) & bit;
     farBelow |= (d < -far) & bit;
   }
@@ -626,6 +632,11 @@ SideMasks MasksOf(const swept::Plane& plane, const PointLanes& points, double fa
   for (int i = 0; i < kLanes; ++i) {
     m.above |= uint64_t(above[i]), m.below |= uint64_t(below[i]);
     m.farAbove |= uint64_t(farAbove[i]), m.farBelow |= uint64_t(farBelow[i]);
+  }
+  const LaneBits allAbove = LaneBits{} + int64_t(m.above), allBelow = LaneBits{} + int64_t(m.below);
+  for (int k = 0; k < points.groups; ++k) {
+    const LaneBits row = (isAbove[k] & allAbove) | (isBelow[k] & allBelow);
+    std::memcpy(passOver + kLanes * k, &row, sizeof row);
   }
   return m;
 }
@@ -714,31 +725,26 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
 // the edge's where that is no later than all the face's, else the earlier
 // of the two.)
 // offsets: how far each of the edges' points lies above the face's plane
-// (MasksOf). nothing, when given, marks the edges (a row of bits for each
-// start point) found to meet nothing against this face.
+// (MasksOf). passOver: the edges to pass over against this face, a row of
+// bits (the other end) for each start point: those clearly on one side of
+// it (MasksOf), and those found to meet nothing, which are marked here.
 [[gnu::always_inline]] inline void EdgesThroughFace(ShapeTestContext& context, const TimedPoint* const edge[3],
-                                                    const int32_t* corner, const SideMasks& m,
-                                                    const TimedPoint* const face[3], const swept::Plane& plane,
-                                                    TriangleInside& inside, bool& prepared, const float* grown,
-                                                    FaceTime& faceTime, double reachOfPoints, float settled,
-                                                    const Vector3* otherNormal, const ContactSides& sides,
-                                                    bool backward, bool& hit, float& best,
-                                                    const double* offsets, uint64_t* nothing = nullptr) {
+                                                    const int32_t* corner, const TimedPoint* const face[3],
+                                                    const swept::Plane& plane, TriangleInside& inside, bool& prepared,
+                                                    const float* grown, FaceTime& faceTime, double reachOfPoints,
+                                                    float settled, const Vector3* otherNormal,
+                                                    const ContactSides& sides, bool backward, bool& hit, float& best,
+                                                    const double* offsets, uint64_t* passOver) {
 #pragma GCC unroll 3
   for (int k = 0; k < 3; ++k) {
     const int e = backward ? 2 - k : k;
     const int next = e == 2 ? 0 : e + 1;
     const int32_t p = corner[e], q = corner[next];
-    // Both ends clearly on one side of the face (Apart).
-    const uint64_t ends = (uint64_t{1} << p) | (uint64_t{1} << q);
-    const bool apart = ((m.above & ends) == ends) | ((m.below & ends) == ends);
-    // The same edge of a neighbouring triangle, taken the same way, meets
-    // nothing where it met nothing before: what it meets depends on the edge
-    // and the face alone, and one passed over for its time stays so (the
-    // contacts that stay only get earlier).
-    const bool metNothing = nothing && (nothing[p] >> q & 1) != 0;
-    // (One branch for both: each alone is poorly foreseen.)
-    if (apart | metNothing) continue;
+    // Both ends clearly on one side of the face (Apart); or the same edge
+    // of a neighbouring triangle, taken the same way, met nothing before:
+    // what it meets depends on the edge and the face alone, and one passed
+    // over for its time stays so (the contacts that stay only get earlier).
+    if ((passOver[p] >> q & 1) != 0) continue;
     const TimedPoint& start = *edge[e];
     const TimedPoint& end = *edge[next];
     bool met = false;
@@ -769,7 +775,7 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
           if (passed) {
             // A start on the plane itself: every edge from it meets the
             // plane there, at the same times, and is passed over too.
-            if (nothing && offsets[p] == 0.0) nothing[p] = ~uint64_t{0};
+            if (offsets[p] == 0.0) passOver[p] = ~uint64_t{0};
             break;
           }
         }
@@ -782,7 +788,7 @@ double TimeBelow(const FaceTime& f, const Vector3& p) {
       hit = true;
       best = std::min(best, t);
     } while (false);
-    if (!met && nothing) nothing[p] |= uint64_t{1} << q;
+    if (!met) passOver[p] |= uint64_t{1} << q;
   }
 }
 
@@ -883,11 +889,6 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
     corners.bits = CornerMask(ib);
     corners.earliest = EarliestOf(corners.points);
   }
-  const size_t pointsOfA = static_cast<size_t>(a.pointCount);
-  // (Each candidate's rows are cleared when its sides are first known.)
-  if (context.edgesMeetingNothing.size() < candidateCount * pointsOfA) {
-    context.edgesMeetingNothing.resize(candidateCount * pointsOfA);
-  }
   const float reachOfInside = ReachFor(magnitude);
   // A pair of triangles meets only where each reaches across the other's
   // plane. Where one's corners all lie far off the other's plane, the
@@ -905,10 +906,13 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   PointLanes lanesOfA, lanesOfB;
   lanesOfA.Fill(a.points, a.pointCount);
   lanesOfB.Fill(b.points, b.pointCount);
-  // (Written with a candidate's sides, before they are read.)
+  // (Both written with a candidate's sides, before they are read.)
   const size_t offsetRow = kLanes * static_cast<size_t>(lanesOfA.groups);
   if (context.candidateOffsets.size() < candidateCount * offsetRow) {
     context.candidateOffsets.resize(candidateCount * offsetRow);
+  }
+  if (context.edgesPassedOver.size() < candidateCount * offsetRow) {
+    context.edgesPassedOver.resize(candidateCount * offsetRow);
   }
   // (The lists' data pointers held here: the compiler cannot tell that the
   // stores below leave them alone.)
@@ -919,7 +923,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   uint8_t* const sidesKnown = context.candidateSidesKnown.data();
   uint8_t* const projectsOf = context.candidateProjects.data();
   FaceTime* const timesOf = context.candidateTimes.data();
-  uint64_t* const meetingNothing = context.edgesMeetingNothing.data();
+  uint64_t* const passOverA = context.edgesPassedOver.data();
   double* const offsetsOfA = context.candidateOffsets.data();
   TriangleInside* const insidesOf = context.insides.data();
   uint8_t* const insidePrepared = context.insidePrepared.data();
@@ -957,9 +961,9 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
     swept::Plane planeA;
     bool faceA = false;
     int projectsA = -1;  // not yet known
-    // b's edges found to meet nothing against a's face: row a point, a bit
-    // the other end.
-    uint64_t nothingB[kMaskedPoints];
+    // b's edges to pass over against a's face: row a point, a bit the other
+    // end.
+    uint64_t passOverB[kMaskedPoints];
     SideMasks sidesOfB;  // b's points against a's face
     double offsetsOfB[kMaskedPoints];
     TriangleInside insideA;
@@ -974,8 +978,7 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
         planeA = PlaneOf(a, ta);
         faceA = !swept::Degenerate(planeA);
         if (faceA) {
-          std::fill(nothingB, nothingB + b.pointCount, uint64_t{0});
-          sidesOfB = MasksOf(planeA, lanesOfB, farOff, offsetsOfB);
+          sidesOfB = MasksOf(planeA, lanesOfB, farOff, offsetsOfB, passOverB);
           if (backward) FaceTimeLater(pa, timeA);
         }
         planeKnown = true;
@@ -990,9 +993,8 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       if (faceB) {
         SideMasks& sidesOfA = sidesOf[c];
         if (!sidesKnown[c]) {
-          sidesOfA = MasksOf(planeB, lanesOfA, farOff, offsetsOfA + c * offsetRow);
+          sidesOfA = MasksOf(planeB, lanesOfA, farOff, offsetsOfA + c * offsetRow, passOverA + c * offsetRow);
           projectsOf[c] = 2;  // not yet known
-          std::fill_n(meetingNothing + c * pointsOfA, pointsOfA, uint64_t{0});
           if (backward) FaceTimeLater(pb, timesOf[c]);
           sidesKnown[c] = 1;
         }
@@ -1015,7 +1017,6 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       // only met while a has a face (and b's corners reach across it), and
       // the other way round.
       bool preparedB = insidePrepared[c] != 0;
-      const SideMasks& sidesOfA = sidesOf[c];
       const float* grownB = grownOfB + kGrownFloats * c;
       TriangleInside& insideB = insidesOf[c];
       const Vector3* na = faceA ? &planeA.n : nullptr;
@@ -1025,23 +1026,21 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       FaceTime& timeB = timesOf[c];
       if (!backward) {
         if (bCrosses) {
-          EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, timeA, reachOfPoints,
-                           kInfinity, nb, sides, false, found, t, offsetsOfB, nothingB);
+          EdgesThroughFace(context, pb, ib, pa, planeA, insideA, preparedA, grownA, timeA, reachOfPoints, kInfinity, nb,
+                           sides, false, found, t, offsetsOfB, passOverB);
         }
         if (aCrosses) {
-          EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, timeB, reachOfPoints,
-                           kInfinity, na, swapped, false, found, t, offsetsOfA + c * offsetRow,
-                           meetingNothing + c * pointsOfA);
+          EdgesThroughFace(context, pa, ia, pb, planeB, insideB, preparedB, grownB, timeB, reachOfPoints, kInfinity, na,
+                           swapped, false, found, t, offsetsOfA + c * offsetRow, passOverA + c * offsetRow);
         }
       } else {
         if (aCrosses) {
-          EdgesThroughFace(context, pa, ia, sidesOfA, pb, planeB, insideB, preparedB, grownB, timeB, reachOfPoints,
-                           settledFrom, na, swapped, true, found, t, offsetsOfA + c * offsetRow,
-                           meetingNothing + c * pointsOfA);
+          EdgesThroughFace(context, pa, ia, pb, planeB, insideB, preparedB, grownB, timeB, reachOfPoints, settledFrom,
+                           na, swapped, true, found, t, offsetsOfA + c * offsetRow, passOverA + c * offsetRow);
         }
         if (bCrosses) {
-          EdgesThroughFace(context, pb, ib, sidesOfB, pa, planeA, insideA, preparedA, grownA, timeA, reachOfPoints,
-                           settledFrom, nb, sides, true, found, t, offsetsOfB, nothingB);
+          EdgesThroughFace(context, pb, ib, pa, planeA, insideA, preparedA, grownA, timeA, reachOfPoints, settledFrom,
+                           nb, sides, true, found, t, offsetsOfB, passOverB);
         }
       }
       insidePrepared[c] = preparedB ? 1 : 0;
