@@ -907,12 +907,12 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   lanesOfA.Fill(a.points, a.pointCount);
   lanesOfB.Fill(b.points, b.pointCount);
   // (Both written with a candidate's sides, before they are read.)
-  const size_t offsetRow = kLanes * static_cast<size_t>(lanesOfA.groups);
-  if (context.candidateOffsets.size() < candidateCount * offsetRow) {
-    context.candidateOffsets.resize(candidateCount * offsetRow);
+  const size_t rowLength = kLanes * static_cast<size_t>(lanesOfA.groups);
+  if (context.candidateOffsets.size() < candidateCount * rowLength) {
+    context.candidateOffsets.resize(candidateCount * rowLength);
   }
-  if (context.edgesPassedOver.size() < candidateCount * offsetRow) {
-    context.edgesPassedOver.resize(candidateCount * offsetRow);
+  if (context.edgesPassedOver.size() < candidateCount * rowLength) {
+    context.edgesPassedOver.resize(candidateCount * rowLength);
   }
   // (The lists' data pointers held here: the compiler cannot tell that the
   // stores below leave them alone.)
@@ -923,8 +923,8 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
   uint8_t* const sidesKnown = context.candidateSidesKnown.data();
   uint8_t* const projectsOf = context.candidateProjects.data();
   FaceTime* const timesOf = context.candidateTimes.data();
-  uint64_t* const passOverA = context.edgesPassedOver.data();
-  double* const offsetsOfA = context.candidateOffsets.data();
+  uint64_t* const passOverRows = context.edgesPassedOver.data();
+  double* const offsetRows = context.candidateOffsets.data();
   TriangleInside* const insidesOf = context.insides.data();
   uint8_t* const insidePrepared = context.insidePrepared.data();
   BoxColumns near;
@@ -988,12 +988,15 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
       const uint64_t cornersB = cornersOfB.bits;
       const TimedPoint* const* pb = cornersOfB.points;
       const int32_t* ib = cornersOfB.indices;
+      // a's points against b's face: their offsets, and the edges to pass over.
+      double* const offsetsOfA = offsetRows + c * rowLength;
+      uint64_t* const passOverA = passOverRows + c * rowLength;
       const bool bCrosses = faceA && !AllOneSide(sidesOfB, cornersB);
       bool aCrosses = false;
       if (faceB) {
         SideMasks& sidesOfA = sidesOf[c];
         if (!sidesKnown[c]) {
-          sidesOfA = MasksOf(planeB, lanesOfA, farOff, offsetsOfA + c * offsetRow, passOverA + c * offsetRow);
+          sidesOfA = MasksOf(planeB, lanesOfA, farOff, offsetsOfA, passOverA);
           projectsOf[c] = 2;  // not yet known
           if (backward) FaceTimeLater(pb, timesOf[c]);
           sidesKnown[c] = 1;
@@ -1031,12 +1034,12 @@ bool MaskedTriangleSets(ShapeTestContext& context, const TimedShape& a, const Ti
         }
         if (aCrosses) {
           EdgesThroughFace(context, pa, ia, pb, planeB, insideB, preparedB, grownB, timeB, reachOfPoints, kInfinity, na,
-                           swapped, false, found, t, offsetsOfA + c * offsetRow, passOverA + c * offsetRow);
+                           swapped, false, found, t, offsetsOfA, passOverA);
         }
       } else {
         if (aCrosses) {
           EdgesThroughFace(context, pa, ia, pb, planeB, insideB, preparedB, grownB, timeB, reachOfPoints, settledFrom,
-                           na, swapped, true, found, t, offsetsOfA + c * offsetRow, passOverA + c * offsetRow);
+                           na, swapped, true, found, t, offsetsOfA, passOverA);
         }
         if (bCrosses) {
           EdgesThroughFace(context, pb, ib, pa, planeA, insideA, preparedA, grownA, timeA, reachOfPoints, settledFrom,
