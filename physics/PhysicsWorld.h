@@ -287,9 +287,13 @@ class PhysicsWorld : private ShapeDebugSink {
   bool StepBounds(RigidBody* top, float dt, float box[6], bool& still);
   // The still flag StepBounds gives (where it can tell a box), without the box.
   static bool StepStill(RigidBody* top);
-  // StepBounds of a hierarchy StepStill finds still (the box is where it
-  // stands, whatever dt), kept while it stands as it stood.
-  bool StillStepBounds(RigidBody* top, float dt, float box[6]);
+  // StepBounds kept for the hierarchy while it stands as it stood: still
+  // (as StepStill finds it), the box is where it stands, whatever dt; moving,
+  // while it also heads where it headed, over as long, and dt is the same.
+  bool KeptStepBounds(RigidBody* top, float dt, float box[6], bool still);
+  // What that box follows from: StillSignature's, and moving, dt and every
+  // body's heading and its duration.
+  void StepSignature(RigidBody* top, bool still, float dt, std::vector<float>& out) const;
   // While not empty, StepBounds gives up (false) once its box meets one of
   // these boxes.
   std::vector<const float*> stepBoundsStops_;

@@ -55,7 +55,9 @@ bool PhysicsWorld::FormGroups(float dt) {
   if (moving < 2) return false;
   auto box = [&](size_t i) {
     bool s = false;
-    if (still[i] && stepBoundsStops_.empty() && shapes_.fastPaths) return StillStepBounds(bodies_[i], dt, &boxes[6 * i]);
+    if (stepBoundsStops_.empty() && shapes_.fastPaths && !queryProbe_) {
+      return KeptStepBounds(bodies_[i], dt, &boxes[6 * i], still[i] != 0);
+    }
     return StepBounds(bodies_[i], dt, &boxes[6 * i], s);
   };
   // Whether the step would test i against k (i earlier in the world) and

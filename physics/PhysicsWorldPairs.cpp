@@ -583,22 +583,76 @@ bool PhysicsWorld::StepBounds(RigidBody* top, float dt, float box[6], bool& stil
   return ok;
 }
 
-bool PhysicsWorld::StillStepBounds(RigidBody* top, float dt, float box[6]) {
-  // Still, every body of it is taken where it stands: the box follows from
-  // the poses, the instance matrices and which geometries are on (and the
-  // geometries, which change only with the world's structure).
-  RigidBody::StillStepBox& kept = top->stillStepBox;
-  if (StandsAsSigned(top, kept.signature, kept.serial) && kept.known) {
-    std::memcpy(box, kept.box, sizeof kept.box);
-    return kept.ok;
+bool PhysicsWorld::KeptStepBounds(RigidBody* top, float dt, float box[6], bool still) {
+  // Every body of it is taken where it stands, or where it heads over the
+  // step: the box follows from the poses, the headings and their durations,
+  // dt, the instance matrices and which geometries are on (and the
+  // geometries, which change only with the world's structure). (A body's
+  // rotations follow from its orientations.)
+  RigidBody::StepBox& kept = top->stepBox;
+  // A moving top body that moved or heads elsewhere since the box was taken
+  // is told from its own pose and heading alone, before the hierarchy is
+  // signed: such a body mostly does.
+  const BodyState& s = top->CurrentState();
+  const Vector3& p = top->targetPosition;
+  const Quaternion& q = top->targetOrientation;
+  float front[sizeof kept.front / sizeof(float)];
+  float* f = front;
+  *f++ = still ? 0.0f : 1.0f, *f++ = still ? 0.0f : dt, *f++ = top->duration;
+  *f++ = s.position.x, *f++ = s.position.y, *f++ = s.position.z;
+  *f++ = s.orientation.x, *f++ = s.orientation.y, *f++ = s.orientation.z, *f++ = s.orientation.w;
+  *f++ = p.x, *f++ = p.y, *f++ = p.z, *f++ = q.x, *f++ = q.y, *f++ = q.z, *f++ = q.w;
+  const bool sameFront = kept.known && std::memcmp(kept.front, front, sizeof front) == 0;
+  std::memcpy(kept.front, front, sizeof front);
+  kept.signatureHolds = kept.signatureHolds && sameFront;
+  if (sameFront || still) {
+    std::vector<float>& signature = signatureScratch_;
+    StepSignature(top, still, dt, signature);
+    if (kept.signatureHolds && kept.serial == structureSerial_ && kept.signature.size() == signature.size() &&
+        std::memcmp(kept.signature.data(), signature.data(), signature.size() * sizeof(float)) == 0) {
+      std::memcpy(box, kept.box, sizeof kept.box);
+      return kept.ok;
+    }
+    kept.signature.swap(signatureScratch_);
+    kept.signatureHolds = true;
   }
-  bool still = false;
-  kept.ok = StepBounds(top, dt, box, still);
+  bool stands = false;
+  kept.ok = StepBounds(top, dt, box, stands);
   std::memcpy(kept.box, box, sizeof kept.box);
   kept.serial = structureSerial_;
-  kept.signature.swap(signatureScratch_);
   kept.known = true;
   return kept.ok;
+}
+
+void PhysicsWorld::StepSignature(RigidBody* top, bool still, float dt, std::vector<float>& out) const {
+  out.clear();
+  out.push_back(still ? 0.0f : dt);
+  top->ForEachBody([&](RigidBody* b) {
+    const BodyState& s = b->CurrentState();
+    float block[41];
+    float* o = block;
+    *o++ = s.position.x, *o++ = s.position.y, *o++ = s.position.z;
+    *o++ = s.orientation.x, *o++ = s.orientation.y, *o++ = s.orientation.z, *o++ = s.orientation.w;
+    *o++ = b->detached ? 1.0f : 0.0f;
+    if (!still) {
+      *o++ = b->duration;
+      *o++ = b->targetPosition.x, *o++ = b->targetPosition.y, *o++ = b->targetPosition.z;
+      *o++ = b->targetOrientation.x, *o++ = b->targetOrientation.y, *o++ = b->targetOrientation.z;
+      *o++ = b->targetOrientation.w;
+      *o++ = b->goalPosition.x, *o++ = b->goalPosition.y, *o++ = b->goalPosition.z;
+      *o++ = b->goalOrientation.x, *o++ = b->goalOrientation.y, *o++ = b->goalOrientation.z;
+      *o++ = b->goalOrientation.w;
+    }
+    const Matrix4* explicitMatrix = b->owner ? b->owner->ExplicitMatrix() : nullptr;
+    *o++ = explicitMatrix ? 1.0f : 0.0f;
+    if (explicitMatrix) {
+      std::memcpy(o, explicitMatrix->m, sizeof(explicitMatrix->m));
+      o += 16;
+    }
+    *o++ = static_cast<float>(b->enabled.size());
+    out.insert(out.end(), block, o);
+    for (uint8_t on : b->enabled) out.push_back(on ? 1.0f : 0.0f);
+  });
 }
 
 namespace {

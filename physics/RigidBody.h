@@ -253,15 +253,19 @@ class RigidBody {
   std::vector<float> stillSignature;
   // When the queries last found it moved (PhysicsWorld's move clock).
   uint64_t stillMovedAt = 0;
-  // A top-level body: the box its hierarchy took standing still when the
-  // steps last grouped the bodies (see PhysicsWorld::StillStepBounds).
-  struct StillStepBox {
+  // A top-level body: the box its hierarchy took when the steps last grouped
+  // the bodies (see PhysicsWorld::KeptStepBounds).
+  struct StepBox {
     bool known = false;
     bool ok = false;
+    bool signatureHolds = false;  // the signature is the box's
     uint64_t serial = 0;
     float box[6] = {};
+    // The top body's own pose and heading (and dt) when the box was taken,
+    // and the whole hierarchy's signature.
+    float front[17] = {};
     std::vector<float> signature;
-  } stillStepBox;
+  } stepBox;
   // The turn the step bounds last found between the body's orientation and
   // the one it heads for over the step: the same two, bit for bit, turn as
   // far (a part that holds still keeps them from step to step).

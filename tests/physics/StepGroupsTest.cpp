@@ -233,6 +233,43 @@ TEST(StepGroups, AStillRobotPutElsewhereIsMetWhereItStands) {
   }
 }
 
+TEST(StepGroups, AHeldRobotReachesWhereItsWheelIsSentOrPut) {
+  // A robot told each frame to head where it stands keeps its pose and
+  // heading from frame to frame, and a second drives 200 off: two groups,
+  // frame after frame. Then one of the held robot's wheels is sent, or put,
+  // next to the other robot: that frame its reach joins them.
+  for (bool put : {false, true}) {
+    SCOPED_TRACE(put ? "put" : "sent");
+    RobotModels models;
+    RobotWorld w(models);
+    GameObject* held = w.AddRobot(Vector3(-100, 1, 0));
+    w.AddRobot(Vector3(100, 1, 0));
+    RigidBody* body = held->Body();
+    RigidBody* wheel = held->Child(0)->Body();
+    for (int frame = 0; frame < 6; ++frame) {
+      // (The wheel is held too: sent, only where it heads changes.)
+      for (RigidBody* b : {body, wheel}) {
+        const BodyState s = b->CurrentState();
+        b->SetTargetPoseQuaternion(s.orientation, s.position, 1.0f / 60.0f);
+      }
+      w.Drive(1, 30.0f);
+      if (frame == 5) {
+        // (Where the wheel sits beside the chassis is its own pose's.)
+        const Vector3 beside(185, 6, 0);
+        const Quaternion turn = wheel->CurrentState().orientation;
+        if (put) {
+          wheel->SetTransformQuaternion(turn, beside);
+          wheel->SetTargetPoseQuaternion(turn, beside, 1.0f / 60.0f);
+        } else {
+          wheel->SetTargetPoseQuaternion(turn, beside, 1.0f / 60.0f);
+        }
+      }
+      w.world.Step(1.0f / 60.0f);
+      EXPECT_EQ(w.world.LastStepGroups(), frame == 5 ? 1 : 2) << "frame " << frame;
+    }
+  }
+}
+
 TEST(StepGroups, AStillBodyInSeveralGroupsHearsOfThem) {
   // Two robots far apart both drive into the arena's wall: the arena steps
   // with each of their groups, and hears of their contacts once a step.
