@@ -594,16 +594,16 @@ bool PhysicsWorld::KeptStepBounds(RigidBody* top, float dt, float box[6], bool s
   // is told from its own pose and heading alone, before the hierarchy is
   // signed: such a body mostly does.
   const BodyState& s = top->CurrentState();
-  const Vector3& p = top->targetPosition;
-  const Quaternion& q = top->targetOrientation;
-  float front[sizeof kept.front / sizeof(float)];
-  float* f = front;
-  *f++ = still ? 0.0f : 1.0f, *f++ = still ? 0.0f : dt, *f++ = top->duration;
-  *f++ = s.position.x, *f++ = s.position.y, *f++ = s.position.z;
-  *f++ = s.orientation.x, *f++ = s.orientation.y, *f++ = s.orientation.z, *f++ = s.orientation.w;
-  *f++ = p.x, *f++ = p.y, *f++ = p.z, *f++ = q.x, *f++ = q.y, *f++ = q.z, *f++ = q.w;
-  const bool sameFront = kept.known && std::memcmp(kept.front, front, sizeof front) == 0;
-  std::memcpy(kept.front, front, sizeof front);
+  const bool sameFront = kept.known && kept.stood == still &&
+                         std::memcmp(&kept.position, &s.position, sizeof s.position) == 0 &&
+                         SameBits(kept.orientation, s.orientation) &&
+                         std::memcmp(&kept.targetPosition, &top->targetPosition, sizeof s.position) == 0 &&
+                         SameBits(kept.targetOrientation, top->targetOrientation);
+  kept.stood = still;
+  kept.position = s.position;
+  kept.orientation = s.orientation;
+  kept.targetPosition = top->targetPosition;
+  kept.targetOrientation = top->targetOrientation;
   kept.signatureHolds = kept.signatureHolds && sameFront;
   if (sameFront || still) {
     std::vector<float>& signature = signatureScratch_;

@@ -261,9 +261,11 @@ class RigidBody {
     bool signatureHolds = false;  // the signature is the box's
     uint64_t serial = 0;
     float box[6] = {};
-    // The top body's own pose and heading (and dt) when the box was taken,
-    // and the whole hierarchy's signature.
-    float front[17] = {};
+    // The top body's own pose and heading when the box was taken, and the
+    // whole hierarchy's signature.
+    bool stood = false;
+    Vector3 position, targetPosition;
+    Quaternion orientation, targetOrientation;
     std::vector<float> signature;
   } stepBox;
   // The turn the step bounds last found between the body's orientation and
