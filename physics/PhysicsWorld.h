@@ -291,8 +291,10 @@ class PhysicsWorld : private ShapeDebugSink {
   // (as StepStill finds it), the box is where it stands, whatever dt; moving,
   // while it also heads where it headed, over as long, and dt is the same.
   bool KeptStepBounds(RigidBody* top, float dt, float box[6], bool still);
-  // What that box follows from: StillSignature's, and moving, dt and every
-  // body's heading and its duration.
+  // What that box follows from: every body's current pose and explicit
+  // matrix, and which of its geometries are on (all a standing hierarchy's
+  // bounds depend on); and moving, dt and every body's heading and its
+  // duration.
   void StepSignature(RigidBody* top, bool still, float dt, std::vector<float>& out) const;
   // While not empty, StepBounds gives up (false) once its box meets one of
   // these boxes.
@@ -440,9 +442,6 @@ class PhysicsWorld : private ShapeDebugSink {
   uint64_t structureSerial_ = 0;
   std::vector<float> signatureScratch_;
   std::vector<RigidBody*> queryBodies_;
-  // What the bounds of a standing hierarchy depend on: every body's current
-  // pose and explicit matrix, and which of its geometries are on.
-  void StillSignature(RigidBody* top, std::vector<float>& out) const;
   // Whether the hierarchy stands as the signature and structure serial kept
   // with something worked out for it say; its signature now is left in
   // signatureScratch_ (to be kept in their place when it does not).

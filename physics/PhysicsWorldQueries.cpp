@@ -359,23 +359,9 @@ void PhysicsWorld::HoldStillForQueries(bool on) {
 }
 
 bool PhysicsWorld::StandsAsSigned(RigidBody* top, const std::vector<float>& signature, uint64_t serial) {
-  StillSignature(top, signatureScratch_);
+  StepSignature(top, true, 0.0f, signatureScratch_);
   return serial == structureSerial_ && signatureScratch_.size() == signature.size() &&
          std::memcmp(signatureScratch_.data(), signature.data(), signature.size() * sizeof(float)) == 0;
-}
-
-void PhysicsWorld::StillSignature(RigidBody* top, std::vector<float>& out) const {
-  out.clear();
-  top->ForEachBody([&](RigidBody* b) {
-    const BodyState& s = b->CurrentState();
-    out.insert(out.end(), {s.position.x, s.position.y, s.position.z, s.orientation.x, s.orientation.y,
-                           s.orientation.z, s.orientation.w, b->detached ? 1.0f : 0.0f});
-    const Matrix4* explicitMatrix = b->owner ? b->owner->ExplicitMatrix() : nullptr;
-    out.push_back(explicitMatrix ? 1.0f : 0.0f);
-    if (explicitMatrix) out.insert(out.end(), explicitMatrix->m, explicitMatrix->m + 16);
-    out.push_back(static_cast<float>(b->enabled.size()));
-    for (uint8_t on : b->enabled) out.push_back(on ? 1.0f : 0.0f);
-  });
 }
 
 namespace {
