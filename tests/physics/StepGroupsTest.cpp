@@ -257,12 +257,8 @@ TEST(StepGroups, AHeldRobotReachesWhereItsWheelIsSentOrPut) {
         // (Where the wheel sits beside the chassis is its own pose's.)
         const Vector3 beside(185, 6, 0);
         const Quaternion turn = wheel->CurrentState().orientation;
-        if (put) {
-          wheel->SetTransformQuaternion(turn, beside);
-          wheel->SetTargetPoseQuaternion(turn, beside, 1.0f / 60.0f);
-        } else {
-          wheel->SetTargetPoseQuaternion(turn, beside, 1.0f / 60.0f);
-        }
+        if (put) wheel->SetTransformQuaternion(turn, beside);
+        wheel->SetTargetPoseQuaternion(turn, beside, 1.0f / 60.0f);
       }
       w.world.Step(1.0f / 60.0f);
       EXPECT_EQ(w.world.LastStepGroups(), frame == 5 ? 1 : 2) << "frame " << frame;
