@@ -442,10 +442,11 @@ class PhysicsWorld : private ShapeDebugSink {
   uint64_t structureSerial_ = 0;
   std::vector<float> signatureScratch_;
   std::vector<RigidBody*> queryBodies_;
-  // Whether the hierarchy stands as the signature and structure serial kept
-  // with something worked out for it say; its signature now is left in
-  // signatureScratch_ (to be kept in their place when it does not).
-  bool StandsAsSigned(RigidBody* top, const std::vector<float>& signature, uint64_t serial);
+  // Whether the hierarchy stands (and, moving, heads over dt) as the
+  // signature and structure serial kept with something worked out for it
+  // say; its signature now (StepSignature) is left in signatureScratch_ (to
+  // be kept in their place when it does not).
+  bool StandsAsSigned(RigidBody* top, bool still, float dt, const std::vector<float>& signature, uint64_t serial);
   // The last queries' answers, given again for the same question while the
   // bodies they walked stand as they stood, over steps too: nothing added or
   // removed, the same bodies, poses, categories and masks.

@@ -594,8 +594,7 @@ bool PhysicsWorld::KeptStepBounds(RigidBody* top, float dt, float box[6], bool s
   // is told from its own pose and heading alone, before the hierarchy is
   // signed: such a body mostly does.
   const BodyState& s = top->CurrentState();
-  const bool sameFront = kept.known && kept.stood == still &&
-                         std::memcmp(&kept.position, &s.position, sizeof s.position) == 0 &&
+  const bool sameFront = kept.stood == still && std::memcmp(&kept.position, &s.position, sizeof s.position) == 0 &&
                          SameBits(kept.orientation, s.orientation) &&
                          std::memcmp(&kept.targetPosition, &top->targetPosition, sizeof s.position) == 0 &&
                          SameBits(kept.targetOrientation, top->targetOrientation);
@@ -604,23 +603,20 @@ bool PhysicsWorld::KeptStepBounds(RigidBody* top, float dt, float box[6], bool s
   kept.orientation = s.orientation;
   kept.targetPosition = top->targetPosition;
   kept.targetOrientation = top->targetOrientation;
-  kept.signatureHolds = kept.signatureHolds && sameFront;
+  // (No box taken yet, or a signature no longer the box's: empty, which a
+  // taken signature never is.)
+  if (!sameFront) kept.signature.clear();
   if (sameFront || still) {
-    std::vector<float>& signature = signatureScratch_;
-    StepSignature(top, still, dt, signature);
-    if (kept.signatureHolds && kept.serial == structureSerial_ && kept.signature.size() == signature.size() &&
-        std::memcmp(kept.signature.data(), signature.data(), signature.size() * sizeof(float)) == 0) {
+    if (StandsAsSigned(top, still, dt, kept.signature, kept.serial)) {
       std::memcpy(box, kept.box, sizeof kept.box);
       return kept.ok;
     }
     kept.signature.swap(signatureScratch_);
-    kept.signatureHolds = true;
   }
   bool stands = false;
   kept.ok = StepBounds(top, dt, box, stands);
   std::memcpy(kept.box, box, sizeof kept.box);
   kept.serial = structureSerial_;
-  kept.known = true;
   return kept.ok;
 }
 

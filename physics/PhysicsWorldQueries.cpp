@@ -212,7 +212,7 @@ bool PhysicsWorld::StandingAsBefore(const BodyOwner* excluded, uint32_t mask) {
   // Bounds worked out for a hierarchy standing as it stands now serve again
   // (queries come many to a frame); any other are worked out anew.
   for (RigidBody* body : queryBodies_) {
-    const bool same = StandsAsSigned(body, body->stillSignature, body->stillSerial);
+    const bool same = StandsAsSigned(body, true, 0.0f, body->stillSignature, body->stillSerial);
     if (same && body->stillBounds) continue;
     if (!same) body->stillMovedAt = ++moveClock_;
     body->InvalidateBounds(-1.0f);
@@ -358,8 +358,9 @@ void PhysicsWorld::HoldStillForQueries(bool on) {
   heldReady_ = false;
 }
 
-bool PhysicsWorld::StandsAsSigned(RigidBody* top, const std::vector<float>& signature, uint64_t serial) {
-  StepSignature(top, true, 0.0f, signatureScratch_);
+bool PhysicsWorld::StandsAsSigned(RigidBody* top, bool still, float dt, const std::vector<float>& signature,
+                                  uint64_t serial) {
+  StepSignature(top, still, dt, signatureScratch_);
   return serial == structureSerial_ && signatureScratch_.size() == signature.size() &&
          std::memcmp(signatureScratch_.data(), signature.data(), signature.size() * sizeof(float)) == 0;
 }

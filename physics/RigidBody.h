@@ -256,9 +256,7 @@ class RigidBody {
   // A top-level body: the box its hierarchy took when the steps last grouped
   // the bodies (see PhysicsWorld::KeptStepBounds).
   struct StepBox {
-    bool known = false;
     bool ok = false;
-    bool signatureHolds = false;  // the signature is the box's
     uint64_t serial = 0;
     float box[6] = {};
     // The top body's own pose and heading when the box was taken, and the
