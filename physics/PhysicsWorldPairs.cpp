@@ -594,10 +594,9 @@ bool PhysicsWorld::KeptStepBounds(RigidBody* top, float dt, float box[6], bool s
   // is told from its own pose and heading alone, before the hierarchy is
   // signed: such a body mostly does.
   const BodyState& s = top->CurrentState();
-  const bool sameFront = kept.stood == still && std::memcmp(&kept.position, &s.position, sizeof s.position) == 0 &&
-                         SameBits(kept.orientation, s.orientation) &&
-                         std::memcmp(&kept.targetPosition, &top->targetPosition, sizeof s.position) == 0 &&
-                         SameBits(kept.targetOrientation, top->targetOrientation);
+  const bool sameFront =
+      kept.stood == still && SameBits(kept.position, s.position) && SameBits(kept.orientation, s.orientation) &&
+      SameBits(kept.targetPosition, top->targetPosition) && SameBits(kept.targetOrientation, top->targetOrientation);
   kept.stood = still;
   kept.position = s.position;
   kept.orientation = s.orientation;

@@ -116,8 +116,8 @@ float PhysicsWorld::CreatePointBody(const Vector3& from, const Vector3& to, Body
     for (size_t i = 0; i < kind.keys.size(); ++i) {
       if (kind.keys[i] != key) continue;
       const QueryAnswer& a = kind.answers[i];
-      if (a.excluded == excluded && a.mask == mask && a.levelBefore == levelBefore &&
-          std::memcmp(&a.from, &from, sizeof from) == 0 && std::memcmp(&a.to, &to, sizeof to) == 0) {
+      if (a.excluded == excluded && a.mask == mask && a.levelBefore == levelBefore && SameBits(a.from, from) &&
+          SameBits(a.to, to)) {
         hitFlag_ = 0;
         shapes_.hitTime = a.hitTime;
         shapes_.lastCylinderLevel = a.cylinderLevel;

@@ -1,5 +1,6 @@
 // Points and directions in single precision.
 #pragma once
+#include <cstring>
 
 class Vector3 {
  public:
@@ -35,6 +36,11 @@ inline Vector3& operator+=(Vector3& a, const Vector3& b) { return a = a + b; }
 inline Vector3& operator-=(Vector3& a, const Vector3& b) { return a = a - b; }
 inline Vector3& operator*=(Vector3& a, float s) { return a = a * s; }
 inline bool operator==(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+// The three values alike to the bit (-0 and 0 differ, a NaN matches itself).
+inline bool SameBits(const Vector3& a, const Vector3& b) {
+  const float p[3] = {a.x, a.y, a.z}, q[3] = {b.x, b.y, b.z};
+  return std::memcmp(p, q, sizeof p) == 0;
+}
 
 inline float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline Vector3 Cross(const Vector3& a, const Vector3& b) {
